@@ -1,0 +1,14 @@
+#pragma once
+// The files of this program are Shift-JIS (code page 932). Positions inside a
+// line count characters, so every comparison happens on decoded text.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+QString decodeCp932(QByteArrayView bytes);
+QByteArray encodeCp932(QStringView text);
+
+// True when the bytes are plain ASCII (such a line decodes one byte a character).
+bool isAscii(QByteArrayView bytes);

@@ -1,0 +1,376 @@
+#include "app/files.h"
+
+#include "app/codec.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace files {
+
+namespace {
+
+FailHook& hook()
+{
+    static FailHook h;
+    return h;
+}
+
+bool failing(Op op, const QString& path)
+{
+    const FailHook& h = hook();
+    return h && h(op, path);
+}
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+QString directoryOf(const QString& path)
+{
+    const QString dir = QFileInfo(path).absolutePath();
+    return dir.isEmpty() ? QStringLiteral(".") : dir;
+}
+
+// A file descriptor that closes itself; close() reports the result when the
+// caller cares (a write error may only show at close).
+class Fd {
+public:
+    explicit Fd(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    bool close()
+    {
+        if (fd_ < 0)
+            return false;
+        const int fd = fd_;
+        fd_ = -1;
+        const bool injected = failing(Op::Close, path_);
+        return ::close(fd) == 0 && !injected;
+    }
+
+private:
+    int fd_;
+    QString path_;
+};
+
+Fd openFile(const QString& path, int flags, mode_t mode = 0644)
+{
+    if (failing(Op::Open, path))
+        return Fd(-1, path);
+    int fd;
+    do {
+        fd = ::open(native(path).constData(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return Fd(fd, path);
+}
+
+bool writeAll(int fd, const QString& path, const char* data, qsizetype size)
+{
+    if (failing(Op::Write, path))
+        return false;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool syncFd(int fd, const QString& path)
+{
+    if (failing(Op::Sync, path))
+        return false;
+    return ::fsync(fd) == 0;
+}
+
+bool syncDirectory(const QString& path)
+{
+    const QString dir = directoryOf(path);
+    Fd d = openFile(dir, O_RDONLY | O_DIRECTORY);
+    if (!d.valid())
+        return false;
+    const bool ok = syncFd(d.get(), dir);
+    d.close();
+    return ok;
+}
+
+QByteArray joinLines(const QList<QByteArray>& lines)
+{
+    qsizetype total = 0;
+    for (const QByteArray& l : lines)
+        total += l.size() + 2;
+    QByteArray out;
+    out.reserve(total);
+    for (const QByteArray& l : lines) {
+        out.append(l);
+        out.append("\r\n", 2);
+    }
+    return out;
+}
+
+// Appends `data` to `path` so that either all of it is there or none: a failed
+// write or flush cuts the file back to the length it had.
+bool appendAllOrNothing(const QString& path, const std::function<bool(const std::function<bool(QByteArrayView)>&)>& produce)
+{
+    Fd f = openFile(path, O_WRONLY | O_CREAT | O_APPEND);
+    if (!f.valid())
+        return false;
+    struct stat st {};
+    if (::fstat(f.get(), &st) != 0)
+        return false;
+    const off_t oldSize = st.st_size;
+    auto rollBack = [&] {
+        if (!failing(Op::Truncate, path)) {
+            const int cut = ::ftruncate(f.get(), oldSize);
+            (void)cut; // nothing more can be done when even this fails
+        }
+        f.close();
+    };
+    const bool written = produce([&](QByteArrayView chunk) { return writeAll(f.get(), path, chunk.data(), chunk.size()); });
+    if (!written || !syncFd(f.get(), path)) {
+        rollBack();
+        return false;
+    }
+    if (!f.close())
+        return false;
+    return true;
+}
+
+} // namespace
+
+void setFailHook(FailHook h) { hook() = std::move(h); }
+
+ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView line)>& line)
+{
+    Fd f = openFile(path, O_RDONLY);
+    if (!f.valid())
+        return ReadEnd::Failed;
+    struct stat st {};
+    if (::fstat(f.get(), &st) != 0 || S_ISDIR(st.st_mode))
+        return ReadEnd::Failed;
+
+    constexpr qsizetype kChunk = 1 << 20;
+    QByteArray buffer;
+    buffer.resize(kChunk);
+    qsizetype begin = 0; // start of the unfinished line in buffer
+    qsizetype end = 0;   // end of valid data in buffer
+
+    auto deliver = [&](const char* p, qsizetype n) {
+        if (n > 0 && p[n - 1] == '\r')
+            --n;
+        return line(QByteArrayView(p, n));
+    };
+
+    for (;;) {
+        if (begin > 0 && begin == end) {
+            begin = end = 0;
+        } else if (begin > 0 && end == buffer.size()) {
+            std::memmove(buffer.data(), buffer.data() + begin, static_cast<size_t>(end - begin));
+            end -= begin;
+            begin = 0;
+        }
+        if (end == buffer.size())
+            buffer.resize(buffer.size() * 2); // one very long line
+        if (failing(Op::Read, path))
+            return ReadEnd::Failed;
+        ssize_t n;
+        do {
+            n = ::read(f.get(), buffer.data() + end, static_cast<size_t>(buffer.size() - end));
+        } while (n < 0 && errno == EINTR);
+        if (n < 0)
+            return ReadEnd::Failed;
+        if (n == 0)
+            break;
+        const qsizetype scanFrom = end;
+        end += n;
+        const char* base = buffer.constData();
+        qsizetype pos = scanFrom;
+        while (pos < end) {
+            const void* hit = std::memchr(base + pos, '\n', static_cast<size_t>(end - pos));
+            if (!hit)
+                break;
+            const qsizetype nl = static_cast<const char*>(hit) - base;
+            if (!deliver(base + begin, nl - begin))
+                return ReadEnd::Stopped;
+            begin = nl + 1;
+            pos = begin;
+        }
+    }
+    if (end > begin && !deliver(buffer.constData() + begin, end - begin))
+        return ReadEnd::Stopped;
+    f.close();
+    return ReadEnd::Completed;
+}
+
+bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines)
+{
+    lines.clear();
+    bool tooMany = false;
+    const ReadEnd r = forEachLine(path, [&](QByteArrayView l) {
+        if (maxLines >= 0 && lines.size() >= maxLines) {
+            tooMany = true;
+            return false;
+        }
+        lines.append(l.toByteArray());
+        return true;
+    });
+    if (r != ReadEnd::Completed || tooMany) {
+        lines.clear();
+        return false;
+    }
+    return true;
+}
+
+bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines)
+{
+    lines.clear();
+    bool tooMany = false;
+    const ReadEnd r = forEachLine(path, [&](QByteArrayView l) {
+        if (maxLines >= 0 && lines.size() >= maxLines) {
+            tooMany = true;
+            return false;
+        }
+        lines.append(decodeCp932(l));
+        return true;
+    });
+    if (r != ReadEnd::Completed || tooMany) {
+        lines.clear();
+        return false;
+    }
+    return true;
+}
+
+bool appendLines(const QString& path, const QList<QByteArray>& lines)
+{
+    const QByteArray data = joinLines(lines);
+    return appendAllOrNothing(path, [&](const std::function<bool(QByteArrayView)>& write) {
+        return data.isEmpty() || write(data);
+    });
+}
+
+bool ensureExists(const QString& path)
+{
+    Fd f = openFile(path, O_WRONLY | O_CREAT | O_APPEND);
+    if (!f.valid())
+        return false;
+    return f.close();
+}
+
+bool replaceLines(const QString& path, const QList<QByteArray>& lines)
+{
+    const QByteArray data = joinLines(lines);
+    const QString dir = directoryOf(path);
+    QByteArray templ = native(dir + u'/' + u'.' + QFileInfo(path).fileName() + u".tmp.XXXXXX"_qs);
+    if (failing(Op::Open, QString::fromLocal8Bit(templ)))
+        return false;
+    const int raw = ::mkostemp(templ.data(), O_CLOEXEC);
+    if (raw < 0)
+        return false;
+    const QString tmpPath = QFile::decodeName(templ);
+    Fd tmp(raw, tmpPath);
+    auto discard = [&] {
+        tmp.close();
+        ::unlink(templ.constData());
+        return false;
+    };
+    // Keep the permissions the target had; a new file gets the usual ones.
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) == 0)
+        ::fchmod(tmp.get(), st.st_mode & 07777);
+    else
+        ::fchmod(tmp.get(), 0644 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
+    if (!writeAll(tmp.get(), tmpPath, data.constData(), data.size()))
+        return discard();
+    if (!syncFd(tmp.get(), tmpPath))
+        return discard();
+    if (!tmp.close()) {
+        ::unlink(templ.constData());
+        return false;
+    }
+    if (failing(Op::Rename, path) || ::rename(templ.constData(), native(path).constData()) != 0) {
+        ::unlink(templ.constData());
+        return false;
+    }
+    // The new contents are in place; a failed directory flush only weakens
+    // durability across a power cut, so it does not make the step fail.
+    syncDirectory(path);
+    return true;
+}
+
+bool appendFileLines(const QString& source, const QString& target)
+{
+    // Read the source first, so a missing or unreadable source leaves the
+    // target exactly as it was.
+    constexpr qsizetype kFlushAt = 1 << 20;
+    return appendAllOrNothing(target, [&](const std::function<bool(QByteArrayView)>& write) {
+        QByteArray pending;
+        pending.reserve(kFlushAt + 4096);
+        bool writeOk = true;
+        const ReadEnd r = forEachLine(source, [&](QByteArrayView line) {
+            pending.append(line.data(), line.size());
+            pending.append("\r\n", 2);
+            if (pending.size() >= kFlushAt) {
+                writeOk = write(pending);
+                pending.clear();
+            }
+            return writeOk;
+        });
+        if (!writeOk || r != ReadEnd::Completed)
+            return false;
+        return pending.isEmpty() || write(pending);
+    });
+}
+
+bool exists(const QString& path)
+{
+    struct stat st {};
+    return ::stat(native(path).constData(), &st) == 0;
+}
+
+bool removeFile(const QString& path)
+{
+    if (failing(Op::Remove, path))
+        return false;
+    if (::unlink(native(path).constData()) != 0)
+        return false;
+    syncDirectory(path);
+    return true;
+}
+
+bool renameNoReplace(const QString& from, const QString& to)
+{
+    if (failing(Op::Rename, from))
+        return false;
+    const QByteArray a = native(from);
+    const QByteArray b = native(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // A file system without the no-replace flag: a hard link fails when the
+        // target exists, which gives the same guarantee.
+        if (::link(a.constData(), b.constData()) != 0)
+            return false;
+        ::unlink(a.constData());
+    }
+    syncDirectory(to);
+    return true;
+}
+
+} // namespace files

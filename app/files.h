@@ -1,0 +1,66 @@
+#pragma once
+// The one file layer. Only this module opens files. Lines are read as raw bytes
+// (a line ends at CR LF or at LF; a last line without an end counts) so callers
+// decide what to decode; every written line ends with CR LF. Every operation
+// reports success, and a hook lets tests make any single operation fail.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace files {
+
+// The primitive operations a test can make fail.
+enum class Op { Open, Read, Write, Sync, Close, Rename, Remove, Truncate };
+
+// Returns true when the given operation on the given path must fail. Set it in a
+// test, clear it with an empty function.
+using FailHook = std::function<bool(Op op, const QString& path)>;
+void setFailHook(FailHook hook);
+
+enum class ReadEnd {
+    Completed, // the file was read to its end
+    Stopped,   // the callback asked to stop
+    Failed,    // missing, no access, or a read error
+};
+
+// Streams the file's lines to `line` one at a time without keeping them; the
+// view is valid only during the call. Returning false from `line` stops.
+ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView line)>& line);
+
+// Reads every line, raw. Fails (leaving `lines` empty) when the file cannot be
+// read or holds more than `maxLines` lines (no limit when negative).
+bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines = -1);
+
+// Reads every line, decoded from CP932.
+bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines = -1);
+
+// Appends the lines, each followed by CR LF, creating a missing file. All or
+// nothing: on any failure the file is cut back to its old length. The data is
+// on disk when this returns true.
+bool appendLines(const QString& path, const QList<QByteArray>& lines);
+
+// Creates the file empty when it is missing; an existing file is not touched.
+bool ensureExists(const QString& path);
+
+// Replaces the file's contents atomically: a temporary file in the same
+// directory is written, flushed to disk, closed, renamed over the target, and
+// the directory is flushed. On failure the old file is whole and no temporary
+// file is left.
+bool replaceLines(const QString& path, const QList<QByteArray>& lines);
+
+// Appends every line of `source` to `target`, byte for byte, each followed by
+// CR LF; the target is created when missing. All or nothing like appendLines.
+// Fails when the source cannot be read completely.
+bool appendFileLines(const QString& source, const QString& target);
+
+bool exists(const QString& path);
+bool removeFile(const QString& path);
+
+// Renames; fails when `to` exists already.
+bool renameNoReplace(const QString& from, const QString& to);
+
+} // namespace files

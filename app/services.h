@@ -1,0 +1,49 @@
+#pragma once
+// Everything the steps ask of the platform. The Qt implementation lives in
+// ui/, the console one (report mode) in app/, a recording fake in tests/.
+
+#include "app/settings.h"
+
+#include <QDate>
+#include <QString>
+
+enum class Icon { None, Exclamation };
+
+class Services {
+public:
+    virtual ~Services() = default;
+
+    // A message box with one OK button under the default title; returns when closed.
+    virtual void message(const QString& text, Icon icon = Icon::None) = 0;
+
+    // The program directory exactly as the platform reports it (no "/" added).
+    virtual QString programdir() = 0;
+
+    virtual QDate today() = 0;
+
+    virtual SettingsStore& settings() = 0;
+
+    // The file-open dialog. `filter` is in the program's own form: description
+    // and pattern pairs, each part ended by "|". Returns the chosen full path,
+    // or `startName` unchanged when the user cancels.
+    virtual QString openFile(const QString& filter, const QString& startName) = 0;
+
+    // Shows the help file's contents.
+    virtual void showHelp(const QString& path) = 0;
+
+    // The program directory with "/" at its end: where the history, the archive
+    // and the help file lie.
+    QString appdir()
+    {
+        QString d = programdir();
+        if (!d.endsWith(u'/'))
+            d += u'/';
+        return d;
+    }
+};
+
+// The default title of every message box.
+inline constexpr char16_t kMessageTitle[] = u"Dozu32 For msn";
+
+// The program directory of the platform: $XDG_DATA_HOME/dozu32, created when missing.
+QString platformProgramDir();

@@ -1,0 +1,92 @@
+#include "app/startup.h"
+
+#include "billing/charge.h"
+#include "billing/daysum.h"
+#include "billing/daytable.h"
+#include "history/archive.h"
+#include "history/modemlog.h"
+#include "history/msnlog.h"
+#include "history/phone.h"
+
+namespace {
+
+// A hand-edited value that is no whole number of 16 bits gives the default.
+qint16 readNumber(SettingsStore& store, const QString& section, const QString& key, qint16 fallback)
+{
+    const QString text = store.read(section, key, QString::number(fallback));
+    return toint16(text).value_or(fallback);
+}
+
+} // namespace
+
+QString versionmessage(const QString& stored, const QString& version)
+{
+    return u"旧バージョンからの更新を行います"_qs + QString(u"\r\n"_qs) + u"           Ver"_qs + stored + u" ==> Ver"_qs + version;
+}
+
+void settingsload(State& st, Services& sv)
+{
+    SettingsStore& store = sv.settings();
+    st.modempath = store.read(u"ini"_qs, u"modem"_qs, QString());
+    st.phonepath = store.read(u"ini"_qs, u"phone"_qs, QString());
+    st.telno = store.read(u"ini"_qs, u"telno"_qs, QString());
+    st.telno2 = store.read(u"ini"_qs, u"telno2"_qs, QString());
+    const QString verreg = store.read(u"user"_qs, u"verreg"_qs, u"旧"_qs);
+    st.start = readNumber(store, u"user"_qs, u"start"_qs, 1);
+    st.gridset = readNumber(store, u"ini"_qs, u"gridset"_qs, 1);
+    st.ktype = readNumber(store, u"ini"_qs, u"ktype"_qs, 1);
+    versioncheck(st, sv, verreg);
+}
+
+void versioncheck(State& st, Services& sv, const QString& stored)
+{
+    if (stored == st.version)
+        return;
+    sv.message(versionmessage(stored, st.version));
+    sv.settings().write(u"ini"_qs, u"path"_qs, sv.programdir());
+    sv.settings().write(u"user"_qs, u"verreg"_qs, st.version);
+    readbaklog(st, sv);
+    appendmsnlog(st, sv);
+}
+
+void startfilesteps(State& st, Services& sv)
+{
+    readmodemlog(st, sv);
+    appendmsnlog(st, sv);
+    backupmodemlog(st, sv);
+    msnlogchk(st, sv);
+}
+
+void startsequence(State& st, Services& sv, const std::function<void()>& afterSettings)
+{
+    st.version = QString::fromUtf16(kVersion);
+    settingsload(st, sv);
+    if (afterSettings)
+        afterSettings();
+    startfilesteps(st, sv);
+    st.refresh = true;
+}
+
+void recompute(State& st)
+{
+    daysum(st);
+    chargeview(st);
+    st.grid = st.gridset == 1 ? grid1col(st.start, st.daytotal) : grid2col(st.start, st.daytotal);
+}
+
+void refreshcycle(State& st, Services& sv)
+{
+    if (st.refresh) {
+        // Cleared first: a step that fails must not make every later
+        // activation run the steps again.
+        st.refresh = false;
+        readmodemlog(st, sv);
+        appendmsnlog(st, sv);
+        backupmodemlog(st, sv);
+        msnlogchk(st, sv);
+        phonechk(st, sv);
+        loadmsnlog(st, sv);
+        loadphonelog(st, sv);
+    }
+    recompute(st);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The program-wide state: one record, owned by main, handed to every step by
+// reference. Names follow the program's own vocabulary.
+
+#include "app/text.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+// One connection found by a scan of a modem log.
+struct ConnRecord {
+    QString connectStamp;    // first 19 characters of the line that established it
+    QString disconnectStamp; // first 19 characters of the line that cut it
+    QString number;          // dial string, or "999999" when there was none
+};
+
+inline constexpr int kConnlogCapacity = 999;
+inline constexpr int kHistoryCapacity = 10000;
+inline constexpr int kNumbersCapacity = 1000;
+
+// The day table as it is to be shown: `cells[row][column]`, row 0 the headers.
+struct GridLayout {
+    int cols = 0;
+    int rows = 0;
+    QList<int> widths; // twips, one per column
+    QList<QStringList> cells;
+};
+
+struct State {
+    QString version;
+
+    QString modempath;
+    QString phonepath;
+    QString telno;
+    QString telno2;
+    qint16 start = 0;
+    qint16 gridset = 0;
+    qint16 ktype = 0;
+    bool refresh = false;
+
+    QString dispyear;
+    QString dispmonth;
+    qint16 nextyear = 0;
+    qint16 nextmonth = 0;
+
+    // The connections of the latest scan, at most kConnlogCapacity; the list's
+    // end is the end mark.
+    QList<ConnRecord> connlog;
+
+    QString msnlogpath;
+    QStringList msnlines; // decoded history lines, at most kHistoryCapacity
+    qint16 msncount = 0;
+
+    QStringList phonelines; // the other program's lines, at most kHistoryCapacity
+    qint16 phonecount = 0;
+
+    std::array<Fixed, 32> daytotal{};
+
+    QStringList numbers; // distinct number fields, at most kNumbersCapacity
+    qint16 numbercount = 0;
+
+    // The two summary lists of the main window.
+    QStringList List1;
+    QStringList List2;
+
+    // The day table, rewritten at the end of every refresh cycle.
+    GridLayout grid;
+};

@@ -1,0 +1,118 @@
+#include "app/text.h"
+
+#include <cmath>
+#include <limits>
+
+double numval(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r'))
+            ++i;
+    };
+    skipBlanks();
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    // Digits and at most one decimal point, blanks allowed between them as the
+    // old reader did; anything else ends the number.
+    QString digits;
+    bool point = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            digits.append(c);
+        } else if (c == u'.' && !point) {
+            point = true;
+            digits.append(c);
+        } else if (c == u' ' || c == u'\t') {
+            continue;
+        } else {
+            break;
+        }
+    }
+    if (digits.isEmpty() || digits == u"."_qs)
+        return 0.0;
+    bool ok = false;
+    const double v = digits.toDouble(&ok);
+    if (!ok)
+        return 0.0;
+    return negative ? -v : v;
+}
+
+std::optional<qint16> toint16(QStringView text)
+{
+    const double v = numval(text);
+    const double r = std::nearbyint(v); // the default rounding mode rounds half to even
+    if (!std::isfinite(r) || r < -32768.0 || r > 32767.0)
+        return std::nullopt;
+    return static_cast<qint16>(r);
+}
+
+qint64 roundHalfAway(double value)
+{
+    return static_cast<qint64>(std::round(value));
+}
+
+Fixed timeseconds(QStringView hh, QStringView mm, QStringView ss)
+{
+    const double s = 3600.0 * numval(hh) + 60.0 * numval(mm) + numval(ss);
+    return static_cast<Fixed>(std::llround(s * kFixedOne));
+}
+
+bool alldigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+QString padnumber(qint64 value, int width)
+{
+    const bool negative = value < 0;
+    QString digits = QString::number(negative ? -value : value);
+    if (digits.size() < width)
+        digits.prepend(QString(width - digits.size(), u'0'));
+    return negative ? u'-' + digits : digits;
+}
+
+QString durtext(Fixed seconds)
+{
+    // Whole hours and minutes are taken off by subtraction, like counting on a
+    // clock face; what is left is the seconds, possibly with a fraction.
+    Fixed rest = seconds;
+    qint64 hours = 0;
+    qint64 minutes = 0;
+    if (rest >= 3600 * kFixedOne) {
+        hours = rest / (3600 * kFixedOne);
+        rest -= hours * 3600 * kFixedOne;
+    }
+    if (rest >= 60 * kFixedOne) {
+        minutes = rest / (60 * kFixedOne);
+        rest -= minutes * 60 * kFixedOne;
+    }
+    auto secondsText = [](Fixed s, int width) {
+        QString whole = padnumber(s / kFixedOne, width);
+        Fixed frac = s % kFixedOne;
+        if (frac < 0)
+            frac = -frac;
+        if (frac != 0) {
+            QString f = padnumber(frac, 4);
+            while (f.endsWith(u'0'))
+                f.chop(1);
+            whole += u'.' + f;
+        }
+        return whole;
+    };
+    if (hours > 0)
+        return QString::number(hours) + u"時間"_qs + padnumber(minutes, 2) + u"分"_qs + secondsText(rest, 2) + u"秒"_qs;
+    if (minutes > 0)
+        return QString::number(minutes) + u"分"_qs + secondsText(rest, 2) + u"秒"_qs;
+    return secondsText(rest, 1) + u"秒"_qs;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Number and time conversions shared by every step. Durations are held as
+// fixed-point seconds (ten-thousandths of a second) so a half second is exact.
+
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+#include <optional>
+
+using Fixed = qint64;                   // seconds × 10000
+inline constexpr Fixed kFixedOne = 10000; // one second
+
+inline constexpr Fixed fixedSeconds(qint64 wholeSeconds) { return wholeSeconds * kFixedOne; }
+
+// Numeric value of a text: blanks are skipped, then an optional sign, digits and
+// a fraction are read up to the first other character; no number reads as 0.
+double numval(QStringView text);
+
+// Whole-number conversion: numval rounded half to even into 16 bits; nullopt
+// when the value falls outside -32768..32767.
+std::optional<qint16> toint16(QStringView text);
+
+// Rounds half away from zero (display rounding, not the banker's rounding above).
+qint64 roundHalfAway(double value);
+
+// Seconds of a time "HH:MM:SS" given as its three fields, each read by numval.
+Fixed timeseconds(QStringView hh, QStringView mm, QStringView ss);
+
+// True when every character of the text is an ASCII digit and there is one.
+bool alldigits(QStringView text);
+
+// Duration text: "1時間01分01秒", "1分00秒", "59秒". Hours go on past 24.
+QString durtext(Fixed seconds);
+
+// Zero-padded decimal text of at least `width` digits (a minus sign comes first).
+QString padnumber(qint64 value, int width);

@@ -1,0 +1,65 @@
+#pragma once
+// A recording stand-in for the platform: messages are kept instead of shown,
+// the file dialog answers from a queue, the date is fixed, the settings live in
+// memory and the program directory is a fresh temporary directory.
+
+#include "app/services.h"
+
+#include <QDate>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+
+struct RecordedMessage {
+    QString text;
+    Icon icon = Icon::None;
+};
+
+class FakeServices final : public Services {
+public:
+    FakeServices() : date_(1997, 4, 20) {}
+
+    void message(const QString& text, Icon icon = Icon::None) override { messages.append({text, icon}); }
+    QString programdir() override { return dir_.path(); }
+    QDate today() override { return date_; }
+    SettingsStore& settings() override { return store; }
+    QString openFile(const QString& filter, const QString& startName) override
+    {
+        fileDialogs.append({filter, startName});
+        if (fileAnswers.isEmpty())
+            return startName; // cancelled
+        const QString answer = fileAnswers.takeFirst();
+        return answer.isNull() ? startName : answer;
+    }
+    void showHelp(const QString& path) override { helpShown.append(path); }
+
+    void setToday(const QDate& d) { date_ = d; }
+    // A file in the program directory.
+    QString file(const QString& name) { return appdir() + name; }
+
+    QStringList messageTexts() const
+    {
+        QStringList t;
+        for (const RecordedMessage& m : messages)
+            t.append(m.text);
+        return t;
+    }
+
+    QList<RecordedMessage> messages;
+    MemorySettingsStore store;
+    struct Dialog {
+        QString filter;
+        QString startName;
+    };
+    QList<Dialog> fileDialogs;
+    QStringList fileAnswers; // a null QString answers "cancel"
+    QStringList helpShown;
+
+private:
+    QTemporaryDir dir_;
+    QDate date_;
+};
+
+// Writes raw bytes to a file, replacing it.
+bool writeBytes(const QString& path, const QByteArray& bytes);
+QByteArray readBytes(const QString& path);

@@ -1,0 +1,13 @@
+#pragma once
+// The windows name the Japanese fonts of their design; on Linux these names map
+// to the IPA fonts (or Noto Sans CJK JP when only that one is installed).
+
+#include <QFont>
+
+inline constexpr char16_t kGothic[] = u"ＭＳ ゴシック";
+inline constexpr char16_t kPGothic[] = u"ＭＳ Ｐゴシック";
+
+void installFontSubstitutions();
+
+// A font of the design: family name, point size, bold.
+QFont designFont(const char16_t* family, double points, bool bold = false);

@@ -1,0 +1,65 @@
+#include "ui/qtservices.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+QtServices::QtServices() : programdir_(platformProgramDir()) {}
+
+QWidget* QtServices::parentWindow() const
+{
+    if (parent_)
+        return parent_;
+    return QApplication::activeWindow();
+}
+
+void QtServices::message(const QString& text, Icon icon)
+{
+    QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
+                    QString::fromUtf16(kMessageTitle), QString(text).replace(u"\r\n"_qs, u"\n"_qs),
+                    QMessageBox::Ok, parentWindow());
+    box.exec();
+}
+
+QString QtServices::programdir() { return programdir_; }
+
+QDate QtServices::today() { return QDate::currentDate(); }
+
+QString qtFileFilter(const QString& programFilter)
+{
+    const QStringList parts = programFilter.split(u'|');
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        QString pattern = parts[i + 1];
+        if (description.isEmpty() && pattern.isEmpty())
+            continue;
+        // "*.*" means every file on the system the filters were written for;
+        // here a file need not have a dot.
+        if (pattern == u"*.*"_qs)
+            pattern = u"*"_qs;
+        pattern.replace(u';', u' ');
+        entries.append(description + u" ("_qs + pattern + u')');
+    }
+    return entries.join(u";;"_qs);
+}
+
+QString QtServices::openFile(const QString& filter, const QString& startName)
+{
+    const QString chosen =
+        QFileDialog::getOpenFileName(parentWindow(), QString(), startName, qtFileFilter(filter));
+    return chosen.isEmpty() ? startName : chosen;
+}
+
+void QtServices::showHelp(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        message(u"ヘルプファイルが見つかりません。"_qs + QString(u"\r\n"_qs) + path);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        message(u"ヘルプファイルを開けませんでした。"_qs + QString(u"\r\n"_qs) + path);
+}

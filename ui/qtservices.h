@@ -1,0 +1,31 @@
+#pragma once
+// The platform services on Qt: message boxes, the file-open dialog, the help
+// viewer, the settings store and the program directory.
+
+#include "app/services.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QtServices final : public Services {
+public:
+    QtServices();
+    void message(const QString& text, Icon icon = Icon::None) override;
+    QString programdir() override;
+    QDate today() override;
+    SettingsStore& settings() override { return settings_; }
+    QString openFile(const QString& filter, const QString& startName) override;
+    void showHelp(const QString& path) override;
+
+    // Parent of the dialogs and message boxes (the active window when unset).
+    void setParentWindow(QWidget* w) { parent_ = w; }
+
+private:
+    QWidget* parentWindow() const;
+    IniSettingsStore settings_;
+    QString programdir_;
+    QPointer<QWidget> parent_;
+};
+
+// "modemlog|modemlog.txt|*.*|*.*|" -> "modemlog (modemlog.txt);;*.* (*)".
+QString qtFileFilter(const QString& programFilter);
