@@ -1,0 +1,21 @@
+#pragma once
+// The 3D graph window "ホストグラフ".
+
+#include "app/state.h"
+
+#include <QDialog>
+
+class TwipsCanvas;
+class QPushButton;
+
+class gf3d : public QDialog {
+    Q_OBJECT
+public:
+    explicit gf3d(const State& st, QWidget* parent = nullptr);
+
+    TwipsCanvas* Picture1 = nullptr;
+    QPushButton* Command2 = nullptr;
+
+private:
+    const State& st_;
+};
