@@ -12,9 +12,18 @@ QString decodeCp932(QByteArrayView bytes)
     if (isAscii(bytes))
         return QString::fromLatin1(bytes.data(), bytes.size());
     // A fresh decoder per call: no state from a torn double-byte character may
-    // leak into the next line.
+    // leak into the next line. A line feed is added so that a lead byte at the
+    // very end shows as a replacement character instead of vanishing (a line
+    // feed is never a trail byte), then taken off again.
     QStringDecoder decoder(kCodecName, QStringDecoder::Flag::Stateless);
-    return decoder.decode(bytes);
+    QByteArray terminated;
+    terminated.reserve(bytes.size() + 1);
+    terminated.append(bytes.data(), bytes.size());
+    terminated.append('\n');
+    QString text = decoder.decode(terminated);
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
 }
 
 QByteArray encodeCp932(QStringView text)

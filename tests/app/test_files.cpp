@@ -1,0 +1,186 @@
+// The file layer: line ends, the all-or-nothing append, the atomic replace, the
+// byte-exact copy and the rename that never replaces. Failures are injected
+// through the hook, the same way later steps are tested.
+
+#include "app/files.h"
+#include "fakeservices.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// Fails every operation of the given kind on paths that contain `part`.
+void failOn(files::Op op, const QString& part = {})
+{
+    files::setFailHook([op, part](files::Op o, const QString& path) { return o == op && path.contains(part); });
+}
+} // namespace
+
+class TestFiles : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+private slots:
+    void cleanup() { files::setFailHook({}); }
+
+    void lineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::newRow("CR LF ends a line") << QByteArray("a\r\nb\r\n") << QList<QByteArray>{"a", "b"};
+        QTest::newRow("a bare LF ends a line") << QByteArray("a\nb\n") << QList<QByteArray>{"a", "b"};
+        QTest::newRow("a last line without an end counts") << QByteArray("a\r\nb") << QList<QByteArray>{"a", "b"};
+        QTest::newRow("an empty line between others is kept") << QByteArray("a\r\n\r\nb\r\n")
+                                                               << QList<QByteArray>{"a", "", "b"};
+        QTest::newRow("an empty file has no line") << QByteArray() << QList<QByteArray>{};
+        QTest::newRow("a lone CR stays inside its line") << QByteArray("a\rb\r\n") << QList<QByteArray>{"a\rb"};
+        QTest::newRow("a torn double-byte character does not merge lines")
+            << QByteArray("x\x81\r\ny\r\n") << QList<QByteArray>{"x\x81", "y"};
+    }
+    void lineEnds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QByteArray>, lines);
+        QVERIFY(writeBytes(path(u"in.txt"_qs), bytes));
+        QList<QByteArray> got;
+        QVERIFY(files::readLines(path(u"in.txt"_qs), got));
+        QCOMPARE(got, lines);
+    }
+
+    void readingAMissingFileFails()
+    {
+        QList<QByteArray> got{"stale"};
+        QVERIFY(!files::readLines(path(u"missing.txt"_qs), got));
+        QVERIFY(got.isEmpty());
+        QCOMPARE(files::forEachLine(path(u"missing.txt"_qs), [](QByteArrayView) { return true; }),
+                 files::ReadEnd::Failed);
+    }
+
+    void readingStopsAtTheLineLimit()
+    {
+        QVERIFY(writeBytes(path(u"three.txt"_qs), "1\r\n2\r\n3\r\n"));
+        QList<QByteArray> got;
+        QVERIFY(files::readLines(path(u"three.txt"_qs), got, 3));
+        QCOMPARE(got.size(), 3);
+        QVERIFY(!files::readLines(path(u"three.txt"_qs), got, 2));
+        QVERIFY(got.isEmpty());
+    }
+
+    void aVeryLongLineIsReadWhole()
+    {
+        const QByteArray longLine(3 * 1024 * 1024 + 7, 'x');
+        QVERIFY(writeBytes(path(u"long.txt"_qs), longLine + "\r\nshort\r\n"));
+        QList<QByteArray> got;
+        QVERIFY(files::readLines(path(u"long.txt"_qs), got));
+        QCOMPARE(got.size(), 2);
+        QCOMPARE(got[0].size(), longLine.size());
+        QCOMPARE(got[1], QByteArray("short"));
+    }
+
+    void decodedLinesCountCharacters()
+    {
+        QVERIFY(writeBytes(path(u"sjis.txt"_qs), "(\x81\x40) \x81\x60\r\n"));
+        QStringList got;
+        QVERIFY(files::readTextLines(path(u"sjis.txt"_qs), got));
+        QCOMPARE(got, QStringList{u"(　) ～"_qs});
+        QCOMPARE(got[0].size(), 5);
+    }
+
+    void appendCreatesAndEndsLinesWithCrLf()
+    {
+        const QString p = path(u"append.txt"_qs);
+        QVERIFY(files::appendLines(p, {"one"}));
+        QVERIFY(files::appendLines(p, {"two", "three"}));
+        QCOMPARE(readBytes(p), QByteArray("one\r\ntwo\r\nthree\r\n"));
+    }
+
+    void aFailedAppendLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::newRow("the write fails") << int(files::Op::Write);
+        QTest::newRow("the flush to disk fails") << int(files::Op::Sync);
+        QTest::newRow("the opening fails") << int(files::Op::Open);
+    }
+    void aFailedAppendLeavesTheFileAsItWas()
+    {
+        QFETCH(int, op);
+        const QString p = path(u"keep.txt"_qs);
+        QVERIFY(writeBytes(p, "old\r\n"));
+        failOn(files::Op(op));
+        QVERIFY(!files::appendLines(p, {"new1", "new2"}));
+        files::setFailHook({});
+        QCOMPARE(readBytes(p), QByteArray("old\r\n"));
+    }
+
+    void replaceIsAtomic()
+    {
+        const QString p = path(u"replace.txt"_qs);
+        QVERIFY(writeBytes(p, "old\r\n"));
+        QVERIFY(files::replaceLines(p, {"new"}));
+        QCOMPARE(readBytes(p), QByteArray("new\r\n"));
+
+        for (files::Op op : {files::Op::Open, files::Op::Write, files::Op::Sync, files::Op::Close, files::Op::Rename}) {
+            failOn(op);
+            QVERIFY(!files::replaceLines(p, {"lost"}));
+            files::setFailHook({});
+            QCOMPARE(readBytes(p), QByteArray("new\r\n"));
+            // No temporary file is left behind.
+            QCOMPARE(QDir(dir.path()).entryList({u".replace*"_qs}, QDir::Hidden | QDir::Files), QStringList());
+        }
+    }
+
+    void copyKeepsEveryByteAndAddsCrLf()
+    {
+        const QString src = path(u"modem.log"_qs);
+        const QString dst = path(u"archive.bak"_qs);
+        QVERIFY(writeBytes(src, "a\x81\r\nb\nc"));
+        QVERIFY(writeBytes(dst, "earlier\r\n"));
+        QVERIFY(files::appendFileLines(src, dst));
+        QCOMPARE(readBytes(dst), QByteArray("earlier\r\na\x81\r\nb\r\nc\r\n"));
+    }
+
+    void aFailedCopyLeavesTheTargetAsItWas()
+    {
+        const QString src = path(u"modem2.log"_qs);
+        const QString dst = path(u"archive2.bak"_qs);
+        QVERIFY(writeBytes(src, "line\r\n"));
+        QVERIFY(writeBytes(dst, "earlier\r\n"));
+        failOn(files::Op::Write, u"archive2"_qs);
+        QVERIFY(!files::appendFileLines(src, dst));
+        files::setFailHook({});
+        QCOMPARE(readBytes(dst), QByteArray("earlier\r\n"));
+        // A missing source is a failure too and leaves the target alone.
+        QVERIFY(!files::appendFileLines(path(u"none.log"_qs), dst));
+        QCOMPARE(readBytes(dst), QByteArray("earlier\r\n"));
+    }
+
+    void renameNeverReplaces()
+    {
+        const QString a = path(u"a.txt"_qs);
+        const QString b = path(u"b.txt"_qs);
+        QVERIFY(writeBytes(a, "A"));
+        QVERIFY(writeBytes(b, "B"));
+        QVERIFY(!files::renameNoReplace(a, b));
+        QCOMPARE(readBytes(b), QByteArray("B"));
+        QVERIFY(files::removeFile(b));
+        QVERIFY(files::renameNoReplace(a, b));
+        QVERIFY(!files::exists(a));
+        QCOMPARE(readBytes(b), QByteArray("A"));
+        QVERIFY(!files::renameNoReplace(path(u"gone.txt"_qs), path(u"c.txt"_qs)));
+    }
+
+    void ensureExistsNeverEmpties()
+    {
+        const QString p = path(u"exists.txt"_qs);
+        QVERIFY(files::ensureExists(p));
+        QCOMPARE(readBytes(p), QByteArray());
+        QVERIFY(writeBytes(p, "kept\r\n"));
+        QVERIFY(files::ensureExists(p));
+        QCOMPARE(readBytes(p), QByteArray("kept\r\n"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestFiles)
+#include "test_files.moc"
