@@ -1,0 +1,25 @@
+#include "ui/main/gf3d.h"
+
+#include "ui/main/graphs.h"
+#include "ui/main/twipscanvas.h"
+#include "ui/twips.h"
+
+#include <QPushButton>
+
+gf3d::gf3d(const State& st, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      st_(st) {
+    setWindowTitle(u"ホストグラフ"_qs);
+    setFixedSize(px(8610), px(4920));
+
+    // Drawn afresh from the current totals and start day on every repaint.
+    Picture1 = new TwipsCanvas([this] { return graph3d(st_.daytotal, st_.start); }, this);
+    place(Picture1, 60, 120, 8472, 4212);
+
+    Command2 = new QPushButton(u"戻る"_qs, this);
+    place(Command2, 7320, 4440, 1215, 375);
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+
+    centreOnScreen(this);
+}
