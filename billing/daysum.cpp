@@ -1,0 +1,145 @@
+#include "billing/daysum.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr Fixed kDay = fixedSeconds(86400);
+
+// Character offsets (0-based) of the fields of a history line.
+constexpr qsizetype kNumberLength = 30;
+constexpr qsizetype kYear = 30;
+constexpr qsizetype kMonth = 35;
+constexpr qsizetype kDayOfMonth = 38;
+constexpr qsizetype kConnect = 44;
+constexpr qsizetype kDisconnect = 53;
+
+// A two-character clock field: digits, blanks around them allowed. Anything
+// else is no number, and the line it stands in is not a connection we can time.
+std::optional<int> clockfield(QStringView field) {
+    while (!field.isEmpty() && field.front() == u' ')
+        field = field.mid(1);
+    while (!field.isEmpty() && field.back() == u' ')
+        field.chop(1);
+    if (field.isEmpty())
+        return std::nullopt;
+    int value = 0;
+    for (QChar c : field) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+// Seconds of the HH:MM:SS that starts at `at`.
+std::optional<Fixed> clockseconds(QStringView line, qsizetype at) {
+    const auto h = clockfield(line.mid(at, 2));
+    const auto m = clockfield(line.mid(at + 3, 2));
+    const auto s = clockfield(line.mid(at + 6, 2));
+    if (!h || !m || !s)
+        return std::nullopt;
+    return fixedSeconds(3600 * *h + 60 * *m + *s);
+}
+
+struct Span {
+    Fixed start = 0;
+    Fixed end = 0; // past midnight when the disconnect time is earlier
+};
+
+std::optional<Span> connectionspan(QStringView line) {
+    const auto s = clockseconds(line, kConnect);
+    const auto e = clockseconds(line, kDisconnect);
+    if (!s || !e)
+        return std::nullopt;
+    return Span{*s, *e < *s ? *e + kDay : *e};
+}
+
+// The date fields as they stand, one after the other. The fields fill in order,
+// so a short line can never give the same key as a different split of a longer one.
+QString datekey(QStringView line) {
+    QString key;
+    key.reserve(8);
+    key.append(line.mid(kYear, 4));
+    key.append(line.mid(kMonth, 2));
+    key.append(line.mid(kDayOfMonth, 2));
+    return key;
+}
+
+// The other program's connections by date, each as twice its midpoint so that
+// a midpoint on a half second stays a whole number; sorted for the search.
+class MidpointIndex {
+public:
+    explicit MidpointIndex(const QStringList& others) {
+        for (const QString& line : others) {
+            const auto span = connectionspan(line);
+            if (span)
+                byDate_[datekey(line)].push_back(span->start + span->end);
+        }
+        for (auto& mids : byDate_)
+            std::sort(mids.begin(), mids.end());
+    }
+
+    // True when a connection of the same date has its midpoint strictly inside (start, end).
+    bool holdsMidpoint(const QString& key, const Span& span) const {
+        const auto it = byDate_.constFind(key);
+        if (it == byDate_.cend())
+            return false;
+        const auto after = std::upper_bound(it->cbegin(), it->cend(), 2 * span.start);
+        return after != it->cend() && *after < 2 * span.end;
+    }
+
+private:
+    QHash<QString, std::vector<Fixed>> byDate_;
+};
+
+// Day index 1 to 31 of a day number, or nullopt.
+std::optional<int> dayindex(double day) {
+    if (day < 1 || day > 31 || day != std::floor(day))
+        return std::nullopt;
+    return static_cast<int>(day);
+}
+
+} // namespace
+
+DayTotals daytotals(const QStringList& lines, const QStringList& others, const PeriodRule& period, const QString& telno,
+                    const QString& telno2) {
+    DayTotals totals{};
+    if (lines.isEmpty())
+        return totals;
+    const MidpointIndex index(others);
+    for (const QString& line : lines) {
+        const QStringView view(line);
+        const double year = numval(view.mid(kYear, 4));
+        const double month = numval(view.mid(kMonth, 2));
+        const double day = numval(view.mid(kDayOfMonth, 2));
+        if (!period.contains(year, month, day))
+            continue;
+        const QStringView number = view.left(kNumberLength);
+        const bool selected = (!telno.isEmpty() && number == telno) || (!telno2.isEmpty() && number == telno2);
+        if (!selected)
+            continue;
+        const auto slot = dayindex(day);
+        const auto span = connectionspan(view);
+        if (!slot || !span)
+            continue;
+        if (index.holdsMidpoint(datekey(view), *span))
+            continue;
+        totals[*slot] += span->end - span->start;
+    }
+    return totals;
+}
+
+void daysum(State& st) {
+    // Only the loaded slots count; the counts never claim more than the lists hold.
+    const qsizetype msn = std::clamp<qsizetype>(st.msncount, 0, st.msnlines.size());
+    const qsizetype phone = std::clamp<qsizetype>(st.phonecount, 0, st.phonelines.size());
+    const DayTotals totals =
+        daytotals(st.msnlines.mid(0, msn), st.phonelines.mid(0, phone), periodrule(st), st.telno, st.telno2);
+    // Entry 0 belongs to no day and is left as it is.
+    std::copy(totals.begin() + 1, totals.end(), st.daytotal.begin() + 1);
+}
