@@ -9,7 +9,9 @@ struct ScanResult {
     bool completed = false;    // read to the end of the file
 };
 
-// One forward pass over the file at `path`.
+// One forward pass over the file at `path`, one line in memory at a time.
+// `completed` is false when the file could not be read to its end, when a
+// 1000th connection was cut, or when a dial command was too short to hold "<cr>".
 ScanResult scanlog(const QString& path);
 
 // Empties connlog, then scans the modem log at modempath into it.

@@ -1,0 +1,34 @@
+#include "history/archive.h"
+
+#include "app/files.h"
+#include "history/modemlog.h"
+
+void backupmodemlog(State& st, Services& sv)
+{
+    const QString archive = sv.appdir() + u"modemlog.bak"_qs;
+    // The archive exists after this step even when there is no modem log.
+    if (!files::ensureExists(archive))
+        return;
+    if (st.modempath.isEmpty())
+        return;
+    // The copy is all or nothing and on disk when it succeeds; only then may
+    // the log go. Otherwise it stays and the next run copies it again whole.
+    if (!files::appendFileLines(st.modempath, archive))
+        return;
+    // A log that cannot be deleted is scanned and archived again next time;
+    // the de-duplication of the history absorbs the repeated connections.
+    files::removeFile(st.modempath);
+}
+
+void readbaklog(State& st, Services& sv)
+{
+    st.connlog.clear();
+    const QString dir = sv.appdir();
+    const ScanResult scan = scanlog(dir + u"modemlog.bak"_qs);
+    st.connlog = scan.records;
+    // The old history is set aside only when the archive yielded everything;
+    // a failed rename (no history, or an earlier one still set aside) keeps the
+    // history and the archive's connections are appended to it.
+    if (scan.completed)
+        files::renameNoReplace(dir + u"msnlog.txt"_qs, dir + u"msnlog.bak"_qs);
+}

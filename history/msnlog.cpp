@@ -1,0 +1,112 @@
+#include "history/msnlog.h"
+
+#include "app/codec.h"
+#include "app/files.h"
+
+#include <QSet>
+
+namespace {
+
+constexpr qsizetype kNumberField = 30;
+
+QString historyPath(Services& sv) { return sv.appdir() + u"msnlog.txt"_qs; }
+
+} // namespace
+
+QString historyline(const ConnRecord& record)
+{
+    // Stamps are "MM-DD-YYYY HH:MM:SS"; the line stores the date as YYYY.MM.DD.
+    const QStringView connect(record.connectStamp);
+    const QStringView disconnect(record.disconnectStamp);
+    QString line;
+    line.reserve(kHistoryLineLength);
+    line += QStringView(record.number).left(kNumberField);
+    line = line.leftJustified(kNumberField, u' ');
+    line += connect.mid(6, 4);
+    line += u'.';
+    line += connect.mid(0, 2);
+    line += u'.';
+    line += connect.mid(3, 2);
+    line += u"(　) "_qs;
+    line += connect.mid(11, 8);
+    line += u'～';
+    line += disconnect.mid(11, 8);
+    return line;
+}
+
+QList<bool> firstoccurrences(const QList<QByteArray>& lines)
+{
+    QList<bool> keep(lines.size(), false);
+    QSet<QByteArray> seen;
+    seen.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        if (line.isEmpty())
+            continue;
+        const qsizetype before = seen.size();
+        seen.insert(line);
+        keep[i] = seen.size() != before;
+    }
+    return keep;
+}
+
+void appendmsnlog(State& st, Services& sv)
+{
+    QList<QByteArray> lines;
+    lines.reserve(st.connlog.size());
+    for (const ConnRecord& record : std::as_const(st.connlog)) {
+        if (record.connectStamp.isEmpty())
+            break;
+        lines.append(encodeCp932(historyline(record)));
+    }
+    // The append is all or nothing and creates a missing file, so the history
+    // exists afterwards and is never left with a torn line. One retry covers
+    // a passing failure; a second failure leaves the history as it was.
+    const QString path = historyPath(sv);
+    if (!files::appendLines(path, lines))
+        files::appendLines(path, lines);
+}
+
+void msnlogchk(State& st, Services& sv)
+{
+    st.msnlines.clear();
+    st.msncount = 0;
+    st.msnlogpath = historyPath(sv);
+    QList<QByteArray> lines;
+    // A missing or unreadable file, or one too long for the table, is left alone.
+    if (!files::readLines(st.msnlogpath, lines, kHistoryCapacity) || lines.size() >= kHistoryCapacity)
+        return;
+
+    // The bytes as read are what is written back, so a line the code page
+    // cannot express is neither altered nor taken for another line.
+    const QList<bool> keep = firstoccurrences(lines);
+    QList<QByteArray> kept;
+    kept.reserve(lines.size());
+    st.msnlines.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (keep[i]) {
+            kept.append(lines[i]);
+            st.msnlines.append(decodeCp932(lines[i]));
+        } else {
+            st.msnlines.append(QString());
+        }
+    }
+    st.msncount = static_cast<qint16>(lines.size());
+
+    if (!files::replaceLines(st.msnlogpath, kept))
+        sv.message(u"msnlog.txt書き込みerror:step by msnlogchk"_qs);
+}
+
+void loadmsnlog(State& st, Services& sv)
+{
+    st.msnlines.clear();
+    st.msncount = 0;
+    st.msnlogpath = historyPath(sv);
+    QStringList lines;
+    if (!files::readTextLines(st.msnlogpath, lines, kHistoryCapacity)) {
+        sv.message(u"msnlog.txtを開けませんでした。"_qs + u"\r\n"_qs + u"パスを確認してください"_qs);
+        return;
+    }
+    st.msnlines = std::move(lines);
+    st.msncount = static_cast<qint16>(st.msnlines.size());
+}

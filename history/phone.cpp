@@ -1,0 +1,127 @@
+#include "history/phone.h"
+
+#include "app/codec.h"
+#include "app/files.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype kFieldsLength = 31; // "YYYY.MM.DD(x) HH:MM:SS~HH:MM:SS"
+constexpr Fixed kDay = fixedSeconds(86400);
+
+bool noOtherProgram(const QString& phonepath) { return phonepath.isEmpty() || phonepath == u"nothing"_qs; }
+
+// A field given by its position counted from the end (the last character is 1).
+QStringView fromEnd(QStringView line, qsizetype position, qsizetype length)
+{
+    return line.mid(line.size() - position, length);
+}
+
+QStringList decodedAll(const QList<QByteArray>& lines)
+{
+    QStringList out;
+    out.reserve(lines.size());
+    for (const QByteArray& l : lines)
+        out.append(decodeCp932(l));
+    return out;
+}
+
+} // namespace
+
+std::optional<PhoneFields> phonefields(QStringView line)
+{
+    if (line.size() < kFieldsLength)
+        return std::nullopt;
+    const QStringView year = fromEnd(line, 31, 4);
+    const QStringView month = fromEnd(line, 26, 2);
+    const QStringView day = fromEnd(line, 23, 2);
+    const QStringView times[6] = {fromEnd(line, 17, 2), fromEnd(line, 14, 2), fromEnd(line, 11, 2),
+                                  fromEnd(line, 8, 2),  fromEnd(line, 5, 2),  fromEnd(line, 2, 2)};
+    if (!alldigits(year) || !alldigits(month) || !alldigits(day))
+        return std::nullopt;
+    for (QStringView t : times)
+        if (!alldigits(t))
+            return std::nullopt;
+    PhoneFields f;
+    f.date = year.toInt() * 10000 + month.toInt() * 100 + day.toInt();
+    f.connect = timeseconds(times[0], times[1], times[2]);
+    f.disconnect = timeseconds(times[3], times[4], times[5]);
+    if (f.disconnect < f.connect)
+        f.disconnect += kDay;
+    return f;
+}
+
+QList<bool> phonestrikes(const QStringList& otherLines, const QStringList& historyLines)
+{
+    // Whether a history line is struck depends only on whether some midpoint
+    // of its date falls into its range, so the midpoints are gathered by date
+    // and sorted once; each history line is then one binary search.
+    QHash<qint32, std::vector<Fixed>> midpoints;
+    for (const QString& line : otherLines) {
+        const std::optional<PhoneFields> f = phonefields(line);
+        if (!f)
+            continue;
+        const Fixed mid = f->connect + (f->disconnect - f->connect) / 2;
+        if (mid % kFixedOne != 0)
+            continue; // a half second never strikes
+        midpoints[f->date].push_back(mid);
+    }
+    for (std::vector<Fixed>& m : midpoints)
+        std::sort(m.begin(), m.end());
+
+    QList<bool> struck(historyLines.size(), false);
+    for (qsizetype j = 0; j < historyLines.size(); ++j) {
+        const std::optional<PhoneFields> f = phonefields(historyLines[j]);
+        if (!f)
+            continue;
+        const auto found = midpoints.constFind(f->date);
+        if (found == midpoints.cend())
+            continue;
+        const Fixed low = f->connect + kFixedOne;
+        const Fixed high = f->disconnect + kFixedOne;
+        const auto it = std::lower_bound(found->begin(), found->end(), low);
+        struck[j] = it != found->end() && *it <= high;
+    }
+    return struck;
+}
+
+void phonechk(State& st, Services& sv)
+{
+    if (noOtherProgram(st.phonepath))
+        return;
+    QList<QByteArray> other;
+    QList<QByteArray> history;
+    if (!files::readLines(st.phonepath, other) || !files::readLines(st.msnlogpath, history))
+        return;
+    const QList<bool> struck = phonestrikes(decodedAll(other), decodedAll(history));
+    if (!struck.contains(true))
+        return; // nothing to strike: the file stays exactly as it is
+
+    // The kept lines go back as the bytes they were read as.
+    QList<QByteArray> kept;
+    kept.reserve(history.size());
+    for (qsizetype j = 0; j < history.size(); ++j)
+        if (!struck[j])
+            kept.append(history[j]);
+    if (!files::replaceLines(st.msnlogpath, kept))
+        sv.message(u"msnlog.txt書き込み Error:step phonechk"_qs);
+}
+
+void loadphonelog(State& st, Services& sv)
+{
+    st.phonelines.clear();
+    st.phonecount = 0;
+    if (noOtherProgram(st.phonepath))
+        return;
+    QStringList lines;
+    if (!files::readTextLines(st.phonepath, lines, kHistoryCapacity)) {
+        sv.message(u"phone.txtがﾛｰﾄﾞできませんでした"_qs);
+        return;
+    }
+    st.phonelines = std::move(lines);
+    st.phonecount = static_cast<qint16>(st.phonelines.size());
+}
