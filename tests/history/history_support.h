@@ -1,0 +1,38 @@
+#pragma once
+// Builders for modem log and history lines, shared by the history tests.
+
+#include "app/state.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// "MM-DD-YYYY HH:MM:SS" followed by characters 20-25 of a modem log line.
+QString logPrefix(const QString& stamp);
+
+QString dialLine(const QString& stamp, const QString& command); // command after "AT", e.g. "DT0123<cr>"
+QString initLine(const QString& stamp);
+QString connectLine(const QString& stamp);
+QString cutLine(const QString& stamp);
+QString noiseLine(const QString& stamp);
+
+QList<QByteArray> encodedLines(const QStringList& lines);
+
+// Writes the lines, each followed by CR LF, replacing the file.
+bool writeLines(const QString& path, const QList<QByteArray>& lines);
+bool writeTextLines(const QString& path, const QStringList& lines);
+
+// The file's lines decoded (CR LF or LF ends); empty when it cannot be read.
+QStringList fileLines(const QString& path);
+
+// A record as "connect|disconnect|number", for compact comparisons.
+QString recordText(const ConnRecord& record);
+QStringList recordTexts(const QList<ConnRecord>& records);
+
+// A 61-character history line for the number, date "YYYY.MM.DD" and two times.
+QString historyText(const QString& number, const QString& date, const QString& from, const QString& to);
+
+// A modem log with `count` complete dialled connections, one a minute from
+// 01-01-1998 00:00:00 on (days advance every 1440 connections).
+QStringList connectionsLog(int count, const QString& number);
