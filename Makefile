@@ -24,6 +24,14 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$$(nproc)
 
+# A month of made-up data in a scratch home under the build tree.
+DEMO = $(abspath $(BUILD))/demo
+demo: build
+	rm -rf $(DEMO)
+	mkdir -p $(DEMO)/config $(DEMO)/data
+	XDG_CONFIG_HOME=$(DEMO)/config XDG_DATA_HOME=$(DEMO)/data $(BUILD)/tools/demolog $(DEMO)
+	XDG_CONFIG_HOME=$(DEMO)/config XDG_DATA_HOME=$(DEMO)/data $(BUILD)/dozu32
+
 install: build
 	cmake --install $(BUILD)
 

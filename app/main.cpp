@@ -1,18 +1,26 @@
 // Dozu32 For msn: the start sequence. Settings and version check, the splash,
-// the first file steps, then the main window until it closes.
+// the first file steps, then the main window until it closes. With --report the
+// same start and one refresh run without any window.
 
+#include "app/report.h"
 #include "app/startup.h"
 #include "ui/fonts.h"
 #include "ui/main/jmain.h"
 #include "ui/qtservices.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
-int main(int argc, char** argv)
+#include <cstdio>
+
+namespace {
+
+void print(FILE* stream, const QString& text) { std::fputs(text.toUtf8().constData(), stream); }
+
+int runWindows(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"dozu32"_qs);
-    QApplication::setApplicationDisplayName(QString());
     installFontSubstitutions();
 
     State st;
@@ -23,4 +31,38 @@ int main(int argc, char** argv)
     sv.setParentWindow(&window);
     window.show();
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+
+    ReportOptions options;
+    QString error;
+    switch (parseCommandLine(args, options, error)) {
+    case Command::Gui:
+        return runWindows(argc, argv);
+    case Command::Help:
+        print(stdout, usageText());
+        return 0;
+    case Command::Version:
+        print(stdout, u"Dozu32 For msn 4.2\n"_qs);
+        return 0;
+    case Command::Usage:
+        print(stderr, u"dozu32: "_qs + error + u" (see dozu32 --help)\n"_qs);
+        return 2;
+    case Command::Report: {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(u"dozu32"_qs);
+        QString out;
+        const int status = runReport(options, out);
+        print(stdout, out);
+        return status;
+    }
+    }
+    return 0;
 }

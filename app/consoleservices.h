@@ -1,0 +1,27 @@
+#pragma once
+// The platform services without any window, for the report mode: a message box
+// becomes a line on standard error (and is kept for the report), the date can
+// be fixed, the file dialog is never answered.
+
+#include "app/services.h"
+
+#include <QStringList>
+
+class ConsoleServices final : public Services {
+public:
+    explicit ConsoleServices(const QDate& today);
+    void message(const QString& text, Icon icon = Icon::None) override;
+    QString programdir() override { return programdir_; }
+    QDate today() override { return today_; }
+    SettingsStore& settings() override { return settings_; }
+    QString openFile(const QString& filter, const QString& startName) override;
+    void showHelp(const QString& path) override;
+
+    const QStringList& messages() const { return messages_; }
+
+private:
+    IniSettingsStore settings_;
+    QString programdir_;
+    QDate today_;
+    QStringList messages_;
+};

@@ -1,0 +1,171 @@
+// The report mode: the command line, and one run on a prepared home whose files
+// and printed JSON are checked afterwards.
+
+#include "app/codec.h"
+#include "app/report.h"
+#include "fakeservices.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray crlf(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& l : lines)
+        out += encodeCp932(l) + "\r\n";
+    return out;
+}
+
+const QString kNumber = u"0120123456                    "_qs;
+
+QString logLine(const QString& stamp, const QString& event) { return stamp + u".00 - "_qs + event; }
+
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    QString config() const { return home.filePath(u"config"_qs); }
+    QString data() const { return home.filePath(u"data/dozu32"_qs); }
+
+    // A fresh home: a modem log with one connection of 30 minutes on 15 April
+    // 1997, a history line of 1 hour on 10 April, and an other-program line
+    // that strikes nothing.
+    void prepare()
+    {
+        QDir(home.path()).removeRecursively();
+        QDir().mkpath(config());
+        QDir().mkpath(data());
+        const QString modem = home.filePath(u"modemlog.txt"_qs);
+        QVERIFY(writeBytes(modem, crlf({
+                                      logLine(u"04-15-1997 21:03:10"_qs, u"ﾓﾃﾞﾑを初期化中です。"_qs),
+                                      logLine(u"04-15-1997 21:03:12"_qs, u"受信 : ATDT0120123456<cr>"_qs),
+                                      logLine(u"04-15-1997 21:03:15"_qs, u"28800 bps で接続が確立しました。"_qs),
+                                      logLine(u"04-15-1997 21:33:15"_qs, u"切断中です。"_qs),
+                                  })));
+        QVERIFY(writeBytes(data() + u"/msnlog.txt"_qs,
+                           crlf({kNumber + u"1997.04.10(　) 10:00:00～11:00:00"_qs})));
+        const QString other = home.filePath(u"phone.txt"_qs);
+        QVERIFY(writeBytes(other, crlf({u"x                             1997.04.11(　) 10:00:00～10:20:00"_qs})));
+        const QString ini = u"[ini]\nmodem="_qs + modem + u"\nphone="_qs + other + u"\ntelno=\""_qs + kNumber +
+                            u"\"\n"_qs;
+        QVERIFY(writeBytes(config() + u"/dadu32raz.ini"_qs, ini.toUtf8()));
+    }
+
+    QJsonObject run(const QStringList& args)
+    {
+        ReportOptions options;
+        QString error;
+        const Command c = parseCommandLine(args, options, error);
+        if (c != Command::Report) {
+            qWarning() << "not a report:" << error;
+            return {};
+        }
+        QString out;
+        if (runReport(options, out) != 0)
+            return {};
+        return QJsonDocument::fromJson(out.toUtf8()).object();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        qputenv("XDG_CONFIG_HOME", config().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", home.filePath(u"data"_qs).toLocal8Bit());
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("command");
+        QTest::newRow("no argument starts the windows") << QStringList{} << int(Command::Gui);
+        QTest::newRow("the report alone") << QStringList{u"--report"_qs} << int(Command::Report);
+        QTest::newRow("the report with a date and a month")
+            << QStringList{u"--report"_qs, u"--today"_qs, u"1997-04-20"_qs, u"--month"_qs, u"1997-4"_qs}
+            << int(Command::Report);
+        QTest::newRow("help") << QStringList{u"--help"_qs} << int(Command::Help);
+        QTest::newRow("version") << QStringList{u"--version"_qs} << int(Command::Version);
+        QTest::newRow("an unknown argument") << QStringList{u"--frobnicate"_qs} << int(Command::Usage);
+        QTest::newRow("a date that does not exist") << QStringList{u"--report"_qs, u"--today"_qs, u"1997-02-30"_qs}
+                                                    << int(Command::Usage);
+        QTest::newRow("a date in another form") << QStringList{u"--report"_qs, u"--today"_qs, u"20.4.1997"_qs}
+                                                << int(Command::Usage);
+        QTest::newRow("a thirteenth month") << QStringList{u"--report"_qs, u"--month"_qs, u"1997-13"_qs}
+                                            << int(Command::Usage);
+        QTest::newRow("a month without its value") << QStringList{u"--report"_qs, u"--month"_qs} << int(Command::Usage);
+        QTest::newRow("json without the report") << QStringList{u"--json"_qs} << int(Command::Usage);
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, command);
+        ReportOptions options;
+        QString error;
+        QCOMPARE(int(parseCommandLine(args, options, error)), command);
+        QCOMPARE(error.isEmpty(), command != int(Command::Usage));
+    }
+
+    void theMonthIsPassedAsTyped()
+    {
+        ReportOptions options;
+        QString error;
+        QCOMPARE(parseCommandLine({u"--report"_qs, u"--month"_qs, u"1997-4"_qs}, options, error), Command::Report);
+        QCOMPARE(*options.year, u"1997"_qs);
+        QCOMPARE(*options.month, u"4"_qs);
+    }
+
+    void aFullRunReadsArchivesAndBills()
+    {
+        prepare();
+        const QJsonObject o =
+            run({u"--report"_qs, u"--json"_qs, u"--today"_qs, u"1997-04-20"_qs, u"--month"_qs, u"1997-04"_qs});
+        QCOMPARE(o[u"caption"_qs].toString(), u"Dozu32 For msn [1997年 04月分]"_qs);
+        QCOMPARE(o[u"period"_qs][u"nextmonth"_qs].toInt(), 5);
+        const QJsonArray totals = o[u"daytotal"_qs].toArray();
+        QCOMPARE(totals.size(), 32);
+        QCOMPARE(totals[15].toDouble(), 1800.0);
+        QCOMPARE(totals[10].toDouble(), 3600.0);
+        QCOMPARE(o[u"list1"_qs].toArray()[0].toString(), u"合計時間   1時間30分00秒"_qs);
+        QCOMPARE(o[u"list2"_qs].toArray().last().toString(), u"合計料金   $12.00"_qs);
+        QCOMPARE(o[u"plans"_qs][u"2"_qs][u"list2"_qs].toArray().last().toString(), u"合計料金   $45.00"_qs);
+        QCOMPARE(o[u"grid"_qs].toArray().size(), 32);
+        // A first run: the version check spoke, and its words are in the report.
+        const QJsonArray messages = o[u"messages"_qs].toArray();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].toString().endsWith(u"Ver旧 ==> Ver4.2"_qs));
+        // The modem log was archived and deleted, its connection is in the history once.
+        QVERIFY(!QFile::exists(home.filePath(u"modemlog.txt"_qs)));
+        QVERIFY(readBytes(data() + u"/modemlog.bak"_qs).contains("ATDT0120123456<cr>\r\n"));
+        const QByteArray history = readBytes(data() + u"/msnlog.txt"_qs);
+        QCOMPARE(history.count("1997.04.15"), 1);
+        // With today inside the period: 1.5 hours in 20 of 30 days forecasts 2.25 hours.
+        QCOMPARE(o[u"estimate"_qs][u"seconds"_qs].toDouble(), 8100.0);
+        QCOMPARE(o[u"estimate"_qs][u"charge"_qs].toDouble(), 12.0 + 0.25 * 5);
+    }
+
+    void aPeriodThatDoesNotHoldTodayHasNoEstimate()
+    {
+        prepare();
+        const QJsonObject o =
+            run({u"--report"_qs, u"--json"_qs, u"--today"_qs, u"1998-01-10"_qs, u"--month"_qs, u"1997-4"_qs});
+        QCOMPARE(o[u"caption"_qs].toString(), u"Dozu32 For msn [1997年 4月分]"_qs);
+        QVERIFY(o[u"estimate"_qs].isNull());
+    }
+
+    void displayWidthCountsWideCharactersTwice()
+    {
+        QCOMPARE(displayWidth(u"1時間"), 5);
+        QCOMPARE(displayWidth(u"ｵｰﾊﾞ"), 4);
+        QCOMPARE(displayWidth(u"(　)"), 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReport)
+#include "test_report.moc"
