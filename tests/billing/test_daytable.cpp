@@ -1,0 +1,149 @@
+#include "billing/daytable.h"
+
+#include <QTest>
+
+namespace {
+
+QList<int> column(const GridLayout& g, int col) {
+    QList<int> days;
+    for (int r = 1; r < g.rows; ++r)
+        days.append(g.cells[r][col].toInt());
+    return days;
+}
+
+QList<int> run(int from, int to) {
+    QList<int> days;
+    for (int d = from; d <= to; ++d)
+        days.append(d);
+    return days;
+}
+
+// Every cell of the layout holds text: nothing of an earlier layout can show.
+void verifyFilled(const GridLayout& g) {
+    QCOMPARE(g.cells.size(), g.rows);
+    QCOMPARE(g.widths.size(), g.cols);
+    for (const QStringList& row : g.cells) {
+        QCOMPARE(row.size(), g.cols);
+        for (const QString& cell : row)
+            QVERIFY(!cell.isEmpty());
+    }
+}
+
+} // namespace
+
+class TestDaytable : public QObject {
+    Q_OBJECT
+private slots:
+    void oneColumnLayout();
+    void oneColumnDays_data();
+    void oneColumnDays();
+    void twoColumnLayout();
+    void twoColumnDays_data();
+    void twoColumnDays();
+    void durations();
+    void allZero();
+};
+
+void TestDaytable::oneColumnLayout() {
+    const GridLayout g = grid1col(1, {});
+    QCOMPARE(g.cols, 3);
+    QCOMPARE(g.rows, 32);
+    QCOMPARE(g.widths, (QList<int>{300, 1300, 1250}));
+    QCOMPARE(g.cells[0], (QStringList{u"日付"_qs, u"時間"_qs, u"累計時間"_qs}));
+    verifyFilled(g);
+}
+
+void TestDaytable::oneColumnDays_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QList<int>>("days");
+
+    QTest::newRow("start 1 lists the calendar month") << 1 << run(1, 31);
+    QTest::newRow("start 21 lists 21 to 31 then 1 to 20") << 21 << run(21, 31) + run(1, 20);
+    QTest::newRow("start 31 lists 31 then 1 to 30") << 31 << run(31, 31) + run(1, 30);
+    QTest::newRow("a start day of 0 from a hand-edited setting reads as 1") << 0 << run(1, 31);
+    QTest::newRow("a negative start day reads as 1") << -5 << run(1, 31);
+    QTest::newRow("a start day above 31 reads as 1") << 40 << run(1, 31);
+}
+
+void TestDaytable::oneColumnDays() {
+    QFETCH(int, start);
+    QFETCH(QList<int>, days);
+    const GridLayout g = grid1col(static_cast<qint16>(start), {});
+    QCOMPARE(column(g, 0), days);
+    verifyFilled(g);
+}
+
+void TestDaytable::twoColumnLayout() {
+    const GridLayout g = grid2col(1, {});
+    QCOMPARE(g.cols, 4);
+    QCOMPARE(g.rows, 17);
+    QCOMPARE(g.widths, (QList<int>{280, 1150, 280, 1150}));
+    QCOMPARE(g.cells[0], (QStringList{u"日付"_qs, u"時間"_qs, u"日付"_qs, u"時間"_qs}));
+    verifyFilled(g);
+}
+
+void TestDaytable::twoColumnDays_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QList<int>>("left");
+    QTest::addColumn<QList<int>>("right");
+
+    QTest::newRow("start 1: 1 to 16 beside 16 to 31") << 1 << run(1, 16) << run(16, 31);
+    QTest::newRow("start 20: the left half wraps after 31, the right half starts at 4")
+        << 20 << run(20, 31) + run(1, 4) << run(4, 19);
+    QTest::newRow("start 31: 31 and 1 to 15 beside 15 to 30") << 31 << run(31, 31) + run(1, 15) << run(15, 30);
+    QTest::newRow("start 17: the right half wraps after 31") << 17 << run(17, 31) + run(1, 1) << run(1, 16);
+    QTest::newRow("a start day of 0 reads as 1") << 0 << run(1, 16) << run(16, 31);
+}
+
+void TestDaytable::twoColumnDays() {
+    QFETCH(int, start);
+    QFETCH(QList<int>, left);
+    QFETCH(QList<int>, right);
+    const GridLayout g = grid2col(static_cast<qint16>(start), {});
+    QCOMPARE(column(g, 0), left);
+    QCOMPARE(column(g, 2), right);
+    verifyFilled(g);
+}
+
+void TestDaytable::durations() {
+    std::array<Fixed, 32> days{};
+    days[0] = fixedSeconds(100000); // no day: never shown, never in the running total
+    days[21] = fixedSeconds(59);
+    days[22] = fixedSeconds(60);
+    days[23] = fixedSeconds(3600);
+    days[24] = fixedSeconds(3661);
+    days[1] = fixedSeconds(180007); // brings the running total to 187387 seconds
+    days[20] = kFixedOne / 2;
+
+    const GridLayout one = grid1col(21, days);
+    QCOMPARE(one.cells[1], (QStringList{u"21"_qs, u"59秒"_qs, u"59秒"_qs}));
+    QCOMPARE(one.cells[2], (QStringList{u"22"_qs, u"1分00秒"_qs, u"1分59秒"_qs}));
+    QCOMPARE(one.cells[3], (QStringList{u"23"_qs, u"1時間00分00秒"_qs, u"1時間01分59秒"_qs}));
+    QCOMPARE(one.cells[4], (QStringList{u"24"_qs, u"1時間01分01秒"_qs, u"2時間03分00秒"_qs}));
+    QCOMPARE(one.cells[11], (QStringList{u"31"_qs, u"0秒"_qs, u"2時間03分00秒"_qs}));
+    QCOMPARE(one.cells[12], (QStringList{u"1"_qs, u"50時間00分07秒"_qs, u"52時間03分07秒"_qs}));
+    QCOMPARE(one.cells[31], (QStringList{u"20"_qs, u"0.5秒"_qs, u"52時間03分07.5秒"_qs}));
+
+    const GridLayout two = grid2col(21, days);
+    // Left day 21 with right day 5; left day 1 (row 12) with right day 16.
+    QCOMPARE(two.cells[1], (QStringList{u"21"_qs, u"59秒"_qs, u"5"_qs, u"0秒"_qs}));
+    QCOMPARE(two.cells[11], (QStringList{u"31"_qs, u"0秒"_qs, u"15"_qs, u"0秒"_qs}));
+    QCOMPARE(two.cells[12], (QStringList{u"1"_qs, u"50時間00分07秒"_qs, u"16"_qs, u"0秒"_qs}));
+    QCOMPARE(two.cells[16], (QStringList{u"5"_qs, u"0秒"_qs, u"20"_qs, u"0.5秒"_qs}));
+}
+
+void TestDaytable::allZero() {
+    const GridLayout one = grid1col(5, {});
+    const GridLayout two = grid2col(5, {});
+    for (int r = 1; r < one.rows; ++r) {
+        QCOMPARE(one.cells[r][1], u"0秒"_qs);
+        QCOMPARE(one.cells[r][2], u"0秒"_qs);
+    }
+    for (int r = 1; r < two.rows; ++r) {
+        QCOMPARE(two.cells[r][1], u"0秒"_qs);
+        QCOMPARE(two.cells[r][3], u"0秒"_qs);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDaytable)
+#include "test_daytable.moc"

@@ -1,0 +1,158 @@
+#include "billing/period.h"
+
+#include <QTest>
+
+class TestPeriod : public QObject {
+    Q_OBJECT
+private slots:
+    void todayperiodForms_data();
+    void todayperiodForms();
+    void setperiodKeepsTextsAndFindsNextMonth_data();
+    void setperiodKeepsTextsAndFindsNextMonth();
+    void stepsWriteTheState();
+    void periodRule_data();
+    void periodRule();
+};
+
+void TestPeriod::todayperiodForms_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("dispyear");
+    QTest::addColumn<QString>("dispmonth");
+    QTest::addColumn<int>("nextyear");
+    QTest::addColumn<int>("nextmonth");
+
+    QTest::newRow("the day after the start day shows this month with two digits") << QDate(1997, 5, 16) << 15 << "1997"
+                                                                                  << "05" << 1997 << 6;
+    QTest::newRow("the start day itself shows the previous month as a plain number")
+        << QDate(1997, 5, 15) << 15 << "1997"
+        << "4" << 1997 << 5;
+    QTest::newRow("a day before the start day shows the previous month") << QDate(1997, 5, 3) << 15 << "1997"
+                                                                         << "4" << 1997 << 5;
+    QTest::newRow("start 1 on the first of the month shows the previous month") << QDate(1997, 5, 1) << 1 << "1997"
+                                                                                << "4" << 1997 << 5;
+    QTest::newRow("start 1 from the second on shows this month") << QDate(1997, 5, 2) << 1 << "1997"
+                                                                 << "05" << 1997 << 6;
+    QTest::newRow("start 31 on the 31st still shows the previous month") << QDate(1997, 5, 31) << 31 << "1997"
+                                                                         << "4" << 1997 << 5;
+    QTest::newRow("start 31 on a 30-day month's last day shows the month before") << QDate(1997, 7, 30) << 31 << "1997"
+                                                                                  << "6" << 1997 << 7;
+    QTest::newRow("October before the start day shows 9 without a zero") << QDate(1997, 10, 5) << 10 << "1997"
+                                                                         << "9" << 1997 << 10;
+    QTest::newRow("November after the start day shows 11 and next month 12") << QDate(1997, 11, 20) << 10 << "1997"
+                                                                             << "11" << 1997 << 12;
+    QTest::newRow("January before the start day falls back to December of the year before")
+        << QDate(1998, 1, 10) << 20 << "1997"
+        << "12" << 1998 << 1;
+    QTest::newRow("January on start 1 the first falls back to December") << QDate(1998, 1, 1) << 1 << "1997"
+                                                                         << "12" << 1998 << 1;
+    QTest::newRow("December after the start day runs into January of the next year")
+        << QDate(1997, 12, 25) << 20 << "1997"
+        << "12" << 1998 << 1;
+    QTest::newRow("a year before 1000 is written with four digits") << QDate(999, 1, 5) << 10 << "0998"
+                                                                    << "12" << 999 << 1;
+}
+
+void TestPeriod::todayperiodForms() {
+    QFETCH(QDate, today);
+    QFETCH(int, start);
+    QFETCH(QString, dispyear);
+    QFETCH(QString, dispmonth);
+    QFETCH(int, nextyear);
+    QFETCH(int, nextmonth);
+    const PeriodFields p = periodfortoday(today, static_cast<qint16>(start));
+    QCOMPARE(p.dispyear, dispyear);
+    QCOMPARE(p.dispmonth, dispmonth);
+    QCOMPARE(int(p.nextyear), nextyear);
+    QCOMPARE(int(p.nextmonth), nextmonth);
+}
+
+void TestPeriod::setperiodKeepsTextsAndFindsNextMonth_data() {
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<int>("nextyear");
+    QTest::addColumn<int>("nextmonth");
+
+    QTest::newRow("December runs into January of the next year") << "1997"
+                                                                 << "12" << 1998 << 1;
+    QTest::newRow("a month with a leading zero is kept as typed") << "1997"
+                                                                  << "04" << 1997 << 5;
+    QTest::newRow("month 13 is not wrapped and gives 14") << "1997"
+                                                          << "13" << 1997 << 14;
+    QTest::newRow("blanks around the texts stay in them") << " 1997"
+                                                          << "5 " << 1997 << 6;
+    QTest::newRow("texts that are no numbers read as 0") << "abcd"
+                                                         << "xy" << 0 << 1;
+    QTest::newRow("a year that cannot pass December in 16 bits gives no next month") << "32767"
+                                                                                     << "12" << 0 << 0;
+    QTest::newRow("a month beyond 16 bits gives no next month") << "1997"
+                                                                << "99999" << 0 << 0;
+    QTest::newRow("a year beyond 16 bits gives no next month") << "70000"
+                                                               << "5" << 0 << 0;
+}
+
+void TestPeriod::setperiodKeepsTextsAndFindsNextMonth() {
+    QFETCH(QString, year);
+    QFETCH(QString, month);
+    QFETCH(int, nextyear);
+    QFETCH(int, nextmonth);
+    const PeriodFields p = periodfortexts(year, month);
+    QCOMPARE(p.dispyear, year);
+    QCOMPARE(p.dispmonth, month);
+    QCOMPARE(int(p.nextyear), nextyear);
+    QCOMPARE(int(p.nextmonth), nextmonth);
+}
+
+void TestPeriod::stepsWriteTheState() {
+    State st;
+    st.start = 20;
+    todayperiod(st, QDate(1998, 1, 10));
+    QCOMPARE(st.dispyear, u"1997"_qs);
+    QCOMPARE(st.dispmonth, u"12"_qs);
+    QCOMPARE(st.nextyear, qint16(1998));
+    QCOMPARE(st.nextmonth, qint16(1));
+
+    setperiod(st, u"1997"_qs, u"04"_qs);
+    QCOMPARE(st.dispyear, u"1997"_qs);
+    QCOMPARE(st.dispmonth, u"04"_qs);
+    QCOMPARE(st.nextyear, qint16(1997));
+    QCOMPARE(st.nextmonth, qint16(5));
+    QCOMPARE(st.start, qint16(20)); // the start day is not the period's to change
+}
+
+void TestPeriod::periodRule_data() {
+    QTest::addColumn<QString>("dispmonth");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<bool>("inside");
+
+    QTest::newRow("the start day of the display month is inside") << "5" << 10 << 1997 << 5 << 10 << true;
+    QTest::newRow("the day before the start day of the display month is outside")
+        << "5" << 10 << 1997 << 5 << 9 << false;
+    QTest::newRow("the day before the start day of the next month is inside") << "5" << 10 << 1997 << 6 << 9 << true;
+    QTest::newRow("the start day of the next month is outside") << "5" << 10 << 1997 << 6 << 10 << false;
+    QTest::newRow("a display month with a leading zero is the same month") << "05" << 10 << 1997 << 5 << 31 << true;
+    QTest::newRow("the same month of another year is outside") << "5" << 10 << 1996 << 5 << 20 << false;
+    QTest::newRow("start 31 with a 30-day month: the 30th of the display month is outside")
+        << "6" << 31 << 1997 << 6 << 30 << false;
+    QTest::newRow("start 31 with a 30-day month: the 30th of the next month is inside")
+        << "6" << 31 << 1997 << 7 << 30 << true;
+}
+
+void TestPeriod::periodRule() {
+    QFETCH(QString, dispmonth);
+    QFETCH(int, start);
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, day);
+    QFETCH(bool, inside);
+    State st;
+    st.start = static_cast<qint16>(start);
+    setperiod(st, u"1997"_qs, dispmonth);
+    QCOMPARE(inperiod(st, year, month, day), inside);
+}
+
+QTEST_GUILESS_MAIN(TestPeriod)
+#include "test_period.moc"
