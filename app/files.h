@@ -63,4 +63,20 @@ bool removeFile(const QString& path);
 // Renames; fails when `to` exists already.
 bool renameNoReplace(const QString& from, const QString& to);
 
+// Holds an exclusive lock on `path` (created when missing) for its lifetime,
+// waiting while another process holds it. Two running copies of the program
+// take it around their file steps so they never interleave. A lock that cannot
+// be had (no such directory, no locking on the file system) is simply not held.
+class ExclusiveLock {
+public:
+    explicit ExclusiveLock(const QString& path);
+    ~ExclusiveLock();
+    ExclusiveLock(const ExclusiveLock&) = delete;
+    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
 } // namespace files

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/files.h"
+
 #include "billing/charge.h"
 #include "billing/daysum.h"
 #include "billing/daytable.h"
@@ -16,6 +18,10 @@ qint16 readNumber(SettingsStore& store, const QString& section, const QString& k
     const QString text = store.read(section, key, QString::number(fallback));
     return toint16(text).value_or(fallback);
 }
+
+// The lock file in the program directory that keeps a second running copy from
+// working on the same files at the same time.
+QString lockpath(Services& sv) { return sv.appdir() + u".dozu32.lock"_qs; }
 
 } // namespace
 
@@ -45,12 +51,14 @@ void versioncheck(State& st, Services& sv, const QString& stored)
     sv.message(versionmessage(stored, st.version));
     sv.settings().write(u"ini"_qs, u"path"_qs, sv.programdir());
     sv.settings().write(u"user"_qs, u"verreg"_qs, st.version);
+    const files::ExclusiveLock lock(lockpath(sv));
     readbaklog(st, sv);
     appendmsnlog(st, sv);
 }
 
 void startfilesteps(State& st, Services& sv)
 {
+    const files::ExclusiveLock lock(lockpath(sv));
     readmodemlog(st, sv);
     appendmsnlog(st, sv);
     backupmodemlog(st, sv);
@@ -80,6 +88,7 @@ void refreshcycle(State& st, Services& sv)
         // Cleared first: a step that fails must not make every later
         // activation run the steps again.
         st.refresh = false;
+        const files::ExclusiveLock lock(lockpath(sv));
         readmodemlog(st, sv);
         appendmsnlog(st, sv);
         backupmodemlog(st, sv);
