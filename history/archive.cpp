@@ -3,8 +3,7 @@
 #include "app/files.h"
 #include "history/modemlog.h"
 
-void backupmodemlog(State& st, Services& sv)
-{
+void backupmodemlog(State& st, Services& sv) {
     const QString archive = sv.appdir() + u"modemlog.bak"_qs;
     // The archive exists after this step even when there is no modem log.
     if (!files::ensureExists(archive))
@@ -20,8 +19,7 @@ void backupmodemlog(State& st, Services& sv)
     files::removeFile(st.modempath);
 }
 
-void readbaklog(State& st, Services& sv)
-{
+void readbaklog(State& st, Services& sv) {
     st.connlog.clear();
     const QString dir = sv.appdir();
     const ScanResult scan = scanlog(dir + u"modemlog.bak"_qs);

@@ -33,24 +33,20 @@ struct MarkBytes {
     QByteArray cutting = encodeCp932(kCutting);
 };
 
-const MarkBytes& markBytes()
-{
+const MarkBytes& markBytes() {
     static const MarkBytes marks;
     return marks;
 }
 
-bool endsWithBytes(QByteArrayView line, const QByteArray& tail)
-{
-    return line.size() >= tail.size() &&
-           std::memcmp(line.data() + line.size() - tail.size(), tail.constData(), static_cast<size_t>(tail.size())) ==
-               0;
+bool endsWithBytes(QByteArrayView line, const QByteArray& tail) {
+    return line.size() >= tail.size() && std::memcmp(line.data() + line.size() - tail.size(), tail.constData(),
+                                                     static_cast<size_t>(tail.size())) == 0;
 }
 
 // A cheap byte test that never rejects a line the character tests would act on.
 // "受信 : AT" at character 26 starts at byte 26 or later, since no character is
 // shorter than one byte.
-bool mayMatter(QByteArrayView line, const MarkBytes& marks)
-{
+bool mayMatter(QByteArrayView line, const MarkBytes& marks) {
     if (endsWithBytes(line, marks.cutting) || endsWithBytes(line, marks.established) ||
         endsWithBytes(line, marks.initialising))
         return true;
@@ -64,8 +60,7 @@ bool mayMatter(QByteArrayView line, const MarkBytes& marks)
 class Scanner {
 public:
     // Applies the four tests to one decoded line; false ends the scan as failed.
-    bool feed(QStringView line)
-    {
+    bool feed(QStringView line) {
         if (line.mid(kReceivedAtColumn, kReceivedAt.size()) == kReceivedAt) {
             const QStringView kind = line.mid(kDialKindColumn, 2);
             // A tone dial ending in ";<cr>" only prepares the modem; a pulse
@@ -114,8 +109,7 @@ private:
 
 } // namespace
 
-ScanResult scanlog(const QString& path)
-{
+ScanResult scanlog(const QString& path) {
     const MarkBytes& marks = markBytes();
     Scanner scanner;
     bool stoppedEarly = false;
@@ -134,8 +128,7 @@ ScanResult scanlog(const QString& path)
     return result;
 }
 
-void readmodemlog(State& st, Services&)
-{
+void readmodemlog(State& st, Services&) {
     st.connlog.clear();
     if (st.modempath.isEmpty())
         return;

@@ -9,12 +9,13 @@ namespace {
 
 constexpr qsizetype kNumberField = 30;
 
-QString historyPath(Services& sv) { return sv.appdir() + u"msnlog.txt"_qs; }
+QString historyPath(Services& sv) {
+    return sv.appdir() + u"msnlog.txt"_qs;
+}
 
 } // namespace
 
-QString historyline(const ConnRecord& record)
-{
+QString historyline(const ConnRecord& record) {
     // Stamps are "MM-DD-YYYY HH:MM:SS"; the line stores the date as YYYY.MM.DD.
     const QStringView connect(record.connectStamp);
     const QStringView disconnect(record.disconnectStamp);
@@ -34,8 +35,7 @@ QString historyline(const ConnRecord& record)
     return line;
 }
 
-QList<bool> firstoccurrences(const QList<QByteArray>& lines)
-{
+QList<bool> firstoccurrences(const QList<QByteArray>& lines) {
     QList<bool> keep(lines.size(), false);
     QSet<QByteArray> seen;
     seen.reserve(lines.size());
@@ -50,8 +50,7 @@ QList<bool> firstoccurrences(const QList<QByteArray>& lines)
     return keep;
 }
 
-void appendmsnlog(State& st, Services& sv)
-{
+void appendmsnlog(State& st, Services& sv) {
     QList<QByteArray> lines;
     lines.reserve(st.connlog.size());
     for (const ConnRecord& record : std::as_const(st.connlog)) {
@@ -67,8 +66,7 @@ void appendmsnlog(State& st, Services& sv)
         files::appendLines(path, lines);
 }
 
-void msnlogchk(State& st, Services& sv)
-{
+void msnlogchk(State& st, Services& sv) {
     st.msnlines.clear();
     st.msncount = 0;
     st.msnlogpath = historyPath(sv);
@@ -97,8 +95,7 @@ void msnlogchk(State& st, Services& sv)
         sv.message(u"msnlog.txt書き込みerror:step by msnlogchk"_qs);
 }
 
-void loadmsnlog(State& st, Services& sv)
-{
+void loadmsnlog(State& st, Services& sv) {
     st.msnlines.clear();
     st.msncount = 0;
     st.msnlogpath = historyPath(sv);

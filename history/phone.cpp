@@ -13,16 +13,16 @@ namespace {
 constexpr qsizetype kFieldsLength = 31; // "YYYY.MM.DD(x) HH:MM:SS~HH:MM:SS"
 constexpr Fixed kDay = fixedSeconds(86400);
 
-bool noOtherProgram(const QString& phonepath) { return phonepath.isEmpty() || phonepath == u"nothing"_qs; }
+bool noOtherProgram(const QString& phonepath) {
+    return phonepath.isEmpty() || phonepath == u"nothing"_qs;
+}
 
 // A field given by its position counted from the end (the last character is 1).
-QStringView fromEnd(QStringView line, qsizetype position, qsizetype length)
-{
+QStringView fromEnd(QStringView line, qsizetype position, qsizetype length) {
     return line.mid(line.size() - position, length);
 }
 
-QStringList decodedAll(const QList<QByteArray>& lines)
-{
+QStringList decodedAll(const QList<QByteArray>& lines) {
     QStringList out;
     out.reserve(lines.size());
     for (const QByteArray& l : lines)
@@ -32,8 +32,7 @@ QStringList decodedAll(const QList<QByteArray>& lines)
 
 } // namespace
 
-std::optional<PhoneFields> phonefields(QStringView line)
-{
+std::optional<PhoneFields> phonefields(QStringView line) {
     if (line.size() < kFieldsLength)
         return std::nullopt;
     const QStringView year = fromEnd(line, 31, 4);
@@ -55,8 +54,7 @@ std::optional<PhoneFields> phonefields(QStringView line)
     return f;
 }
 
-QList<bool> phonestrikes(const QStringList& otherLines, const QStringList& historyLines)
-{
+QList<bool> phonestrikes(const QStringList& otherLines, const QStringList& historyLines) {
     // Whether a history line is struck depends only on whether some midpoint
     // of its date falls into its range, so the midpoints are gathered by date
     // and sorted once; each history line is then one binary search.
@@ -89,8 +87,7 @@ QList<bool> phonestrikes(const QStringList& otherLines, const QStringList& histo
     return struck;
 }
 
-void phonechk(State& st, Services& sv)
-{
+void phonechk(State& st, Services& sv) {
     if (noOtherProgram(st.phonepath))
         return;
     QList<QByteArray> other;
@@ -111,8 +108,7 @@ void phonechk(State& st, Services& sv)
         sv.message(u"msnlog.txt書き込み Error:step phonechk"_qs);
 }
 
-void loadphonelog(State& st, Services& sv)
-{
+void loadphonelog(State& st, Services& sv) {
     st.phonelines.clear();
     st.phonecount = 0;
     if (noOtherProgram(st.phonepath))

@@ -12,7 +12,7 @@
 // The fields of a history-like line, found by counting from its end, so that
 // whatever stands before the last 31 characters does not matter.
 struct PhoneFields {
-    qint32 date = 0;  // YYYYMMDD
+    qint32 date = 0; // YYYYMMDD
     Fixed connect = 0;
     Fixed disconnect = 0; // past midnight: 86400 seconds added
 };

@@ -3,38 +3,49 @@
 #include "app/codec.h"
 #include "fakeservices.h"
 
-QString logPrefix(const QString& stamp) { return stamp + u".00 - "_qs; }
+QString logPrefix(const QString& stamp) {
+    return stamp + u".00 - "_qs;
+}
 
-QString dialLine(const QString& stamp, const QString& command) { return logPrefix(stamp) + u"受信 : AT"_qs + command; }
+QString dialLine(const QString& stamp, const QString& command) {
+    return logPrefix(stamp) + u"受信 : AT"_qs + command;
+}
 
-QString initLine(const QString& stamp) { return logPrefix(stamp) + u"ﾓﾃﾞﾑを初期化中です。"_qs; }
+QString initLine(const QString& stamp) {
+    return logPrefix(stamp) + u"ﾓﾃﾞﾑを初期化中です。"_qs;
+}
 
-QString connectLine(const QString& stamp) { return logPrefix(stamp) + u"28800 bps で接続が確立しました。"_qs; }
+QString connectLine(const QString& stamp) {
+    return logPrefix(stamp) + u"28800 bps で接続が確立しました。"_qs;
+}
 
-QString cutLine(const QString& stamp) { return logPrefix(stamp) + u"ﾓﾃﾞﾑ 切断中です。"_qs; }
+QString cutLine(const QString& stamp) {
+    return logPrefix(stamp) + u"ﾓﾃﾞﾑ 切断中です。"_qs;
+}
 
-QString noiseLine(const QString& stamp) { return logPrefix(stamp) + u"応答 : OK"_qs; }
+QString noiseLine(const QString& stamp) {
+    return logPrefix(stamp) + u"応答 : OK"_qs;
+}
 
-QList<QByteArray> encodedLines(const QStringList& lines)
-{
+QList<QByteArray> encodedLines(const QStringList& lines) {
     QList<QByteArray> out;
     for (const QString& l : lines)
         out.append(encodeCp932(l));
     return out;
 }
 
-bool writeLines(const QString& path, const QList<QByteArray>& lines)
-{
+bool writeLines(const QString& path, const QList<QByteArray>& lines) {
     QByteArray bytes;
     for (const QByteArray& l : lines)
         bytes += l + "\r\n";
     return writeBytes(path, bytes);
 }
 
-bool writeTextLines(const QString& path, const QStringList& lines) { return writeLines(path, encodedLines(lines)); }
+bool writeTextLines(const QString& path, const QStringList& lines) {
+    return writeLines(path, encodedLines(lines));
+}
 
-QStringList fileLines(const QString& path)
-{
+QStringList fileLines(const QString& path) {
     QByteArray bytes = readBytes(path);
     QStringList out;
     if (bytes.isEmpty())
@@ -49,26 +60,22 @@ QStringList fileLines(const QString& path)
     return out;
 }
 
-QString recordText(const ConnRecord& record)
-{
+QString recordText(const ConnRecord& record) {
     return record.connectStamp + u'|' + record.disconnectStamp + u'|' + record.number;
 }
 
-QStringList recordTexts(const QList<ConnRecord>& records)
-{
+QStringList recordTexts(const QList<ConnRecord>& records) {
     QStringList out;
     for (const ConnRecord& r : records)
         out.append(recordText(r));
     return out;
 }
 
-QString historyText(const QString& number, const QString& date, const QString& from, const QString& to)
-{
+QString historyText(const QString& number, const QString& date, const QString& from, const QString& to) {
     return number.leftJustified(30, u' ') + date + u"(　) "_qs + from + u'～' + to;
 }
 
-QStringList connectionsLog(int count, const QString& number)
-{
+QStringList connectionsLog(int count, const QString& number) {
     QStringList lines;
     for (int i = 0; i < count; ++i) {
         const int day = 1 + i / 1440;

@@ -17,8 +17,7 @@ const QString kC = u"04-15-1997 21:33:20"_qs;
 const QString kD = u"04-15-1997 22:00:00"_qs;
 const QString kE = u"04-15-1997 22:10:00"_qs;
 
-QString rec(const QString& connect, const QString& disconnect, const QString& number)
-{
+QString rec(const QString& connect, const QString& disconnect, const QString& number) {
     return connect + u'|' + disconnect + u'|' + number;
 }
 
@@ -27,8 +26,7 @@ QString rec(const QString& connect, const QString& disconnect, const QString& nu
 class TestModemlog : public QObject {
     Q_OBJECT
 private slots:
-    void scanFindsTheConnections_data()
-    {
+    void scanFindsTheConnections_data() {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QStringList>("records");
         QTest::addColumn<bool>("completed");
@@ -44,19 +42,16 @@ private slots:
             << QStringList{dialLine(kA, u"DT0123;<cr>"_qs), connectLine(kB), cutLine(kC)}
             << QStringList{rec(kB, kC, u"999999"_qs)} << true;
         QTest::newRow("a tone dial ending in ;<cr> leaves the earlier number in place")
-            << QStringList{dialLine(kA, u"DT111<cr>"_qs), dialLine(kA, u"DT222;<cr>"_qs), connectLine(kB),
-                           cutLine(kC)}
+            << QStringList{dialLine(kA, u"DT111<cr>"_qs), dialLine(kA, u"DT222;<cr>"_qs), connectLine(kB), cutLine(kC)}
             << QStringList{rec(kB, kC, u"111"_qs)} << true;
         QTest::newRow("the number of a failed dial carries over to the next connection")
             << QStringList{dialLine(kA, u"DT0111<cr>"_qs), initLine(kA), cutLine(kA), connectLine(kB), cutLine(kC)}
             << QStringList{rec(kB, kC, u"0111"_qs)} << true;
         QTest::newRow("of several dials the last gives the number")
-            << QStringList{dialLine(kA, u"DT0111<cr>"_qs), dialLine(kA, u"DP0222<cr>"_qs), connectLine(kB),
-                           cutLine(kC)}
+            << QStringList{dialLine(kA, u"DT0111<cr>"_qs), dialLine(kA, u"DP0222<cr>"_qs), connectLine(kB), cutLine(kC)}
             << QStringList{rec(kB, kC, u"0222"_qs)} << true;
         QTest::newRow("a second connection without a dial of its own gets 999999")
-            << QStringList{dialLine(kA, u"DT0111<cr>"_qs), connectLine(kB), cutLine(kC), connectLine(kD),
-                           cutLine(kE)}
+            << QStringList{dialLine(kA, u"DT0111<cr>"_qs), connectLine(kB), cutLine(kC), connectLine(kD), cutLine(kE)}
             << QStringList{rec(kB, kC, u"0111"_qs), rec(kD, kE, u"999999"_qs)} << true;
         QTest::newRow("the later of two connection lines gives the connect stamp")
             << QStringList{connectLine(kA), connectLine(kB), cutLine(kC)} << QStringList{rec(kB, kC, u"999999"_qs)}
@@ -64,14 +59,13 @@ private slots:
         QTest::newRow("a cut before any connection gives nothing")
             << QStringList{dialLine(kA, u"DT0111<cr>"_qs), cutLine(kB)} << QStringList{} << true;
         QTest::newRow("an initialisation between connection and cut gives nothing")
-            << QStringList{dialLine(kA, u"DT0111<cr>"_qs), connectLine(kB), initLine(kC), cutLine(kD)}
-            << QStringList{} << true;
+            << QStringList{dialLine(kA, u"DT0111<cr>"_qs), connectLine(kB), initLine(kC), cutLine(kD)} << QStringList{}
+            << true;
         QTest::newRow("a file that ends while connected gives no record for that connection")
             << QStringList{connectLine(kA), cutLine(kB), dialLine(kC, u"DT0111<cr>"_qs), connectLine(kD)}
             << QStringList{rec(kA, kB, u"999999"_qs)} << true;
         QTest::newRow("exactly four characters after ATDT give an empty number, so 999999")
-            << QStringList{dialLine(kA, u"DT0111<cr>"_qs), dialLine(kA, u"DT<cr>"_qs), connectLine(kB),
-                           cutLine(kC)}
+            << QStringList{dialLine(kA, u"DT0111<cr>"_qs), dialLine(kA, u"DT<cr>"_qs), connectLine(kB), cutLine(kC)}
             << QStringList{rec(kB, kC, u"999999"_qs)} << true;
         QTest::newRow("a dial too short to drop <cr> ends the scan as failed, keeping what was found")
             << QStringList{connectLine(kA), cutLine(kB), dialLine(kC, u"DT12"_qs), connectLine(kD), cutLine(kE)}
@@ -81,8 +75,7 @@ private slots:
             << QStringList{rec(kB, kC, u"999999"_qs)} << true;
         QTest::newRow("an empty file gives nothing") << QStringList{} << QStringList{} << true;
     }
-    void scanFindsTheConnections()
-    {
+    void scanFindsTheConnections() {
         QFETCH(QStringList, lines);
         QFETCH(QStringList, records);
         QFETCH(bool, completed);
@@ -96,8 +89,7 @@ private slots:
 
     // Lines whose bytes look like a match but whose characters do not, and the
     // reverse: the tests go by characters of the decoded text.
-    void scanComparesCharactersNotBytes_data()
-    {
+    void scanComparesCharactersNotBytes_data() {
         QTest::addColumn<QList<QByteArray>>("lines");
         QTest::addColumn<QStringList>("records");
         const QByteArray connect = encodeCp932(connectLine(kA));
@@ -124,8 +116,7 @@ private slots:
         QTest::newRow("undecodable bytes before a real phrase do not hide it")
             << QList<QByteArray>{connect, oddCut} << QStringList{rec(kA, kB, u"999999"_qs)};
     }
-    void scanComparesCharactersNotBytes()
-    {
+    void scanComparesCharactersNotBytes() {
         QFETCH(QList<QByteArray>, lines);
         QFETCH(QStringList, records);
         FakeServices sv;
@@ -138,8 +129,7 @@ private slots:
 
     // The scan passes over lines without the bytes of any text it looks for,
     // which is sound only when every character of those texts has one encoding.
-    void everyCharacterLookedForHasOneEncoding()
-    {
+    void everyCharacterLookedForHasOneEncoding() {
         const QString wanted = u"受信 : ATﾓﾃﾞﾑを初期化中です。で接続が確立しました。切断中です。"_qs;
         QHash<QChar, int> encodings;
         for (QChar c : wanted)
@@ -162,8 +152,7 @@ private slots:
             QVERIFY2(it.value() == 1, qPrintable(QString(it.key()) + u" has "_qs + QString::number(it.value())));
     }
 
-    void theThousandthConnectionEndsTheScan()
-    {
+    void theThousandthConnectionEndsTheScan() {
         FakeServices sv;
         const QString path = sv.file(u"modem.log"_qs);
         QVERIFY(writeTextLines(path, connectionsLog(1000, u"0123"_qs)));
@@ -179,8 +168,7 @@ private slots:
         QVERIFY(scanlog(path).completed);
     }
 
-    void aRealisticSessionFromAFixture()
-    {
+    void aRealisticSessionFromAFixture() {
         // An initialisation, a dial, the connection and the cut as a modem
         // driver writes them, with lines ending in LF and CR LF.
         const ScanResult scan = scanlog(QStringLiteral(DOZU_TEST_DATA "/history/session.log"));
@@ -190,8 +178,7 @@ private slots:
                               rec(u"04-15-1997 23:50:02"_qs, u"04-16-1997 00:10:41"_qs, u"999999"_qs)}));
     }
 
-    void readmodemlogEmptiesConnlogAndNeverShowsAMessage()
-    {
+    void readmodemlogEmptiesConnlogAndNeverShowsAMessage() {
         FakeServices sv;
         State st;
         st.connlog = {ConnRecord{kA, kB, u"1"_qs}};
