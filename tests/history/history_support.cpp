@@ -88,3 +88,10 @@ QStringList connectionsLog(int count, const QString& number) {
     }
     return lines;
 }
+
+QString connectionHistoryLine(int i, const QString& number) {
+    const int day = 1 + i / 1440;
+    const int minute = i % 1440;
+    const QString hhmm = u"%1:%2:"_qs.arg(minute / 60, 2, 10, QChar(u'0')).arg(minute % 60, 2, 10, QChar(u'0'));
+    return historyText(number, u"1998.01.%1"_qs.arg(day, 2, 10, QChar(u'0')), hhmm + u"10"_qs, hhmm + u"50"_qs);
+}

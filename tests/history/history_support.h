@@ -36,3 +36,6 @@ QString historyText(const QString& number, const QString& date, const QString& f
 // A modem log with `count` complete dialled connections, one a minute from
 // 01-01-1998 00:00:00 on (days advance every 1440 connections).
 QStringList connectionsLog(int count, const QString& number);
+
+// The history line of connection `i` of connectionsLog.
+QString connectionHistoryLine(int i, const QString& number);

@@ -1,0 +1,199 @@
+// The archive of every modem log read, the deletion of the log only after its
+// lines are safely archived, and the rebuild of the history from the archive.
+
+#include "app/files.h"
+#include "app/startup.h"
+#include "fakeservices.h"
+#include "history/archive.h"
+#include "history/msnlog.h"
+#include "history_support.h"
+
+#include <QDir>
+#include <QtTest>
+
+namespace {
+
+struct HookGuard {
+    explicit HookGuard(files::FailHook hook) { files::setFailHook(std::move(hook)); }
+    ~HookGuard() { files::setFailHook({}); }
+};
+
+QStringList historyOfConnections(int from, int to) {
+    QStringList lines;
+    for (int i = from; i < to; ++i)
+        lines.append(connectionHistoryLine(i, u"0123"_qs));
+    return lines;
+}
+
+QStringList oldHistory(int count) {
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(
+            historyText(u"0999"_qs, u"1996.05.%1"_qs.arg(i + 1, 2, 10, QChar(u'0')), u"10:00:00"_qs, u"11:00:00"_qs));
+    return lines;
+}
+
+} // namespace
+
+class TestArchive : public QObject {
+    Q_OBJECT
+private slots:
+    void withoutAModemLogOnlyTheArchiveIsCreated() {
+        FakeServices sv;
+        State st;
+        backupmodemlog(st, sv);
+        QCOMPARE(QDir(sv.programdir()).entryList(QDir::Files | QDir::Hidden), QStringList{u"modemlog.bak"_qs});
+        QCOMPARE(readBytes(sv.file(u"modemlog.bak"_qs)), QByteArray());
+
+        // A log that is set but missing changes nothing either.
+        QVERIFY(writeBytes(sv.file(u"modemlog.bak"_qs), "kept\r\n"));
+        st.modempath = sv.file(u"gone.log"_qs);
+        backupmodemlog(st, sv);
+        QCOMPARE(readBytes(sv.file(u"modemlog.bak"_qs)), QByteArray("kept\r\n"));
+        QVERIFY(sv.messages.isEmpty());
+    }
+
+    void theLogIsCopiedByteForByteThenDeleted() {
+        FakeServices sv;
+        State st;
+        st.modempath = sv.file(u"modem.log"_qs);
+        QVERIFY(writeBytes(sv.file(u"modemlog.bak"_qs), "earlier\r\n"));
+        // LF and CR LF ends, bytes that are no CP932, a last line without an end.
+        QVERIFY(writeBytes(st.modempath, "one\ntwo \x85\x40\r\nthree"));
+        backupmodemlog(st, sv);
+        QCOMPARE(readBytes(sv.file(u"modemlog.bak"_qs)), QByteArray("earlier\r\none\r\ntwo \x85\x40\r\nthree\r\n"));
+        QVERIFY(!QFile::exists(st.modempath));
+        QVERIFY(sv.messages.isEmpty());
+    }
+
+    void aFailedArchiveKeepsTheLog_data() {
+        QTest::addColumn<int>("op");
+        QTest::newRow("the archive cannot be opened") << int(files::Op::Open);
+        QTest::newRow("a write to the archive fails") << int(files::Op::Write);
+        QTest::newRow("the archive cannot be flushed to disk") << int(files::Op::Sync);
+    }
+    void aFailedArchiveKeepsTheLog() {
+        QFETCH(int, op);
+        FakeServices sv;
+        State st;
+        st.modempath = sv.file(u"modem.log"_qs);
+        const QString archive = sv.file(u"modemlog.bak"_qs);
+        QVERIFY(writeBytes(archive, "earlier\r\n"));
+        QVERIFY(writeBytes(st.modempath, "one\r\ntwo\r\n"));
+        {
+            HookGuard guard([&](files::Op o, const QString& p) { return o == files::Op(op) && p == archive; });
+            backupmodemlog(st, sv);
+        }
+        QCOMPARE(readBytes(st.modempath), QByteArray("one\r\ntwo\r\n"));
+        QCOMPARE(readBytes(archive), QByteArray("earlier\r\n"));
+        QVERIFY(sv.messages.isEmpty());
+    }
+
+    void anUndeletableLogIsArchivedAgainButCountedOnce() {
+        FakeServices sv;
+        State st;
+        st.modempath = sv.file(u"modem.log"_qs);
+        const QStringList log = connectionsLog(2, u"0123"_qs);
+        QVERIFY(writeTextLines(st.modempath, log));
+        HookGuard guard([&](files::Op o, const QString& p) { return o == files::Op::Remove && p == st.modempath; });
+        startfilesteps(st, sv);
+        startfilesteps(st, sv);
+        QVERIFY(QFile::exists(st.modempath));
+        QCOMPARE(fileLines(sv.file(u"modemlog.bak"_qs)), log + log);
+        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), historyOfConnections(0, 2));
+        QVERIFY(sv.messages.isEmpty());
+    }
+
+    void theStartAppendsTheLogsConnectionsOnce() {
+        FakeServices sv;
+        sv.store.write(u"user"_qs, u"verreg"_qs, u"4.2"_qs); // no rebuild
+        const QString modem = sv.file(u"modem.log"_qs);
+        sv.store.write(u"ini"_qs, u"modem"_qs, modem);
+        QVERIFY(writeTextLines(modem, connectionsLog(3, u"0123"_qs)));
+        State st;
+        startsequence(st, sv);
+        QVERIFY(!QFile::exists(modem));
+        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), historyOfConnections(0, 3));
+        refreshcycle(st, sv); // the first activation
+        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), historyOfConnections(0, 3));
+        QCOMPARE(st.msncount, qint16(3));
+        QCOMPARE(fileLines(sv.file(u"modemlog.bak"_qs)), connectionsLog(3, u"0123"_qs));
+    }
+
+    // readbaklog then appendmsnlog, as the version check runs them.
+    void rebuild_data() {
+        QTest::addColumn<int>("archived"); // connections in the archive; -1: no archive
+        QTest::addColumn<QStringList>("history");
+        QTest::addColumn<bool>("historyPresent");
+        QTest::addColumn<bool>("previousPresent");
+        QTest::addColumn<QStringList>("wantHistory");
+        QTest::addColumn<QStringList>("wantPrevious");
+
+        QTest::newRow("two connections and five lines: the five are set aside, the two make the history")
+            << 2 << oldHistory(5) << true << false << historyOfConnections(0, 2) << oldHistory(5);
+        QTest::newRow("with msnlog.bak present nothing is renamed and the connections are appended")
+            << 2 << oldHistory(5) << true << true << oldHistory(5) + historyOfConnections(0, 2) << oldHistory(1);
+        QTest::newRow("without a history the archive's connections make a new one")
+            << 2 << QStringList{} << false << false << historyOfConnections(0, 2) << QStringList{};
+        QTest::newRow("without an archive nothing is renamed and the history stays")
+            << -1 << oldHistory(5) << true << false << oldHistory(5) << QStringList{};
+        QTest::newRow("without an archive a missing history is created empty")
+            << -1 << QStringList{} << false << false << QStringList{} << QStringList{};
+        QTest::newRow("1200 connections rename nothing and append the first 999")
+            << 1200 << oldHistory(5) << true << false << oldHistory(5) + historyOfConnections(0, 999) << QStringList{};
+    }
+    void rebuild() {
+        QFETCH(int, archived);
+        QFETCH(QStringList, history);
+        QFETCH(bool, historyPresent);
+        QFETCH(bool, previousPresent);
+        QFETCH(QStringList, wantHistory);
+        QFETCH(QStringList, wantPrevious);
+        FakeServices sv;
+        State st;
+        if (archived >= 0)
+            QVERIFY(writeTextLines(sv.file(u"modemlog.bak"_qs), connectionsLog(archived, u"0123"_qs)));
+        if (historyPresent)
+            QVERIFY(writeTextLines(sv.file(u"msnlog.txt"_qs), history));
+        if (previousPresent)
+            QVERIFY(writeTextLines(sv.file(u"msnlog.bak"_qs), oldHistory(1)));
+        readbaklog(st, sv);
+        appendmsnlog(st, sv);
+        QVERIFY(QFile::exists(sv.file(u"msnlog.txt"_qs)));
+        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), wantHistory);
+        QCOMPARE(QFile::exists(sv.file(u"msnlog.bak"_qs)), !wantPrevious.isEmpty());
+        QCOMPARE(fileLines(sv.file(u"msnlog.bak"_qs)), wantPrevious);
+        QVERIFY(sv.messages.isEmpty());
+    }
+
+    void aLaterRebuildGainsOnlyWhatTheHistoryLacked() {
+        FakeServices sv;
+        State st;
+        QVERIFY(writeTextLines(sv.file(u"modemlog.bak"_qs), connectionsLog(3, u"0123"_qs)));
+        const QStringList history = oldHistory(2) + historyOfConnections(0, 1);
+        QVERIFY(writeTextLines(sv.file(u"msnlog.txt"_qs), history));
+        QVERIFY(writeTextLines(sv.file(u"msnlog.bak"_qs), oldHistory(1)));
+        readbaklog(st, sv);
+        appendmsnlog(st, sv);
+        msnlogchk(st, sv);
+        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), history + historyOfConnections(1, 3));
+    }
+
+    void aConnectionSplitAcrossTwoLogsIsFoundInTheArchive() {
+        FakeServices sv;
+        State st;
+        st.modempath = sv.file(u"modem.log"_qs);
+        const QStringList whole = connectionsLog(1, u"0123"_qs);
+        QVERIFY(writeTextLines(st.modempath, whole.mid(0, 2))); // dial and connection
+        startfilesteps(st, sv);
+        QVERIFY(writeTextLines(st.modempath, whole.mid(2))); // the cut, in the next log
+        startfilesteps(st, sv);
+        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), QStringList{});
+        readbaklog(st, sv);
+        appendmsnlog(st, sv);
+        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), historyOfConnections(0, 1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestArchive)
+#include "test_archive.moc"
