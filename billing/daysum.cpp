@@ -59,14 +59,33 @@ std::optional<Span> connectionspan(QStringView line) {
     return Span{*s, *e < *s ? *e + kDay : *e};
 }
 
-// The date fields as they stand, one after the other. The fields fill in order,
-// so a short line can never give the same key as a different split of a longer one.
-QString datekey(QStringView line) {
-    QString key;
-    key.reserve(8);
-    key.append(line.mid(kYear, 4));
-    key.append(line.mid(kMonth, 2));
-    key.append(line.mid(kDayOfMonth, 2));
+// The date fields as they stand, one after the other, held without allocating:
+// the eight UTF-16 units and how many there are. The fields fill in order, so a
+// short line can never give the same key as a different split of a longer one.
+struct DateKey {
+    quint64 high = 0;
+    quint64 low = 0;
+    int size = 0;
+
+    bool operator==(const DateKey&) const = default;
+};
+
+size_t qHash(const DateKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.high, key.low, key.size);
+}
+
+DateKey datekey(QStringView line) {
+    DateKey key;
+    const auto add = [&key](QStringView field) {
+        for (QChar c : field) {
+            quint64& half = key.size < 4 ? key.high : key.low;
+            half = (half << 16) | c.unicode();
+            ++key.size;
+        }
+    };
+    add(line.mid(kYear, 4));
+    add(line.mid(kMonth, 2));
+    add(line.mid(kDayOfMonth, 2));
     return key;
 }
 
@@ -85,7 +104,7 @@ public:
     }
 
     // True when a connection of the same date has its midpoint strictly inside (start, end).
-    bool holdsMidpoint(const QString& key, const Span& span) const {
+    bool holdsMidpoint(const DateKey& key, const Span& span) const {
         const auto it = byDate_.constFind(key);
         if (it == byDate_.cend())
             return false;
@@ -94,8 +113,27 @@ public:
     }
 
 private:
-    QHash<QString, std::vector<Fixed>> byDate_;
+    QHash<DateKey, std::vector<Fixed>> byDate_;
 };
+
+// The numeric value of a date field. History lines hold plain digits there,
+// read directly; anything else takes the general reading of a number.
+double fieldvalue(QStringView field) {
+    if (!field.isEmpty() && field.size() <= 4) {
+        int value = 0;
+        bool digits = true;
+        for (QChar c : field) {
+            if (c < u'0' || c > u'9') {
+                digits = false;
+                break;
+            }
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (digits)
+            return value;
+    }
+    return numval(field);
+}
 
 // Day index 1 to 31 of a day number, or nullopt.
 std::optional<int> dayindex(double day) {
@@ -114,9 +152,9 @@ DayTotals daytotals(const QStringList& lines, const QStringList& others, const P
     const MidpointIndex index(others);
     for (const QString& line : lines) {
         const QStringView view(line);
-        const double year = numval(view.mid(kYear, 4));
-        const double month = numval(view.mid(kMonth, 2));
-        const double day = numval(view.mid(kDayOfMonth, 2));
+        const double year = fieldvalue(view.mid(kYear, 4));
+        const double month = fieldvalue(view.mid(kMonth, 2));
+        const double day = fieldvalue(view.mid(kDayOfMonth, 2));
         if (!period.contains(year, month, day))
             continue;
         const QStringView number = view.left(kNumberLength);
