@@ -1,0 +1,171 @@
+// The start day and the plan dialogs.
+
+#include "dialogtest.h"
+#include "fakeservices.h"
+
+#include "ui/dialogs/kstart.h"
+#include "ui/dialogs/plan.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+class TestKstartPlan : public QObject {
+    Q_OBJECT
+private slots:
+    void kstartShowsTheStartDay();
+    void kstartOk_data();
+    void kstartOk();
+    void kstartCancel_data();
+    void kstartCancel();
+
+    void planShowsTheStoredPlan_data();
+    void planShowsTheStoredPlan();
+    void planOkStoresTheChoice();
+    void planCancel();
+};
+
+void TestKstartPlan::kstartShowsTheStartDay() {
+    State st;
+    st.start = 15;
+    FakeServices sv;
+    kstart dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    QCOMPARE(dlg.windowTitle(), u"課金計算日"_qs);
+    QCOMPARE(dlg.Text1->text(), u"15"_qs);
+}
+
+void TestKstartPlan::kstartOk_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored"); // 0: refused
+    QTest::addColumn<QString>("message");
+
+    const QString outOfRange = u"開始日が範囲外です（1～31）"_qs;
+    const QString invalid = u"無効な入力です。"_qs;
+    QTest::newRow("4 is stored") << u"4"_qs << 4 << QString();
+    QTest::newRow("1 is the first day allowed") << u"1"_qs << 1 << QString();
+    QTest::newRow("31 is the last day allowed") << u"31"_qs << 31 << QString();
+    QTest::newRow("0 is out of range") << u"0"_qs << 0 << outOfRange;
+    QTest::newRow("32 is out of range") << u"32"_qs << 0 << outOfRange;
+    QTest::newRow("a negative day is out of range") << u"-3"_qs << 0 << outOfRange;
+    QTest::newRow("a text without digits reads as 0") << u"abc"_qs << 0 << outOfRange;
+    QTest::newRow("40000 cannot be converted") << u"40000"_qs << 0 << invalid;
+    QTest::newRow("3.5 rounds to the even 4") << u"3.5"_qs << 4 << QString();
+    QTest::newRow("4.5 rounds to the even 4") << u"4.5"_qs << 4 << QString();
+    QTest::newRow("blanks before the number are skipped") << u"  12日"_qs << 12 << QString();
+}
+
+void TestKstartPlan::kstartOk() {
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    QFETCH(QString, message);
+
+    State st;
+    st.start = 20;
+    FakeServices sv;
+    kstart dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    dlg.Text1->setText(typed);
+    click(dlg.Command1);
+
+    QVERIFY(!st.refresh);
+    if (stored) {
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(st.start, qint16(stored));
+        QCOMPARE(sv.store.read(u"user"_qs, u"start"_qs, u"absent"_qs), QString::number(stored));
+        QVERIFY(sv.messages.isEmpty());
+    } else {
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(st.start, qint16(20));
+        QVERIFY(sv.store.values.isEmpty());
+        QCOMPARE(sv.messageTexts(), QStringList{message});
+        QCOMPARE(sv.messages[0].icon, Icon::None);
+    }
+}
+
+void TestKstartPlan::kstartCancel_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("the CANCEL button keeps the start day") << false;
+    QTest::newRow("the close box keeps the start day") << true;
+}
+
+void TestKstartPlan::kstartCancel() {
+    QFETCH(bool, closeBox);
+    State st;
+    st.start = 20;
+    FakeServices sv;
+    kstart dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    dlg.Text1->setText(u"5"_qs);
+    if (closeBox)
+        dlg.close();
+    else
+        click(dlg.Command2);
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QCOMPARE(st.start, qint16(20));
+    QVERIFY(sv.store.values.isEmpty());
+}
+
+void TestKstartPlan::planShowsTheStoredPlan_data() {
+    QTest::addColumn<int>("ktype");
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("plan 1 selects the standard plan") << 1 << true << u"1"_qs;
+    QTest::newRow("plan 2 selects value 20") << 2 << false << u"2"_qs;
+    QTest::newRow("a hand-edited plan 3 selects value 20 and OK stores 2") << 3 << false << u"2"_qs;
+}
+
+void TestKstartPlan::planShowsTheStoredPlan() {
+    QFETCH(int, ktype);
+    QFETCH(bool, standard);
+    QFETCH(QString, stored);
+
+    State st;
+    st.ktype = static_cast<qint16>(ktype);
+    FakeServices sv;
+    plan dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    QCOMPARE(dlg.windowTitle(), u"プランについて"_qs);
+    QCOMPARE(dlg.plan1->isChecked(), standard);
+    QCOMPARE(dlg.plan2->isChecked(), !standard);
+    QCOMPARE(dlg.plan2->text(), u"バリュー２０"_qs);
+
+    click(dlg.OK);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(st.ktype, qint16(stored.toInt()));
+    QCOMPARE(sv.store.read(u"ini"_qs, u"ktype"_qs, u"absent"_qs), stored);
+    QVERIFY(!st.refresh);
+}
+
+void TestKstartPlan::planOkStoresTheChoice() {
+    State st;
+    st.ktype = 1;
+    FakeServices sv;
+    plan dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    click(dlg.plan2);
+    QVERIFY(dlg.plan2->isChecked());
+    QVERIFY(!dlg.plan1->isChecked());
+    QCOMPARE(st.ktype, qint16(1));
+    click(dlg.OK);
+    QCOMPARE(st.ktype, qint16(2));
+    QCOMPARE(sv.store.read(u"ini"_qs, u"ktype"_qs, u"absent"_qs), u"2"_qs);
+}
+
+void TestKstartPlan::planCancel() {
+    State st;
+    st.ktype = 2;
+    FakeServices sv;
+    plan dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    click(dlg.plan1);
+    dlg.close();
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QCOMPARE(st.ktype, qint16(2));
+    QVERIFY(sv.store.values.isEmpty());
+}
+
+QTEST_MAIN(TestKstartPlan)
+#include "test_kstartplan.moc"

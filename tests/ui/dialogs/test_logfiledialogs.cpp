@@ -1,0 +1,237 @@
+// The modem log path dialog and the other program's file dialog.
+
+#include "dialogtest.h"
+#include "fakeservices.h"
+
+#include "ui/dialogs/modemset.h"
+#include "ui/dialogs/other.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QString kNull; // a file dialog answer that cancels
+}
+
+class TestLogFileDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void modemsetShowsTheStoredPath();
+    void modemsetReference_data();
+    void modemsetReference();
+    void modemsetKeptNameIsForgottenWithTheOpening();
+    void modemsetOkStoresTheBox();
+    void modemsetCancel_data();
+    void modemsetCancel();
+
+    void otherStartsFromTheStoredPath_data();
+    void otherStartsFromTheStoredPath();
+    void otherOkStoresTheBoxAsTyped_data();
+    void otherOkStoresTheBoxAsTyped();
+    void otherCancel_data();
+    void otherCancel();
+};
+
+void TestLogFileDialogs::modemsetShowsTheStoredPath() {
+    State st;
+    FakeServices sv;
+    st.modempath = u"/home/u/modemlog.txt"_qs;
+    modemset dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    QCOMPARE(dlg.windowTitle(), u"ﾛｸﾞﾌｧｲﾙの設定"_qs);
+    QCOMPARE(dlg.Label1->text(), u"MODEMLOG.TXTのパス："_qs);
+    QCOMPARE(dlg.Text1->text(), st.modempath);
+}
+
+void TestLogFileDialogs::modemsetReference_data() {
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("startNames");
+    QTest::addColumn<QString>("box");
+
+    QTest::newRow("cancel at the first use empties the box") << QStringList{kNull} << QStringList{u""_qs} << u""_qs;
+    QTest::newRow("a chosen file fills the box")
+        << QStringList{u"/logs/modemlog.txt"_qs} << QStringList{u""_qs} << u"/logs/modemlog.txt"_qs;
+    QTest::newRow("cancel after a chosen file puts that file back")
+        << QStringList{u"/logs/modemlog.txt"_qs, kNull} << QStringList{u""_qs, u"/logs/modemlog.txt"_qs}
+        << u"/logs/modemlog.txt"_qs;
+    QTest::newRow("each use starts from the file the last one chose")
+        << QStringList{u"/a/modemlog.txt"_qs, u"/b/modemlog.txt"_qs} << QStringList{u""_qs, u"/a/modemlog.txt"_qs}
+        << u"/b/modemlog.txt"_qs;
+}
+
+void TestLogFileDialogs::modemsetReference() {
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, startNames);
+    QFETCH(QString, box);
+
+    State st;
+    st.modempath = u"/old/modemlog.txt"_qs;
+    FakeServices sv;
+    sv.fileAnswers = answers;
+    modemset dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    dlg.Text1->setText(u"typed"_qs);
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        click(dlg.Command3);
+
+    QCOMPARE(sv.fileDialogs.size(), answers.size());
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        QCOMPARE(sv.fileDialogs[i].filter, u"modemlog|modemlog.txt|*.*|*.*|"_qs);
+        QCOMPARE(sv.fileDialogs[i].startName, startNames[i]);
+    }
+    QCOMPARE(dlg.Text1->text(), box);
+    QCOMPARE(st.modempath, u"/old/modemlog.txt"_qs);
+    QVERIFY(sv.store.values.isEmpty());
+}
+
+void TestLogFileDialogs::modemsetKeptNameIsForgottenWithTheOpening() {
+    State st;
+    FakeServices sv;
+    {
+        sv.fileAnswers = {u"/logs/modemlog.txt"_qs};
+        modemset first(st, sv);
+        click(first.Command3);
+        click(first.Command2);
+    }
+    modemset second(st, sv);
+    click(second.Command3);
+    QCOMPARE(sv.fileDialogs.size(), 2);
+    QCOMPARE(sv.fileDialogs[1].startName, QString());
+    QCOMPARE(second.Text1->text(), QString());
+}
+
+void TestLogFileDialogs::modemsetOkStoresTheBox() {
+    State st;
+    st.modempath = u"/old/modemlog.txt"_qs;
+    FakeServices sv;
+    modemset dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    // Taken exactly as typed: no trimming, no test that the file exists.
+    dlg.Text1->setText(u" /no such/modemlog.txt "_qs);
+    click(dlg.Command1);
+
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(st.refresh);
+    QCOMPARE(st.modempath, u" /no such/modemlog.txt "_qs);
+    QCOMPARE(sv.store.read(u"ini"_qs, u"modem"_qs, u"absent"_qs), u" /no such/modemlog.txt "_qs);
+    QCOMPARE(st.msnlogpath, sv.appdir() + u"msnlog.txt"_qs);
+}
+
+void TestLogFileDialogs::modemsetCancel_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("the Cancel button stores nothing") << false;
+    QTest::newRow("the close box stores nothing") << true;
+}
+
+void TestLogFileDialogs::modemsetCancel() {
+    QFETCH(bool, closeBox);
+    State st;
+    st.modempath = u"/old/modemlog.txt"_qs;
+    FakeServices sv;
+    sv.fileAnswers = {u"/new/modemlog.txt"_qs};
+    modemset dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    click(dlg.Command3);
+    if (closeBox)
+        dlg.close();
+    else
+        click(dlg.Command2);
+
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QVERIFY(!st.refresh);
+    QCOMPARE(st.modempath, u"/old/modemlog.txt"_qs);
+    QVERIFY(st.msnlogpath.isEmpty());
+    QVERIFY(sv.store.values.isEmpty());
+}
+
+void TestLogFileDialogs::otherStartsFromTheStoredPath_data() {
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("box");
+
+    QTest::newRow("cancel puts the stored path in the box") << QStringList{kNull} << u"/p/Phone.txt"_qs;
+    QTest::newRow("the chosen file replaces the typed text") << QStringList{u"/q/Phone.txt"_qs} << u"/q/Phone.txt"_qs;
+    QTest::newRow("a later use starts again from the stored path")
+        << QStringList{u"/q/Phone.txt"_qs, kNull} << u"/p/Phone.txt"_qs;
+}
+
+void TestLogFileDialogs::otherStartsFromTheStoredPath() {
+    QFETCH(QStringList, answers);
+    QFETCH(QString, box);
+
+    State st;
+    st.phonepath = u"/p/Phone.txt"_qs;
+    FakeServices sv;
+    sv.fileAnswers = answers;
+    other dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    QCOMPARE(dlg.windowTitle(), u"msn以外の通信ソフトをお使いの場合"_qs);
+    QCOMPARE(dlg.Text1->text(), st.phonepath);
+    dlg.Text1->setText(u"/typed/Phone.txt"_qs);
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        click(dlg.Command1);
+
+    QCOMPARE(sv.fileDialogs.size(), answers.size());
+    for (const FakeServices::Dialog& d : sv.fileDialogs) {
+        QCOMPARE(d.filter, u"通信履歴ﾌｧｲﾙ|Phone.txt|すべて|*.*|"_qs);
+        QCOMPARE(d.startName, u"/p/Phone.txt"_qs);
+    }
+    QCOMPARE(dlg.Text1->text(), box);
+    QCOMPARE(st.phonepath, u"/p/Phone.txt"_qs);
+}
+
+void TestLogFileDialogs::otherOkStoresTheBoxAsTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a path with blanks around it stays as typed") << u"  /x y/Phone.txt "_qs;
+    QTest::newRow("a cleared box stores an empty path") << u""_qs;
+    QTest::newRow("an unchanged path is stored again") << u"/p/Phone.txt"_qs;
+}
+
+void TestLogFileDialogs::otherOkStoresTheBoxAsTyped() {
+    QFETCH(QString, typed);
+    State st;
+    st.phonepath = u"/p/Phone.txt"_qs;
+    FakeServices sv;
+    other dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    dlg.Text1->setText(typed);
+    click(dlg.Command2);
+
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(st.phonepath, typed);
+    QVERIFY(sv.store.contains(u"ini"_qs, u"phone"_qs));
+    QCOMPARE(sv.store.read(u"ini"_qs, u"phone"_qs, u"absent"_qs), typed);
+    QVERIFY(st.refresh);
+}
+
+void TestLogFileDialogs::otherCancel_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("the CANCEL button stores nothing") << false;
+    QTest::newRow("the close box stores nothing") << true;
+}
+
+void TestLogFileDialogs::otherCancel() {
+    QFETCH(bool, closeBox);
+    State st;
+    st.phonepath = u"/p/Phone.txt"_qs;
+    FakeServices sv;
+    other dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    dlg.Text1->clear();
+    if (closeBox)
+        dlg.close();
+    else
+        click(dlg.Command3);
+
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QCOMPARE(st.phonepath, u"/p/Phone.txt"_qs);
+    QVERIFY(!st.refresh);
+    QVERIFY(sv.store.values.isEmpty());
+}
+
+QTEST_MAIN(TestLogFileDialogs)
+#include "test_logfiledialogs.moc"

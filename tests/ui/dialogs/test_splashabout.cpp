@@ -1,0 +1,107 @@
+// The splash window and the about window.
+
+#include "dialogtest.h"
+
+#include "ui/dialogs/about.h"
+#include "ui/dialogs/icon.h"
+#include "ui/dialogs/inmivo.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+
+class TestSplashAbout : public QObject {
+    Q_OBJECT
+private slots:
+    void splashIsABorderlessSplashWithItsPicture();
+    void splashClosesItselfOnlyOnceTheEventLoopRuns();
+    void aboutShowsTitleVersionAndIcon();
+    void aboutCloses_data();
+    void aboutCloses();
+    void iconIs32By32();
+};
+
+void TestSplashAbout::splashIsABorderlessSplashWithItsPicture() {
+    auto* w = new inmivo;
+    QPointer<inmivo> guard(w);
+    QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(w->windowType(), Qt::SplashScreen); // no task-bar entry
+    QCOMPARE(w->size(), QSize(399, 299));
+    QCOMPARE(w->Image1->pixmap().size(), QSize(400, 300));
+    QCOMPARE(w->Image1->geometry(), QRect(0, 0, 400, 300));
+    QVERIFY(!w->Image1->pixmap().toImage().isNull());
+    QVERIFY(w->Timer1.isActive());
+    QVERIFY(w->Timer1.isSingleShot());
+    QCOMPARE(w->Timer1.interval(), 3000);
+    delete guard.data();
+}
+
+void TestSplashAbout::splashClosesItselfOnlyOnceTheEventLoopRuns() {
+    QElapsedTimer clock;
+    clock.start();
+    QPointer<inmivo> w = new inmivo;
+    QVERIFY(showWindow(*w));
+
+    QTest::qWait(1500);
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+
+    // Start-up work that outlasts the interval and lets no event through.
+    QThread::msleep(2000);
+    QVERIFY(clock.elapsed() > 3000);
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+
+    // The tick arrives with the first events; the window closes and is gone.
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 2000);
+}
+
+void TestSplashAbout::aboutShowsTitleVersionAndIcon() {
+    State st;
+    st.version = u"4.2"_qs;
+    about dlg(st);
+    QVERIFY(showWindow(dlg));
+    QCOMPARE(dlg.windowTitle(), u"about"_qs);
+    QCOMPARE(dlg.Label1->text(), u"Dozu32 For ms"_qs);
+    QCOMPARE(dlg.Label2->text(), u"n"_qs);
+    QCOMPARE(dlg.Label2->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(dlg.Label3->text(), u"Ver"_qs);
+    QCOMPARE(dlg.Label11->text(), u"4.2"_qs);
+    QCOMPARE(dlg.Command1->text(), u"OK"_qs);
+    QCOMPARE(dlg.Command1->palette().color(QPalette::Button), QColor(128, 128, 255));
+    QCOMPARE(dlg.Picture1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+             programIconImage().convertToFormat(QImage::Format_ARGB32));
+    // The labels stand inside the window.
+    for (QWidget* c : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(dlg.rect().contains(c->geometry()), qPrintable(c->objectName()));
+}
+
+void TestSplashAbout::aboutCloses_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("OK closes it") << false;
+    QTest::newRow("the close box closes it") << true;
+}
+
+void TestSplashAbout::aboutCloses() {
+    QFETCH(bool, closeBox);
+    State st;
+    about dlg(st);
+    QVERIFY(showWindow(dlg));
+    if (closeBox)
+        dlg.close();
+    else
+        click(dlg.Command1);
+    QVERIFY(!dlg.isVisible());
+}
+
+void TestSplashAbout::iconIs32By32() {
+    QCOMPARE(programIconImage().size(), QSize(32, 32));
+    const QIcon icon = programIcon();
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+}
+
+QTEST_MAIN(TestSplashAbout)
+#include "test_splashabout.moc"

@@ -1,0 +1,290 @@
+// The display year and month dialog: arrows, their faces, and the period it sets.
+
+#include "dialogtest.h"
+#include "fakeservices.h"
+
+#include "ui/dialogs/arrowfaces.h"
+#include "ui/dialogs/ymset.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+QImage shown(const Picture* p) {
+    return p->pixmap().toImage();
+}
+
+bool showsFace(const Picture* p, const QPixmap& face) {
+    return shown(p) == face.toImage();
+}
+
+void press(Picture* p, Qt::MouseButton button) {
+    QTest::mousePress(p, button);
+}
+void release(Picture* p, Qt::MouseButton button) {
+    QTest::mouseRelease(p, button);
+}
+
+} // namespace
+
+class TestYmset : public QObject {
+    Q_OBJECT
+private slots:
+    void arrowFacesArePicturesOfTheirOwn();
+    void loadShowsThePeriod_data();
+    void loadShowsThePeriod();
+    void arrows_data();
+    void arrows();
+    void rightButtonChangesNoFace();
+    void releaseRaisesBothArrowsOfThePair();
+    void monthArrowRefusesAnUnconvertibleMonth();
+    void setSetsThePeriod();
+    void setRefusesTextsThePeriodCannotTake_data();
+    void setRefusesTextsThePeriodCannotTake();
+    void cancel();
+};
+
+void TestYmset::arrowFacesArePicturesOfTheirOwn() {
+    for (ArrowDirection d : {ArrowDirection::Up, ArrowDirection::Down}) {
+        const QImage raised = arrowFace(d, false).convertToFormat(QImage::Format_RGB32);
+        const QImage pressed = arrowFace(d, true).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(raised.size(), QSize(12, 16));
+        QCOMPARE(pressed.size(), QSize(12, 16));
+        // Light top-left and dark bottom-right when raised, swapped when pressed.
+        QCOMPARE(raised.pixelColor(0, 0), QColor(255, 255, 255));
+        QCOMPARE(raised.pixelColor(11, 15), QColor(128, 128, 128));
+        QCOMPARE(pressed.pixelColor(0, 0), QColor(128, 128, 128));
+        QCOMPARE(pressed.pixelColor(11, 15), QColor(255, 255, 255));
+        QCOMPARE(raised.pixelColor(6, 4), QColor(192, 192, 192));
+    }
+    // The triangle points the right way: wide at the bottom when up, at the top when down.
+    const QImage up = arrowFace(ArrowDirection::Up, false).convertToFormat(QImage::Format_RGB32);
+    const QImage down = arrowFace(ArrowDirection::Down, false).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(up.pixelColor(2, 9), QColor(Qt::black));
+    QCOMPARE(up.pixelColor(2, 6), QColor(192, 192, 192));
+    QCOMPARE(down.pixelColor(2, 6), QColor(Qt::black));
+    QCOMPARE(down.pixelColor(2, 9), QColor(192, 192, 192));
+}
+
+void TestYmset::loadShowsThePeriod_data() {
+    QTest::addColumn<QString>("dispyear");
+    QTest::addColumn<QString>("dispmonth");
+    QTest::addColumn<QString>("month");
+
+    QTest::newRow("a one-digit month shows with two digits") << u"1997"_qs << u"4"_qs << u"04"_qs;
+    QTest::newRow("a two-digit month shows as it is") << u"1997"_qs << u"12"_qs << u"12"_qs;
+    QTest::newRow("the year shows unchanged") << u"0997"_qs << u"05"_qs << u"05"_qs;
+}
+
+void TestYmset::loadShowsThePeriod() {
+    QFETCH(QString, dispyear);
+    QFETCH(QString, dispmonth);
+    QFETCH(QString, month);
+    State st;
+    st.dispyear = dispyear;
+    st.dispmonth = dispmonth;
+    FakeServices sv;
+    ymset dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    QCOMPARE(dlg.windowTitle(), u"年月設定"_qs);
+    QCOMPARE(dlg.Text1->text(), dispyear);
+    QCOMPARE(dlg.Text2->text(), month);
+    QVERIFY(showsFace(dlg.Image3[0], dlg.Image1[0]));
+    QVERIFY(showsFace(dlg.Image3[1], dlg.Image2[0]));
+    QVERIFY(showsFace(dlg.Image4[0], dlg.Image1[0]));
+    QVERIFY(showsFace(dlg.Image4[1], dlg.Image2[0]));
+}
+
+void TestYmset::arrows_data() {
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("arrow"); // "year up", "year down", "month up", "month down"
+    QTest::addColumn<QString>("yearAfter");
+    QTest::addColumn<QString>("monthAfter");
+
+    QTest::newRow("year up from 2200 wraps to 1995")
+        << u"2200"_qs << u"05"_qs << u"year up"_qs << u"1995"_qs << u"05"_qs;
+    QTest::newRow("year down from 1995 wraps to 2200")
+        << u"1995"_qs << u"05"_qs << u"year down"_qs << u"2200"_qs << u"05"_qs;
+    QTest::newRow("year up from an empty box gives 0001")
+        << u""_qs << u"05"_qs << u"year up"_qs << u"0001"_qs << u"05"_qs;
+    QTest::newRow("year up from 2300 gives 1995") << u"2300"_qs << u"05"_qs << u"year up"_qs << u"1995"_qs << u"05"_qs;
+    QTest::newRow("year down from 2300 gives 2299")
+        << u"2300"_qs << u"05"_qs << u"year down"_qs << u"2299"_qs << u"05"_qs;
+    QTest::newRow("year up from 1990 gives 1991") << u"1990"_qs << u"05"_qs << u"year up"_qs << u"1991"_qs << u"05"_qs;
+    QTest::newRow("year up to 2200 stays") << u"2199"_qs << u"05"_qs << u"year up"_qs << u"2200"_qs << u"05"_qs;
+    QTest::newRow("year down to 1995 stays") << u"1996"_qs << u"05"_qs << u"year down"_qs << u"1995"_qs << u"05"_qs;
+    QTest::newRow("year down from 1990 gives 2200")
+        << u"1990"_qs << u"05"_qs << u"year down"_qs << u"2200"_qs << u"05"_qs;
+    QTest::newRow("a year's half rounds away from zero for display")
+        << u"1996.5"_qs << u"05"_qs << u"year up"_qs << u"1998"_qs << u"05"_qs;
+    QTest::newRow("a year's fraction survives the step")
+        << u"1997.4"_qs << u"05"_qs << u"year down"_qs << u"1996"_qs << u"05"_qs;
+    QTest::newRow("month up from 12 gives 01") << u"1997"_qs << u"12"_qs << u"month up"_qs << u"1997"_qs << u"01"_qs;
+    QTest::newRow("month up from 11 gives 12") << u"1997"_qs << u"11"_qs << u"month up"_qs << u"1997"_qs << u"12"_qs;
+    QTest::newRow("month down from 02 gives 01")
+        << u"1997"_qs << u"02"_qs << u"month down"_qs << u"1997"_qs << u"01"_qs;
+    QTest::newRow("month down from 01 gives 12")
+        << u"1997"_qs << u"01"_qs << u"month down"_qs << u"1997"_qs << u"12"_qs;
+    QTest::newRow("month down from an empty box gives 12")
+        << u"1997"_qs << u""_qs << u"month down"_qs << u"1997"_qs << u"12"_qs;
+    QTest::newRow("month up from 2.5 gives 03 as 2.5 converts to 2")
+        << u"1997"_qs << u"2.5"_qs << u"month up"_qs << u"1997"_qs << u"03"_qs;
+    QTest::newRow("month up from 3.5 gives 05 as 3.5 converts to 4")
+        << u"1997"_qs << u"3.5"_qs << u"month up"_qs << u"1997"_qs << u"05"_qs;
+    QTest::newRow("month up from 4 gives 05") << u"1997"_qs << u"4"_qs << u"month up"_qs << u"1997"_qs << u"05"_qs;
+}
+
+void TestYmset::arrows() {
+    QFETCH(QString, year);
+    QFETCH(QString, month);
+    QFETCH(QString, arrow);
+    QFETCH(QString, yearAfter);
+    QFETCH(QString, monthAfter);
+
+    State st;
+    FakeServices sv;
+    ymset dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    dlg.Text1->setText(year);
+    dlg.Text2->setText(month);
+    Picture* target = arrow == u"year up"_qs     ? dlg.Image3[0]
+                      : arrow == u"year down"_qs ? dlg.Image3[1]
+                      : arrow == u"month up"_qs  ? dlg.Image4[0]
+                                                 : dlg.Image4[1];
+    click(target);
+    QCOMPARE(dlg.Text1->text(), yearAfter);
+    QCOMPARE(dlg.Text2->text(), monthAfter);
+    QVERIFY(sv.messages.isEmpty());
+}
+
+void TestYmset::rightButtonChangesNoFace() {
+    State st;
+    FakeServices sv;
+    ymset dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    dlg.Text1->setText(u"1997"_qs);
+    dlg.Text2->setText(u"05"_qs);
+
+    press(dlg.Image3[0], Qt::RightButton);
+    press(dlg.Image4[1], Qt::MiddleButton);
+    QVERIFY(showsFace(dlg.Image3[0], dlg.Image1[0]));
+    QVERIFY(showsFace(dlg.Image4[1], dlg.Image2[0]));
+    release(dlg.Image3[0], Qt::RightButton);
+    release(dlg.Image4[1], Qt::MiddleButton);
+    // Only the left button clicks.
+    QCOMPARE(dlg.Text1->text(), u"1997"_qs);
+    QCOMPARE(dlg.Text2->text(), u"05"_qs);
+
+    press(dlg.Image3[0], Qt::LeftButton);
+    QVERIFY(showsFace(dlg.Image3[0], dlg.Image1[1]));
+    release(dlg.Image3[0], Qt::LeftButton);
+    QVERIFY(showsFace(dlg.Image3[0], dlg.Image1[0]));
+    QCOMPARE(dlg.Text1->text(), u"1998"_qs);
+}
+
+void TestYmset::releaseRaisesBothArrowsOfThePair() {
+    State st;
+    FakeServices sv;
+    ymset dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+
+    press(dlg.Image4[0], Qt::LeftButton);
+    press(dlg.Image4[1], Qt::LeftButton);
+    press(dlg.Image3[1], Qt::LeftButton);
+    QVERIFY(showsFace(dlg.Image4[0], dlg.Image1[1]));
+    QVERIFY(showsFace(dlg.Image4[1], dlg.Image2[1]));
+    QVERIFY(showsFace(dlg.Image3[1], dlg.Image2[1]));
+
+    // A release of any button on one month arrow raises both month arrows, and
+    // leaves the year arrows alone.
+    release(dlg.Image4[1], Qt::RightButton);
+    QVERIFY(showsFace(dlg.Image4[0], dlg.Image1[0]));
+    QVERIFY(showsFace(dlg.Image4[1], dlg.Image2[0]));
+    QVERIFY(showsFace(dlg.Image3[1], dlg.Image2[1]));
+    QVERIFY(showsFace(dlg.Image3[0], dlg.Image1[0]));
+}
+
+void TestYmset::monthArrowRefusesAnUnconvertibleMonth() {
+    State st;
+    FakeServices sv;
+    ymset dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    dlg.Text2->setText(u"40000"_qs);
+    click(dlg.Image4[0]);
+    QCOMPARE(dlg.Text2->text(), u"40000"_qs);
+    QCOMPARE(sv.messageTexts(), QStringList{u"無効な入力です。"_qs});
+}
+
+void TestYmset::setSetsThePeriod() {
+    State st;
+    st.dispyear = u"1997"_qs;
+    st.dispmonth = u"4"_qs;
+    FakeServices sv;
+    ymset dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    // Unchanged: the month goes to the period as the two digits the box shows.
+    click(dlg.Command1);
+
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(st.dispyear, u"1997"_qs);
+    QCOMPARE(st.dispmonth, u"04"_qs);
+    QCOMPARE(st.nextyear, qint16(1997));
+    QCOMPARE(st.nextmonth, qint16(5));
+    QVERIFY(st.refresh);
+    QVERIFY(sv.messages.isEmpty());
+    QVERIFY(sv.store.values.isEmpty()); // the period is never saved
+}
+
+void TestYmset::setRefusesTextsThePeriodCannotTake_data() {
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("month");
+
+    QTest::newRow("a year beyond 16 bits") << u"40000"_qs << u"05"_qs;
+    QTest::newRow("a month beyond 16 bits") << u"1997"_qs << u"99999"_qs;
+    QTest::newRow("a month whose next month is beyond 16 bits") << u"1997"_qs << u"32767"_qs;
+}
+
+void TestYmset::setRefusesTextsThePeriodCannotTake() {
+    QFETCH(QString, year);
+    QFETCH(QString, month);
+    State st;
+    st.dispyear = u"1997"_qs;
+    st.dispmonth = u"05"_qs;
+    st.nextyear = 1997;
+    st.nextmonth = 6;
+    FakeServices sv;
+    ymset dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    dlg.Text1->setText(year);
+    dlg.Text2->setText(month);
+    click(dlg.Command1);
+
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(sv.messageTexts(), QStringList{u"無効な入力です。"_qs});
+    QCOMPARE(sv.messages[0].icon, Icon::None);
+    QCOMPARE(st.dispyear, u"1997"_qs);
+    QCOMPARE(st.dispmonth, u"05"_qs);
+    QCOMPARE(st.nextmonth, qint16(6));
+    QVERIFY(!st.refresh);
+}
+
+void TestYmset::cancel() {
+    State st;
+    st.dispyear = u"1997"_qs;
+    st.dispmonth = u"05"_qs;
+    FakeServices sv;
+    ymset dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    click(dlg.Image3[0]);
+    click(dlg.Command2);
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QCOMPARE(st.dispyear, u"1997"_qs);
+    QVERIFY(!st.refresh);
+}
+
+QTEST_MAIN(TestYmset)
+#include "test_ymset.moc"

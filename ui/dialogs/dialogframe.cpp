@@ -1,0 +1,46 @@
+#include "ui/dialogs/dialogframe.h"
+
+#include "ui/dialogs/icon.h"
+#include "ui/fonts.h"
+#include "ui/twips.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+
+void setupDialog(QWidget* window, const QString& title, int widthTwips, int heightTwips) {
+    window->setWindowTitle(title);
+    window->setWindowIcon(programIcon());
+    // The design's texts are sized for the Japanese UI font; controls that name
+    // another font set their own.
+    window->setFont(designFont(kPGothic, 9));
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
+    window->setFixedSize(px(widthTwips), px(heightTwips));
+    centreOnScreen(window);
+}
+
+void setBorder(QLabel* label) {
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setLineWidth(1);
+}
+
+void setColours(QLabel* label, const QColor& text, const QColor& background) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Window, background);
+    label->setPalette(p);
+    label->setAutoFillBackground(true);
+}
+
+void setButtonColour(QPushButton* button, const QColor& face) {
+    QPalette p = button->palette();
+    p.setColor(QPalette::Button, face);
+    button->setPalette(p);
+}
+
+QLabel* plainLabel(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}

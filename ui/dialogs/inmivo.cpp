@@ -1,0 +1,26 @@
+#include "ui/dialogs/inmivo.h"
+
+#include "ui/dialogs/icon.h"
+#include "ui/dialogs/splashpicture.h"
+#include "ui/twips.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+inmivo::inmivo(QWidget* parent) : QWidget(parent), Image1(new QLabel(this)) {
+    // A splash screen: no frame, no title bar, no task bar entry.
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(u"Dozu32 For msn"_qs);
+    setWindowIcon(programIcon());
+    setFixedSize(px(5985), px(4485));
+    place(Image1, 0, 0, 6000, 4500);
+    Image1->setPixmap(QPixmap::fromImage(splashPicture()));
+
+    Timer1.setSingleShot(true);
+    Timer1.setInterval(3000);
+    connect(&Timer1, &QTimer::timeout, this, &QWidget::close);
+    Timer1.start();
+
+    centreOnScreen(this);
+}

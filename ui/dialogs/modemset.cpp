@@ -1,0 +1,51 @@
+#include "ui/dialogs/modemset.h"
+
+#include "ui/dialogs/dialogframe.h"
+#include "ui/fonts.h"
+#include "ui/twips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+modemset::modemset(State& st, Services& sv, QWidget* parent)
+    : QDialog(parent), Label1(plainLabel(this)), Text1(new QLineEdit(this)), Command1(new QPushButton(u"OK"_qs, this)),
+      Command3(new QPushButton(u"Reference"_qs, this)), Command2(new QPushButton(u"Cancel"_qs, this)), st_(st),
+      sv_(sv) {
+    place(Label1, 120, 120, 2172, 252);
+    Label1->setFont(designFont(kGothic, 9, true));
+    Label1->setText(u"MODEMLOG.TXTのパス："_qs);
+    place(Text1, 60, 360, 4035, 300);
+    Text1->setText(st_.modempath);
+    for (QPushButton* b : {Command1, Command3, Command2}) {
+        setButtonColour(b, palette().color(QPalette::Window));
+        b->setAutoDefault(false);
+    }
+    Command1->setDefault(true);
+    place(Command1, 120, 720, 1095, 255);
+    place(Command3, 1560, 720, 1095, 255);
+    place(Command2, 2880, 720, 1095, 255);
+
+    CommonDialog1.filter = u"modemlog|modemlog.txt|*.*|*.*|"_qs;
+
+    connect(Command1, &QPushButton::clicked, this, &modemset::ok);
+    connect(Command3, &QPushButton::clicked, this, &modemset::reference);
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+
+    setupDialog(this, u"ﾛｸﾞﾌｧｲﾙの設定"_qs, 4170, 1080);
+}
+
+void modemset::reference() {
+    // The dialog starts from the name it returned last time in this opening, so
+    // cancelling it at the first use empties the box.
+    CommonDialog1.showOpen(sv_);
+    Text1->setText(CommonDialog1.fileName);
+}
+
+void modemset::ok() {
+    st_.refresh = true;
+    sv_.settings().write(u"ini"_qs, u"modem"_qs, Text1->text());
+    st_.modempath = Text1->text();
+    st_.msnlogpath = sv_.appdir() + u"msnlog.txt"_qs;
+    accept();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The modem log path dialog: the path typed or picked in the file dialog is
+// stored by OK, and the file steps then read the log from there.
+
+#include "app/services.h"
+#include "app/state.h"
+#include "ui/dialogs/commondialog.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class modemset : public QDialog {
+    Q_OBJECT
+public:
+    explicit modemset(State& st, Services& sv, QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QLineEdit* Text1;
+    QPushButton* Command1;
+    QPushButton* Command3;
+    QPushButton* Command2;
+    CommonDialog CommonDialog1;
+
+private:
+    void reference();
+    void ok();
+
+    State& st_;
+    Services& sv_;
+};

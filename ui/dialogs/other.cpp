@@ -1,0 +1,53 @@
+#include "ui/dialogs/other.h"
+
+#include "ui/dialogs/dialogframe.h"
+#include "ui/fonts.h"
+#include "ui/twips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+other::other(State& st, Services& sv, QWidget* parent)
+    : QDialog(parent),
+      Label1(plainLabel(
+          this, u"ｍｓｎ以外の通信ソフトをお使いの場合、ここでその通信ソフトの通信履歴ﾌｧｲﾙを指定してください。"_qs)),
+      Text1(new QLineEdit(this)), Command1(new QPushButton(u"-"_qs, this)), Command2(new QPushButton(u"OK"_qs, this)),
+      Command3(new QPushButton(u"CANCEL"_qs, this)), st_(st), sv_(sv) {
+    place(Label1, 60, 60, 4155, 615);
+    setColours(Label1, palette().color(QPalette::WindowText), QColor(0, 255, 255));
+    setBorder(Label1);
+    Label1->setFont(designFont(kGothic, 9, true));
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(Text1, 60, 720, 3912, 312);
+    Text1->setText(st_.phonepath);
+    place(Command1, 3960, 720, 252, 312);
+    place(Command2, 960, 1080, 912, 312);
+    place(Command3, 2640, 1080, 852, 312);
+    for (QPushButton* b : {Command1, Command2, Command3})
+        b->setAutoDefault(false);
+    Command2->setDefault(true);
+
+    CommonDialog1.filter = u"通信履歴ﾌｧｲﾙ|Phone.txt|すべて|*.*|"_qs;
+
+    connect(Command1, &QPushButton::clicked, this, &other::browse);
+    connect(Command2, &QPushButton::clicked, this, &other::ok);
+    connect(Command3, &QPushButton::clicked, this, &QDialog::reject);
+
+    setupDialog(this, u"msn以外の通信ソフトをお使いの場合"_qs, 4275, 1470);
+}
+
+void other::browse() {
+    // Always from the stored path, not from what was typed into the box.
+    CommonDialog1.fileName = st_.phonepath;
+    CommonDialog1.showOpen(sv_);
+    Text1->setText(CommonDialog1.fileName);
+}
+
+void other::ok() {
+    st_.phonepath = Text1->text();
+    sv_.settings().write(u"ini"_qs, u"phone"_qs, st_.phonepath);
+    st_.refresh = true;
+    accept();
+}

@@ -1,0 +1,43 @@
+#include "ui/dialogs/plan.h"
+
+#include "ui/dialogs/dialogframe.h"
+#include "ui/fonts.h"
+#include "ui/twips.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+plan::plan(State& st, Services& sv, QWidget* parent)
+    : QDialog(parent), Label1(plainLabel(this, u"プランを選択してください。"_qs)), Frame1(new QGroupBox(this)),
+      plan1(new QRadioButton(u"スタンダードプラン"_qs, Frame1)), plan2(new QRadioButton(u"バリュー２０"_qs, Frame1)),
+      OK(new QPushButton(u"OK"_qs, this)), CANCEL(new QPushButton(u"CANCEL"_qs, this)), st_(st), sv_(sv) {
+    place(Label1, 60, 60, 4395, 255);
+    setColours(Label1, QColor(0, 0, 255), QColor(0, 255, 255));
+    setBorder(Label1);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setFont(designFont(kGothic, 9, true));
+    place(Frame1, 120, 600, 3075, 915);
+    place(plan1, 120, 180, 2835, 255);
+    place(plan2, 120, 480, 2775, 255);
+    place(OK, 3660, 660, 795, 315);
+    place(CANCEL, 3660, 1080, 795, 315);
+    for (QPushButton* b : {OK, CANCEL})
+        b->setAutoDefault(false);
+    OK->setDefault(true);
+
+    // Any value but 1 (a hand-edited setting) shows as the value plan; OK then stores 2.
+    (st_.ktype == 1 ? plan1 : plan2)->setChecked(true);
+
+    connect(OK, &QPushButton::clicked, this, &plan::ok);
+    connect(CANCEL, &QPushButton::clicked, this, &QDialog::reject);
+
+    setupDialog(this, u"プランについて"_qs, 4470, 1650);
+}
+
+void plan::ok() {
+    st_.ktype = plan1->isChecked() ? 1 : 2;
+    sv_.settings().write(u"ini"_qs, u"ktype"_qs, QString::number(st_.ktype));
+    accept();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The subscribed plan: standard (1) or "value 20" (2).
+
+#include "app/services.h"
+#include "app/state.h"
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+class plan : public QDialog {
+    Q_OBJECT
+public:
+    explicit plan(State& st, Services& sv, QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QGroupBox* Frame1;
+    QRadioButton* plan1;
+    QRadioButton* plan2;
+    QPushButton* OK;
+    QPushButton* CANCEL;
+
+private:
+    void ok();
+
+    State& st_;
+    Services& sv_;
+};

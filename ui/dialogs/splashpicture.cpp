@@ -1,0 +1,90 @@
+#include "ui/dialogs/splashpicture.h"
+
+#include "ui/dialogs/icon.h"
+#include "ui/fonts.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace {
+
+// A row of day bars seen at an angle: the program's three-dimensional view of
+// the connected time of each day.
+void drawBars(QPainter& p) {
+    const int heights[] = {40, 66, 28, 90, 54, 76, 36, 104, 62, 48};
+    const QPoint depth(8, -6);
+    for (int i = 0; i < 10; ++i) {
+        const int x = 72 + 26 * i;
+        const int base = 262;
+        const QRect front(x, base - heights[i], 16, heights[i]);
+        const QPolygon top({front.topLeft(), front.topLeft() + depth, front.topRight() + QPoint(1, 0) + depth,
+                            front.topRight() + QPoint(1, 0)});
+        const QPolygon side({front.topRight() + QPoint(1, 0), front.topRight() + QPoint(1, 0) + depth,
+                             front.bottomRight() + QPoint(1, 1) + depth, front.bottomRight() + QPoint(1, 1)});
+        p.setPen(QColor(0, 0, 64));
+        p.setBrush(QColor(0, 200, 255));
+        p.drawRect(front);
+        p.setBrush(QColor(160, 240, 255));
+        p.drawPolygon(top);
+        p.setBrush(QColor(0, 110, 170));
+        p.drawPolygon(side);
+    }
+    p.setPen(QPen(QColor(255, 255, 255, 160), 1));
+    p.drawLine(60, 263, 350, 263);
+    p.drawLine(60, 263, 68, 257);
+}
+
+void drawTitle(QPainter& p) {
+    QFont title = designFont(kPGothic, 26, true);
+    title.setPixelSize(36);
+    p.setFont(title);
+    const QString main = u"Dozu32 For ms"_qs;
+    const QString last = u"n"_qs;
+    const QFontMetrics fm(title);
+    const int width = fm.horizontalAdvance(main) + fm.horizontalAdvance(last);
+    const int x = (400 - width) / 2;
+    const int y = 70;
+    p.setPen(QColor(0, 0, 40));
+    p.drawText(x + 2, y + 2, main + last);
+    p.setPen(Qt::white);
+    p.drawText(x, y, main);
+    p.setPen(QColor(255, 40, 40));
+    p.drawText(x + fm.horizontalAdvance(main), y, last);
+
+    QFont sub = designFont(kPGothic, 10, true);
+    sub.setPixelSize(14);
+    p.setFont(sub);
+    p.setPen(QColor(200, 230, 255));
+    p.drawText(QRect(0, 84, 400, 20), Qt::AlignHCenter, u"dial-up time and charges, day by day"_qs);
+}
+
+} // namespace
+
+QImage splashPicture() {
+    QImage image(400, 300, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    QLinearGradient sky(0, 0, 0, 300);
+    sky.setColorAt(0.0, QColor(0, 0, 128));
+    sky.setColorAt(1.0, QColor(0, 64, 160));
+    p.fillRect(image.rect(), sky);
+
+    // A faint grid, like the squared paper of a log book.
+    p.setPen(QColor(255, 255, 255, 24));
+    for (int x = 0; x < 400; x += 20)
+        p.drawLine(x, 0, x, 300);
+    for (int y = 0; y < 300; y += 20)
+        p.drawLine(0, y, 400, y);
+
+    drawBars(p);
+    drawTitle(p);
+    p.drawImage(QPoint(16, 16), programIconImage());
+
+    p.setPen(QColor(255, 255, 255, 200));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    p.end();
+    return image.convertToFormat(QImage::Format_Indexed8);
+}

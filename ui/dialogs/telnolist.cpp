@@ -1,0 +1,18 @@
+#include "ui/dialogs/telnolist.h"
+
+#include <QSet>
+
+void telnolist(State& st) {
+    st.numbers.clear();
+    st.numbercount = 0;
+    QSet<QString> known;
+    const qsizetype lines = std::min<qsizetype>(st.msncount, st.msnlines.size());
+    for (qsizetype i = 0; i < lines && st.numbers.size() < kNumbersCapacity; ++i) {
+        const QString key = st.msnlines[i].left(kNumberFieldWidth);
+        if (key.isEmpty() || known.contains(key))
+            continue;
+        known.insert(key);
+        st.numbers.append(key);
+    }
+    st.numbercount = static_cast<qint16>(st.numbers.size());
+}

@@ -1,0 +1,77 @@
+#include "ui/dialogs/telnosel.h"
+
+#include "ui/dialogs/dialogframe.h"
+#include "ui/dialogs/telnolist.h"
+#include "ui/twips.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+telnosel::telnosel(State& st, Services& sv, QWidget* parent)
+    : QDialog(parent), Label1(plainLabel(this, u"ｍｓｎで使用している電話番号を選択してください"_qs)),
+      List1(new QListWidget(this)), Command1(new QPushButton(u"OK"_qs, this)),
+      Command2(new QPushButton(u"CANCEL"_qs, this)), Label3{plainLabel(this, u"TELPHONE1"_qs),
+                                                            plainLabel(this, u"TELPHONE2"_qs)},
+      Label2(plainLabel(this)), Command3(new QPushButton(u"ｸﾘｱ"_qs, this)), Label4(plainLabel(this)),
+      Command4(new QPushButton(u"ｸﾘｱ"_qs, this)), st_(st), sv_(sv) {
+    place(Label1, 60, 60, 4032, 252);
+    setColours(Label1, palette().color(QPalette::WindowText), QColor(0, 255, 255));
+    setBorder(Label1);
+    Label1->setAlignment(Qt::AlignCenter);
+    place(List1, 60, 420, 2955, 1320);
+    place(Command1, 3120, 480, 915, 315);
+    place(Command2, 3120, 840, 912, 312);
+    place(Label3[0], 0, 1860, 1095, 315);
+    place(Label2, 1140, 1860, 2175, 315);
+    place(Command3, 3360, 1860, 495, 315);
+    place(Label3[1], 0, 2220, 1095, 315);
+    place(Label4, 1140, 2220, 2175, 315);
+    place(Command4, 3360, 2220, 495, 315);
+    for (QLabel* l : Label3)
+        setBorder(l);
+    for (QLabel* l : {Label2, Label4}) {
+        setColours(l, palette().color(QPalette::WindowText), Qt::white);
+        setBorder(l);
+    }
+    for (QPushButton* b : {Command1, Command2, Command3, Command4})
+        b->setAutoDefault(false);
+    Command1->setDefault(true);
+
+    telnolist(st_);
+    Label2->setText(st_.telno);
+    Label4->setText(st_.telno2);
+    List1->addItems(st_.numbers.mid(0, st_.numbercount));
+
+    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(item->text()); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Label2->clear(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Label4->clear(); });
+    connect(Command1, &QPushButton::clicked, this, &telnosel::ok);
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+
+    setupDialog(this, u"電話番号選択"_qs, 4155, 2595);
+}
+
+void telnosel::choose(const QString& number) {
+    const bool first = !Label2->text().isEmpty();
+    const bool second = !Label4->text().isEmpty();
+    if (first && second)
+        return;
+    // The empty label takes the number, the first one first; one number can't be both.
+    QLabel* target = first ? Label4 : Label2;
+    const QString taken = first ? Label2->text() : Label4->text();
+    if (number == taken) {
+        sv_.message(u"電話番号１と２が同じです"_qs, Icon::Exclamation);
+        return;
+    }
+    target->setText(number);
+}
+
+void telnosel::ok() {
+    st_.telno = Label2->text();
+    st_.telno2 = Label4->text();
+    sv_.settings().write(u"ini"_qs, u"telno"_qs, st_.telno);
+    sv_.settings().write(u"ini"_qs, u"telno2"_qs, st_.telno2);
+    st_.refresh = true;
+    accept();
+}

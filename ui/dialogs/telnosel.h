@@ -1,0 +1,37 @@
+#pragma once
+// The number selection: which one or two dialled numbers are msn's. Only
+// connections to them are counted.
+
+#include "app/services.h"
+#include "app/state.h"
+
+#include <QDialog>
+#include <array>
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+class telnosel : public QDialog {
+    Q_OBJECT
+public:
+    explicit telnosel(State& st, Services& sv, QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QListWidget* List1;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    std::array<QLabel*, 2> Label3;
+    QLabel* Label2;
+    QPushButton* Command3;
+    QLabel* Label4;
+    QPushButton* Command4;
+
+private:
+    void choose(const QString& number);
+    void ok();
+
+    State& st_;
+    Services& sv_;
+};

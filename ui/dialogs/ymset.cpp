@@ -1,0 +1,150 @@
+#include "ui/dialogs/ymset.h"
+
+#include "app/text.h"
+#include "billing/period.h"
+#include "ui/dialogs/arrowfaces.h"
+#include "ui/dialogs/dialogframe.h"
+#include "ui/dialogs/messages.h"
+#include "ui/twips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+namespace {
+
+constexpr double kFirstYear = 1995;
+constexpr double kLastYear = 2200;
+
+bool fitsInt16(double v) {
+    return v >= -32768.0 && v <= 32767.0;
+}
+
+// True when the period can be set from these texts: the year and the month
+// after the given one must both be 16-bit whole numbers.
+bool periodConvertible(const QString& yearText, const QString& monthText) {
+    const std::optional<qint16> year = toint16(yearText);
+    if (!year)
+        return false;
+    const double next = std::nearbyint(numval(monthText) + 1);
+    if (!fitsInt16(next))
+        return false;
+    return !(next == 13 && *year == 32767);
+}
+
+// "4" shows as "04"; a text that is not a plain month number stays as it is.
+QString monthBoxText(const QString& dispmonth) {
+    if (!alldigits(dispmonth))
+        return dispmonth;
+    const std::optional<qint16> m = toint16(dispmonth);
+    return m ? padnumber(*m, 2) : dispmonth;
+}
+
+} // namespace
+
+ymset::ymset(State& st, Services& sv, QWidget* parent)
+    : QDialog(parent), Label1(plainLabel(this, u"表示する年月を設定してください"_qs)),
+      Text1(new QLineEdit(this)), Image3{new Picture(this), new Picture(this)}, Label2(plainLabel(this, u"年"_qs)),
+      Text2(new QLineEdit(this)), Image4{new Picture(this), new Picture(this)}, Label3(plainLabel(this, u"月"_qs)),
+      Command1(new QPushButton(u"設定"_qs, this)), Command2(new QPushButton(u"キャンセル"_qs, this)),
+      Image1{QPixmap::fromImage(arrowFace(ArrowDirection::Up, false)),
+             QPixmap::fromImage(arrowFace(ArrowDirection::Up, true))},
+      Image2{QPixmap::fromImage(arrowFace(ArrowDirection::Down, false)),
+             QPixmap::fromImage(arrowFace(ArrowDirection::Down, true))},
+      st_(st), sv_(sv) {
+    place(Label1, 60, 60, 3252, 252);
+    setColours(Label1, QColor(0, 255, 255), QColor(64, 64, 64));
+    setBorder(Label1);
+    Label1->setAlignment(Qt::AlignCenter);
+    place(Text1, 660, 420, 732, 312);
+    place(Image3[0], 1440, 360, 192, 252);
+    place(Image3[1], 1440, 600, 192, 252);
+    place(Label2, 1680, 480, 252, 372);
+    place(Text2, 1920, 420, 432, 312);
+    place(Image4[0], 2400, 360, 204, 252);
+    place(Image4[1], 2400, 600, 204, 252);
+    place(Label3, 2700, 480, 252, 372);
+    place(Command1, 300, 960, 1032, 312);
+    place(Command2, 2160, 960, 972, 312);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (QPushButton* b : {Command1, Command2})
+        b->setAutoDefault(false);
+    Command1->setDefault(true);
+
+    for (const auto& pair : {Image3, Image4}) {
+        pair[0]->setPicture(Image1[0]);
+        pair[1]->setPicture(Image2[0]);
+        connectArrows(pair);
+    }
+    connect(Image3[0], &Picture::clicked, this, [this] { stepYear(+1); });
+    connect(Image3[1], &Picture::clicked, this, [this] { stepYear(-1); });
+    connect(Image4[0], &Picture::clicked, this, [this] { stepMonth(+1); });
+    connect(Image4[1], &Picture::clicked, this, [this] { stepMonth(-1); });
+    connect(Command1, &QPushButton::clicked, this, &ymset::apply);
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+
+    Text1->setText(st_.dispyear);
+    Text2->setText(monthBoxText(st_.dispmonth));
+
+    setupDialog(this, u"年月設定"_qs, 3390, 1365);
+}
+
+void ymset::connectArrows(const std::array<Picture*, 2>& pair) {
+    Picture* up = pair[0];
+    Picture* down = pair[1];
+    connect(up, &Picture::pressed, this, [this, up](Qt::MouseButton b) {
+        if (b == Qt::LeftButton)
+            up->setPicture(Image1[1]);
+    });
+    connect(down, &Picture::pressed, this, [this, down](Qt::MouseButton b) {
+        if (b == Qt::LeftButton)
+            down->setPicture(Image2[1]);
+    });
+    // A release anywhere on the pair raises both, whichever was pressed.
+    auto raise = [this, up, down] {
+        up->setPicture(Image1[0]);
+        down->setPicture(Image2[0]);
+    };
+    connect(up, &Picture::released, this, raise);
+    connect(down, &Picture::released, this, raise);
+}
+
+void ymset::stepYear(int delta) {
+    // The year keeps its fraction through the step; only the display rounds it.
+    double v = numval(Text1->text()) + delta;
+    if (delta > 0 && v > kLastYear)
+        v = kFirstYear;
+    if (delta < 0 && v < kFirstYear)
+        v = kLastYear;
+    if (!fitsInt16(std::round(v))) {
+        sv_.message(QString::fromUtf16(kInvalidInput));
+        return;
+    }
+    Text1->setText(padnumber(roundHalfAway(v), 4));
+}
+
+void ymset::stepMonth(int delta) {
+    const std::optional<qint16> month = toint16(Text2->text());
+    if (!month) {
+        sv_.message(QString::fromUtf16(kInvalidInput));
+        return;
+    }
+    int m = *month + delta;
+    if (delta > 0 && m > 12)
+        m = 1;
+    if (delta < 0 && m <= 0)
+        m = 12;
+    Text2->setText(padnumber(m, 2));
+}
+
+void ymset::apply() {
+    if (!periodConvertible(Text1->text(), Text2->text())) {
+        sv_.message(QString::fromUtf16(kInvalidInput));
+        return;
+    }
+    setperiod(st_, Text1->text(), Text2->text());
+    st_.refresh = true;
+    accept();
+}
