@@ -1,0 +1,245 @@
+// The other program's connections: the midpoint rule that strikes history
+// lines, the rewrite that keeps everything else byte for byte, and the load.
+
+#include "app/codec.h"
+#include "app/files.h"
+#include "fakeservices.h"
+#include "history/msnlog.h"
+#include "history/phone.h"
+#include "history_support.h"
+
+#include <QDir>
+#include <QtTest>
+
+namespace {
+
+const QString kDate = u"1997.04.15"_qs;
+
+QString h(const QString& from, const QString& to, const QString& date = kDate) {
+    return historyText(u"0123"_qs, date, from, to);
+}
+
+// The other program's lines need only end like a history line.
+QString o(const QString& from, const QString& to, const QString& date = kDate) {
+    return u"other program  "_qs + date + u"(x) "_qs + from + u'-' + to;
+}
+
+struct HookGuard {
+    explicit HookGuard(files::FailHook hook) { files::setFailHook(std::move(hook)); }
+    ~HookGuard() { files::setFailHook({}); }
+};
+
+// A directory with a history and an other file, and a state pointing at both.
+struct PhoneFixture {
+    FakeServices sv;
+    State st;
+    PhoneFixture() {
+        st.msnlogpath = sv.file(u"msnlog.txt"_qs);
+        st.phonepath = sv.file(u"phone.txt"_qs);
+    }
+};
+
+} // namespace
+
+class TestPhone : public QObject {
+    Q_OBJECT
+private slots:
+    void theMidpointRule_data() {
+        QTest::addColumn<QStringList>("other");
+        QTest::addColumn<QStringList>("history");
+        QTest::addColumn<QList<bool>>("struck");
+
+        const QString tenToTwenty = o(u"10:00:00"_qs, u"10:20:00"_qs); // midpoint 10:10:00
+        QTest::newRow("a midpoint inside the connection strikes it")
+            << QStringList{tenToTwenty} << QStringList{h(u"10:00:00"_qs, u"10:30:00"_qs)} << QList<bool>{true};
+        QTest::newRow("a midpoint one second after the end strikes")
+            << QStringList{tenToTwenty} << QStringList{h(u"09:40:00"_qs, u"10:09:59"_qs)} << QList<bool>{true};
+        QTest::newRow("a midpoint two seconds after the end does not")
+            << QStringList{tenToTwenty} << QStringList{h(u"09:40:00"_qs, u"10:09:58"_qs)} << QList<bool>{false};
+        QTest::newRow("a midpoint equal to the start does not strike")
+            << QStringList{tenToTwenty} << QStringList{h(u"10:10:00"_qs, u"10:30:00"_qs)} << QList<bool>{false};
+        QTest::newRow("a midpoint one second after the start strikes")
+            << QStringList{tenToTwenty} << QStringList{h(u"10:09:59"_qs, u"10:30:00"_qs)} << QList<bool>{true};
+        QTest::newRow("a midpoint on a half second never strikes")
+            << QStringList{o(u"10:00:00"_qs, u"10:00:01"_qs)} << QStringList{h(u"09:00:00"_qs, u"11:00:00"_qs)}
+            << QList<bool>{false};
+        QTest::newRow("the same times on another date strike nothing")
+            << QStringList{o(u"10:00:00"_qs, u"10:20:00"_qs, u"1997.04.16"_qs)}
+            << QStringList{h(u"10:00:00"_qs, u"10:30:00"_qs)} << QList<bool>{false};
+        QTest::newRow("a connection past midnight has its midpoint at 86400")
+            << QStringList{o(u"23:50:00"_qs, u"00:10:00"_qs)}
+            << QStringList{h(u"23:55:00"_qs, u"00:05:00"_qs), h(u"23:55:00"_qs, u"23:59:59"_qs),
+                           h(u"23:55:00"_qs, u"23:59:58"_qs)}
+            << QList<bool>{true, true, false};
+        QTest::newRow("each other connection strikes its own lines, repeats included")
+            << QStringList{tenToTwenty, o(u"15:00:00"_qs, u"15:00:10"_qs)}
+            << QStringList{h(u"10:05:00"_qs, u"10:15:00"_qs), h(u"12:00:00"_qs, u"13:00:00"_qs),
+                           h(u"15:00:00"_qs, u"15:01:00"_qs), h(u"10:05:00"_qs, u"10:15:00"_qs)}
+            << QList<bool>{true, false, true, true};
+        QTest::newRow("history lines are read from their end too")
+            << QStringList{tenToTwenty} << QStringList{u"0123"_qs + kDate + u"(　) 10:00:00～10:30:00"_qs}
+            << QList<bool>{true};
+        QTest::newRow("lines too short or with non-digit fields are passed over")
+            << QStringList{tenToTwenty, u"10:00"_qs, o(u"1x:00:00"_qs, u"12:00:00"_qs)}
+            << QStringList{u"short"_qs, QString(), h(u"10:00:00"_qs, u"10:3O:00"_qs),
+                           h(u"10:00:00"_qs, u"10:30:00"_qs, u"1997.O4.15"_qs), h(u"11:00:00"_qs, u"11:30:00"_qs)}
+            << QList<bool>{false, false, false, false, false};
+        QTest::newRow("no other lines strike nothing")
+            << QStringList{} << QStringList{h(u"10:00:00"_qs, u"10:30:00"_qs)} << QList<bool>{false};
+    }
+    void theMidpointRule() {
+        QFETCH(QStringList, other);
+        QFETCH(QStringList, history);
+        QFETCH(QList<bool>, struck);
+        QCOMPARE(phonestrikes(other, history), struck);
+    }
+
+    void phonechkRewritesTheHistoryWithoutTheStruckLines() {
+        PhoneFixture f;
+        const QByteArray odd = "odd line \x85\x40 that is no CP932";
+        const QList<QByteArray> history{encodeCp932(h(u"09:00:00"_qs, u"09:30:00"_qs)), odd,
+                                        encodeCp932(h(u"10:00:00"_qs, u"10:30:00"_qs)),
+                                        encodeCp932(h(u"11:00:00"_qs, u"11:30:00"_qs))};
+        QVERIFY(writeLines(f.st.msnlogpath, history));
+        QVERIFY(writeTextLines(f.st.phonepath, {o(u"10:00:00"_qs, u"10:20:00"_qs)}));
+        phonechk(f.st, f.sv);
+        QCOMPARE(readBytes(f.st.msnlogpath), history[0] + "\r\n" + odd + "\r\n" + history[3] + "\r\n");
+        QVERIFY(f.sv.messages.isEmpty());
+
+        // The struck connection is gone from what is loaded afterwards.
+        loadmsnlog(f.st, f.sv);
+        QCOMPARE(f.st.msnlines,
+                 (QStringList{h(u"09:00:00"_qs, u"09:30:00"_qs), decodeCp932(odd), h(u"11:00:00"_qs, u"11:30:00"_qs)}));
+    }
+
+    void phonechkLeavesTheFileUntouchedWhenNothingIsStruck_data() {
+        QTest::addColumn<QStringList>("other");
+        QTest::newRow("an empty other file") << QStringList{};
+        QTest::newRow("other dates only") << QStringList{o(u"10:00:00"_qs, u"10:20:00"_qs, u"1997.04.16"_qs)};
+    }
+    void phonechkLeavesTheFileUntouchedWhenNothingIsStruck() {
+        QFETCH(QStringList, other);
+        PhoneFixture f;
+        // LF ends and no end on the last line: a rewrite would show.
+        const QByteArray before =
+            encodeCp932(h(u"10:00:00"_qs, u"10:30:00"_qs)) + "\n" + encodeCp932(h(u"09:00:00"_qs, u"09:30:00"_qs));
+        QVERIFY(writeBytes(f.st.msnlogpath, before));
+        QVERIFY(writeTextLines(f.st.phonepath, other));
+        phonechk(f.st, f.sv);
+        QCOMPARE(readBytes(f.st.msnlogpath), before);
+        QVERIFY(f.sv.messages.isEmpty());
+    }
+
+    void withNoOtherProgramNeitherStepReadsAFile_data() {
+        QTest::addColumn<QString>("phonepath");
+        QTest::newRow("the path is empty") << QString();
+        QTest::newRow("the path is the text nothing") << u"nothing"_qs;
+    }
+    void withNoOtherProgramNeitherStepReadsAFile() {
+        QFETCH(QString, phonepath);
+        PhoneFixture f;
+        f.st.phonepath = phonepath;
+        f.st.phonelines = {u"stale"_qs};
+        f.st.phonecount = 1;
+        QStringList opened;
+        HookGuard guard([&](files::Op op, const QString& path) {
+            if (op == files::Op::Open)
+                opened.append(path);
+            return false;
+        });
+        phonechk(f.st, f.sv);
+        loadphonelog(f.st, f.sv);
+        QCOMPARE(opened, QStringList{});
+        QVERIFY(f.st.phonelines.isEmpty());
+        QCOMPARE(f.st.phonecount, qint16(0));
+        QVERIFY(f.sv.messages.isEmpty());
+    }
+
+    void phonechkEndsQuietlyWhenAFileCannotBeRead() {
+        PhoneFixture f;
+        const QByteArray before = encodeCp932(h(u"10:00:00"_qs, u"10:30:00"_qs)) + "\r\n";
+        QVERIFY(writeBytes(f.st.msnlogpath, before));
+        phonechk(f.st, f.sv); // no other file
+        QCOMPARE(readBytes(f.st.msnlogpath), before);
+
+        QVERIFY(writeTextLines(f.st.phonepath, {o(u"10:00:00"_qs, u"10:20:00"_qs)}));
+        QVERIFY(QFile::remove(f.st.msnlogpath));
+        phonechk(f.st, f.sv); // no history
+        QVERIFY(!QFile::exists(f.st.msnlogpath));
+        QVERIFY(f.sv.messages.isEmpty());
+    }
+
+    void aFailedRewriteKeepsTheHistoryAndSaysSo_data() {
+        QTest::addColumn<int>("op");
+        QTest::newRow("the new file cannot be created") << int(files::Op::Open);
+        QTest::newRow("a write fails") << int(files::Op::Write);
+        QTest::newRow("the new file cannot take the old one's place") << int(files::Op::Rename);
+    }
+    void aFailedRewriteKeepsTheHistoryAndSaysSo() {
+        QFETCH(int, op);
+        PhoneFixture f;
+        const QByteArray before = encodeCp932(h(u"10:00:00"_qs, u"10:30:00"_qs)) + "\r\n";
+        QVERIFY(writeBytes(f.st.msnlogpath, before));
+        QVERIFY(writeTextLines(f.st.phonepath, {o(u"10:00:00"_qs, u"10:20:00"_qs)}));
+        {
+            HookGuard guard([&](files::Op o, const QString& p) {
+                return o == files::Op(op) && (o != files::Op::Open || (p != f.st.msnlogpath && p != f.st.phonepath));
+            });
+            phonechk(f.st, f.sv);
+        }
+        QCOMPARE(readBytes(f.st.msnlogpath), before);
+        QCOMPARE(f.sv.messageTexts(), QStringList{u"msnlog.txt書き込み Error:step phonechk"_qs});
+        QCOMPARE(f.sv.messages[0].icon, Icon::None);
+    }
+
+    void everyLineOfBothFilesCountsWhateverTheirNumber() {
+        // More history lines than 999 and other lines than 9999: the other
+        // program's last line strikes the history's last line, and no other
+        // history line is lost.
+        PhoneFixture f;
+        QStringList history;
+        for (int i = 0; i < 1200; ++i)
+            history.append(connectionHistoryLine(i, u"0123"_qs));
+        QStringList other;
+        for (int i = 0; i < 10000; ++i)
+            other.append(o(u"10:00:00"_qs, u"10:20:00"_qs, u"2001.01.01"_qs));
+        other.append(o(u"19:59:00"_qs, u"20:00:00"_qs, u"1998.01.01"_qs)); // midpoint 19:59:30
+        QVERIFY(writeTextLines(f.st.msnlogpath, history));
+        QVERIFY(writeTextLines(f.st.phonepath, other));
+        phonechk(f.st, f.sv);
+        QCOMPARE(history[1199].mid(30), u"1998.01.01(　) 19:59:10～19:59:50"_qs);
+        history.removeAt(1199);
+        QCOMPARE(fileLines(f.st.msnlogpath), history);
+    }
+
+    void loadphonelogLoadsUpToTenThousandLines_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("exactly 10000 lines load") << 10000 << true;
+        QTest::newRow("10001 lines load nothing and show the message") << 10001 << false;
+        QTest::newRow("a missing file loads nothing and shows the message") << -1 << false;
+    }
+    void loadphonelogLoadsUpToTenThousandLines() {
+        QFETCH(int, lines);
+        QFETCH(bool, loaded);
+        PhoneFixture f;
+        QStringList text;
+        for (int i = 0; i < lines; ++i)
+            text.append(o(u"10:00:00"_qs, u"10:20:00"_qs) + u"　"_qs.repeated(i % 3));
+        if (lines >= 0)
+            QVERIFY(writeTextLines(f.st.phonepath, text));
+        loadphonelog(f.st, f.sv);
+        if (loaded) {
+            QCOMPARE(f.st.phonecount, qint16(lines));
+            QCOMPARE(f.st.phonelines, text);
+            QVERIFY(f.sv.messages.isEmpty());
+        } else {
+            QCOMPARE(f.st.phonecount, qint16(0));
+            QVERIFY(f.st.phonelines.isEmpty());
+            QCOMPARE(f.sv.messageTexts(), QStringList{u"phone.txtがﾛｰﾄﾞできませんでした"_qs});
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPhone)
+#include "test_phone.moc"
