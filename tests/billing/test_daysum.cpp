@@ -58,6 +58,9 @@ void TestDaysum::totals_data() {
     QTest::newRow("display month 04 selects the same lines as 4")
         << "04" << 1 << QStringList{line("1997.04.03", "10:00:00", "10:00:30")} << QStringList{}
         << DayMap{{3, fixedSeconds(30)}};
+    QTest::newRow("a date field with a blank in it reads as its number")
+        << "5" << 1 << QStringList{line("1997. 5. 3", "10:00:00", "10:00:30")} << QStringList{}
+        << DayMap{{3, fixedSeconds(30)}};
     QTest::newRow("days of one day add up")
         << "5" << 1
         << QStringList{line("1997.05.03", "10:00:00", "10:00:30"), line("1997.05.03", "12:00:00", "12:01:00")}
