@@ -26,8 +26,8 @@ Fixed4 dropFourDecimals(qint64 v) {
     return q;
 }
 
-// The scale is held in single precision (as the graph has always done) and
-// then taken to four decimals before it multiplies a total.
+// The scale is held in single precision and then taken to four decimals before
+// it multiplies a total; both roundings show in the bar heights.
 Fixed4 scaleFor(double height, Fixed largest) {
     if (largest == 0)
         return 0;
