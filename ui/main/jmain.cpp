@@ -1,33 +1,349 @@
 #include "ui/main/jmain.h"
 
 #include "app/startup.h"
+#include "billing/daytable.h"
+#include "billing/period.h"
+#include "ui/fonts.h"
+#include "ui/main/daytable.h"
+#include "ui/main/gf3d.h"
+#include "ui/main/graphs.h"
+#include "ui/main/twipscanvas.h"
+#include "ui/twips.h"
 
+#include <QActionGroup>
 #include <QDialog>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 
-jmain::jmain(State& st, Services& sv, QWidget* parent) : QMainWindow(parent), st_(st), sv_(sv)
-{
-    setWindowTitle(u"Dozu32 For msn"_qs);
-    setAttribute(Qt::WA_DeleteOnClose, false);
+namespace {
+
+void styleHeading(QLabel* label) {
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(
+        u"QLabel { color: rgb(0, 255, 255); background-color: rgb(64, 64, 64); border: 1px solid black; }"_qs);
 }
 
-void jmain::showModal(QDialog* window)
-{
+QLabel* dayMark(const QString& text, const char16_t* family, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(designFont(family, 7.5));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // The marks sit on the graph: its white shows through, and a click on
+    // them is a click on the graph.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setAutoFillBackground(false);
+    return label;
+}
+
+bool isRightPress(QEvent* event) {
+    return event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+}
+
+QPoint pointer(QEvent* event) {
+    return static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+}
+
+} // namespace
+
+jmain::jmain(State& st, Services& sv, QWidget* parent) : QMainWindow(parent), st_(st), sv_(sv) {
+    setWindowTitle(u"Dozu32 For msn"_qs);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    buildControls();
+    buildMenus();
+    loadsteps();
+}
+
+void jmain::buildControls() {
+    client = new QWidget(this);
+    client->setFont(designFont(kPGothic, 9));
+    setCentralWidget(client);
+
+    Grid1 = new DayTable(client);
+    place(Grid1, 60, 60, 3192, 2352);
+    Grid1->viewport()->installEventFilter(this);
+    Grid1->horizontalHeader()->viewport()->installEventFilter(this);
+
+    Picture1 = new TwipsCanvas([this] { return bargraph(st_.daytotal); }, client);
+    place(Picture1, 60, 60, 3195, 2355);
+    Picture1->setAutoFillBackground(true);
+    QPalette white = Picture1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Picture1->setPalette(white);
+    Picture1->installEventFilter(this);
+    Picture1->hide();
+
+    Label3 = dayMark(u"10"_qs, kGothic, Picture1);
+    place(Label3, 900, 2040, 192, 192);
+    Label4 = dayMark(u"20"_qs, kPGothic, Picture1);
+    place(Label4, 1800, 2040, 192, 252);
+
+    Label1 = new QLabel(u"時間情報"_qs, client);
+    place(Label1, 3300, 60, 2472, 312);
+    styleHeading(Label1);
+
+    List1 = new QListWidget(client);
+    place(List1, 3300, 420, 2475, 780);
+
+    Label2 = new QLabel(u"料金情報"_qs, client);
+    place(Label2, 3300, 1260, 2472, 312);
+    styleHeading(Label2);
+
+    List2 = new QListWidget(client);
+    place(List2, 3300, 1620, 2475, 780);
+
+    Command2 = new QPushButton(u"グラフ"_qs, client);
+    place(Command2, 4680, 2520, 1092, 312);
+    connect(Command2, &QPushButton::clicked, this, &jmain::openGraph3d);
+
+    Command1 = new QPushButton(u"終了"_qs, client);
+    place(Command1, 4680, 2820, 1092, 312);
+    connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+
+    // A rule along the top of the client area, from 60 to 5820.
+    Line1 = new QFrame(client);
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setFrameShadow(QFrame::Plain);
+    Line1->setLineWidth(1);
+    Line1->setGeometry(px(60), 0, px(5820) - px(60), 1);
+}
+
+QAction* jmain::addDialogItem(QMenu* menu, const QString& caption, Dialog which) {
+    QAction* item = menu->addAction(caption);
+    item->setEnabled(dialogMaker(which) != nullptr);
+    connect(item, &QAction::triggered, this, [this, which] { openDialog(which); });
+    return item;
+}
+
+void jmain::buildMenus() {
+    QMenuBar* bar = menuBar();
+
+    bfile = bar->addMenu(u"ﾌｧｲﾙ(&F)"_qs);
+    bmodem = addDialogItem(bfile, u"MODEMLOG設定"_qs, Dialog::modemset);
+    btelno = addDialogItem(bfile, u"電話番号の設定"_qs, Dialog::telnosel);
+    bother = addDialogItem(bfile, u"他の通信ソフトを使用の場合"_qs, Dialog::other);
+    bdamy1 = bfile->addSeparator();
+    bend = bfile->addAction(u"終了(&E)"_qs);
+    connect(bend, &QAction::triggered, this, &QWidget::close);
+
+    bset = bar->addMenu(u"設定(&S)"_qs);
+    bymset = addDialogItem(bset, u"表示年月"_qs, Dialog::ymset);
+    bkplan = addDialogItem(bset, u"プラン"_qs, Dialog::plan);
+    bkstart = addDialogItem(bset, u"課金開始日"_qs, Dialog::kstart);
+    bhyo = bset->addMenu(u"表示"_qs);
+    bone = bhyo->addAction(u"１列"_qs);
+    btwo = bhyo->addAction(u"２列"_qs);
+    auto* layouts = new QActionGroup(this);
+    layouts->setExclusive(true);
+    for (QAction* item : {bone, btwo}) {
+        item->setCheckable(true);
+        layouts->addAction(item);
+    }
+    connect(bone, &QAction::triggered, this, [this] { chooseLayout(1); });
+    connect(btwo, &QAction::triggered, this, [this] { chooseLayout(2); });
+
+    bhelp = bar->addMenu(u"ﾍﾙﾌﾟ(&H)"_qs);
+    bhopen = bhelp->addAction(u"ﾍﾙﾌﾟを開く"_qs);
+    connect(bhopen, &QAction::triggered, this, &jmain::openHelp);
+    damy2 = bhelp->addSeparator();
+    babout = addDialogItem(bhelp, u"about"_qs, Dialog::about);
+
+    // The popup of the table; it has no place in the menu bar.
+    popmenu = new QMenu(this);
+    popgf = popmenu->addAction(u"簡易グラフ"_qs);
+    connect(popgf, &QAction::triggered, this, &jmain::showGraph);
+    pop3dgf = popmenu->addAction(u"３Ｄグラフ"_qs);
+    connect(pop3dgf, &QAction::triggered, this, &jmain::openGraph3d);
+    damy3 = popmenu->addSeparator();
+    popymcg = addDialogItem(popmenu, u"表示年月"_qs, Dialog::ymset);
+
+    // The popup of the graph is also the fourth, empty entry of the bar, so
+    // the way back to the table can be found without the mouse's right button.
+    popmenu2 = bar->addMenu(QString());
+    popret = popmenu2->addAction(u"戻る"_qs);
+    connect(popret, &QAction::triggered, this, &jmain::showTable);
+}
+
+// Where the dialogs of the menus are made. A dialog that is not part of the
+// program yet has no maker, and the menu items that would open it stay
+// disabled rather than open an empty window.
+jmain::DialogMaker jmain::dialogMaker(Dialog which) {
+    switch (which) {
+    case Dialog::modemset:
+    case Dialog::telnosel:
+    case Dialog::other:
+    case Dialog::ymset:
+    case Dialog::plan:
+    case Dialog::kstart:
+    case Dialog::about:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void jmain::openDialog(Dialog which) {
+    const DialogMaker make = dialogMaker(which);
+    if (!make)
+        return;
+    const std::unique_ptr<QDialog> window = make(st_, sv_, this);
+    showModal(window.get());
+}
+
+void jmain::loadsteps() {
+    resize(px(kMainWidth), px(kMainMinHeight));
+    centreOnScreen(this);
+
+    // A height that is no number, or no 16-bit one, is taken as the least.
+    int height =
+        toint16(sv_.settings().read(u"ini"_qs, u"height"_qs, QString::number(kMainMinHeight))).value_or(kMainMinHeight);
+    // Nor does a saved height make the window taller than the screen.
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const int available = twips(screen->availableGeometry().height());
+        if (available >= kMainMinHeight)
+            height = qMin(height, available);
+    }
+    // The window system keeps the window inside these bounds on every drag;
+    // the resize steps still check, since a window system may not.
+    setFixedWidth(px(kMainWidth));
+    setMinimumHeight(px(kMainMinHeight));
+    resize(px(kMainWidth), px(qMax(height, 0)));
+    // The size change runs the resize steps; before the first show Qt keeps
+    // the resize event until the window is shown, so they run here as well.
+    resizesteps();
+
+    todayperiod(st_, sv_.today());
+    (st_.gridset == 1 ? bone : btwo)->setChecked(true);
+}
+
+// The client area starts under the menu bar. Before the first show the layout
+// has not placed it yet, so the menu bar's height is asked the way the layout
+// asks it.
+int jmain::menuBarHeight() const {
+    if (isVisible())
+        return client->y();
+    const QMenuBar* bar = menuBar();
+    if (bar->isNativeMenuBar())
+        return 0;
+    const int h = bar->heightForWidth(width());
+    return h > 0 ? h : bar->sizeHint().height();
+}
+
+// The outer size here is the window the program manages: menu bar and client
+// area. The window manager's title bar and borders are its own, and their size
+// is not known before the first show.
+void jmain::resizesteps() {
+    // The sizes asked for below come back as resize events of their own,
+    // sometimes from inside resize(); the run that asked finishes the work.
+    if (resizing_)
+        return;
+    const QScopedValueRollback<bool> guard(resizing_, true);
+
+    // A minimised, maximised or full-screen window has the size the window
+    // system gives it: the steps stop at the first change it would refuse,
+    // and the height is then not saved.
+    const bool sizeFixedBySystem = windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (windowState() & Qt::WindowMinimized)
+        return;
+
+    if (height() < px(kMainMinHeight)) {
+        if (sizeFixedBySystem)
+            return;
+        resize(width(), px(kMainMinHeight));
+    }
+
+    const int clientHeight = height() - menuBarHeight();
+    const int gridHeight = clientHeight - px(60) - px(kGridBottomGap);
+    Grid1->resize(Grid1->width(), qMax(gridHeight, 0));
+
+    if (width() != px(kMainWidth)) {
+        if (sizeFixedBySystem)
+            return;
+        resize(px(kMainWidth), height());
+    }
+
+    sv_.settings().write(u"ini"_qs, u"height"_qs, QString::number(twips(height())));
+}
+
+void jmain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    resizesteps();
+}
+
+void jmain::showModal(QDialog* window) {
     window->exec();
     activate();
 }
 
-void jmain::activate()
-{
+void jmain::activate() {
     setWindowTitle(u"Dozu32 For msn ["_qs + st_.dispyear + u"年 "_qs + st_.dispmonth + u"月分]"_qs);
     refreshcycle(st_, sv_);
+    showViews();
     ++activations_;
     emit activated();
 }
 
-void jmain::showEvent(QShowEvent* event)
-{
+void jmain::showViews() {
+    List1->clear();
+    List1->addItems(st_.List1);
+    List2->clear();
+    List2->addItems(st_.List2);
+    // The table is rebuilt even while the graph hides it, so that coming back
+    // to it shows the new totals; the graph follows them at once.
+    Grid1->showLayout(st_.grid);
+    Picture1->update();
+}
+
+void jmain::chooseLayout(qint16 layout) {
+    (layout == 1 ? bone : btwo)->setChecked(true);
+    st_.gridset = layout;
+    sv_.settings().write(u"ini"_qs, u"gridset"_qs, QString::number(layout));
+    st_.grid = layout == 1 ? grid1col(st_.start, st_.daytotal) : grid2col(st_.start, st_.daytotal);
+    Grid1->showLayout(st_.grid);
+}
+
+void jmain::showGraph() {
+    Grid1->hide();
+    Picture1->show();
+}
+
+void jmain::showTable() {
+    Grid1->show();
+    Picture1->hide();
+}
+
+void jmain::openHelp() {
+    sv_.showHelp(sv_.appdir() + u"za32daz.HLP"_qs);
+}
+
+void jmain::openGraph3d() {
+    gf3d window(st_, this);
+    showModal(&window);
+}
+
+bool jmain::eventFilter(QObject* watched, QEvent* event) {
+    if (isRightPress(event)) {
+        if (watched == Grid1->viewport() || watched == Grid1->horizontalHeader()->viewport()) {
+            popmenu->popup(pointer(event));
+            return true;
+        }
+        if (watched == Picture1) {
+            popmenu2->popup(pointer(event));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void jmain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;

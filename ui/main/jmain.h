@@ -1,36 +1,118 @@
 #pragma once
-// The main window. Its activation steps (caption, then the refresh cycle) run
-// when it is first shown and each time a modal window it opened returns.
+// The main window. On its left the day table or the simple bar graph, on its
+// right the two summary lists and the buttons; its menus open the dialogs.
+// Its activation steps (caption, then the refresh cycle) run when it is first
+// shown and each time a modal window it opened returns.
 
 #include "app/services.h"
 #include "app/state.h"
 
 #include <QMainWindow>
+#include <memory>
 
+class DayTable;
+class TwipsCanvas;
+class QAction;
 class QDialog;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+
+// Outer sizes of the window in twips: the least height and the one width.
+inline constexpr int kMainMinHeight = 3870;
+inline constexpr int kMainWidth = 5910;
+// The day table ends this far above the bottom of the client area.
+inline constexpr int kGridBottomGap = 700;
 
 class jmain : public QMainWindow {
     Q_OBJECT
 public:
+    // The dialogs that the menus open, each created anew at every opening.
+    enum class Dialog { modemset, telnosel, other, ymset, plan, kstart, about };
+
     jmain(State& st, Services& sv, QWidget* parent = nullptr);
 
     // Shows a window it opened modally, then runs the activation steps.
     void showModal(QDialog* window);
 
-    // The activation steps: caption, then the refresh cycle.
+    // The activation steps: caption, then the refresh cycle, then the views.
     void activate();
 
     int activations() const { return activations_; }
+
+    // The client area, below the menu bar; the controls are placed on it.
+    QWidget* client = nullptr;
+
+    DayTable* Grid1 = nullptr;
+    TwipsCanvas* Picture1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label1 = nullptr;
+    QListWidget* List1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QListWidget* List2 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QFrame* Line1 = nullptr;
+
+    QMenu* bfile = nullptr;
+    QAction* bmodem = nullptr;
+    QAction* btelno = nullptr;
+    QAction* bother = nullptr;
+    QAction* bdamy1 = nullptr;
+    QAction* bend = nullptr;
+    QMenu* bset = nullptr;
+    QAction* bymset = nullptr;
+    QAction* bkplan = nullptr;
+    QAction* bkstart = nullptr;
+    QMenu* bhyo = nullptr;
+    QAction* bone = nullptr;
+    QAction* btwo = nullptr;
+    QMenu* bhelp = nullptr;
+    QAction* bhopen = nullptr;
+    QAction* damy2 = nullptr;
+    QAction* babout = nullptr;
+
+    QMenu* popmenu = nullptr;
+    QAction* popgf = nullptr;
+    QAction* pop3dgf = nullptr;
+    QAction* damy3 = nullptr;
+    QAction* popymcg = nullptr;
+    QMenu* popmenu2 = nullptr;
+    QAction* popret = nullptr;
 
 signals:
     void activated();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    using DialogMaker = std::unique_ptr<QDialog> (*)(State&, Services&, QWidget*);
+    static DialogMaker dialogMaker(Dialog which);
+
+    void buildControls();
+    void buildMenus();
+    QAction* addDialogItem(QMenu* menu, const QString& caption, Dialog which);
+    void loadsteps();
+    void resizesteps();
+    int menuBarHeight() const;
+    void showViews();
+
+    void chooseLayout(qint16 layout);
+    void showGraph();
+    void showTable();
+    void openHelp();
+    void openGraph3d();
+    void openDialog(Dialog which);
+
     State& st_;
     Services& sv_;
     bool shownOnce_ = false;
+    bool resizing_ = false;
     int activations_ = 0;
 };

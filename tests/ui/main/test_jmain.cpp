@@ -1,0 +1,400 @@
+// The main window with real widgets on the offscreen platform: caption,
+// geometry, the day table's layouts, the popups and the views.
+
+#include "fakeservices.h"
+
+#include "app/codec.h"
+#include "billing/daytable.h"
+#include "billing/period.h"
+#include "ui/main/daytable.h"
+#include "ui/main/jmain.h"
+#include "ui/main/twipscanvas.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+const QString kTelno = u"0335551234"_qs.leftJustified(30, u' ');
+const QString kOtherNumber = u"0335559999"_qs.leftJustified(30, u' ');
+
+// One line of the history file: number field, date, connect and disconnect time.
+QString historyLine(const QString& number, const QString& date, const QString& from, const QString& to) {
+    return number + date + u"(　) "_qs + from + u"～"_qs + to;
+}
+
+// A main window over a fake platform, with a history in its program directory.
+struct Fixture {
+    FakeServices sv;
+    State st;
+    std::unique_ptr<jmain> window;
+
+    explicit Fixture(qint16 gridset = 1, const QStringList& history = {}) {
+        QByteArray bytes;
+        for (const QString& line : history)
+            bytes += encodeCp932(line) + "\r\n";
+        writeBytes(sv.file(u"msnlog.txt"_qs), bytes);
+        st.version = u"4.2"_qs;
+        st.start = 1;
+        st.gridset = gridset;
+        st.ktype = 1;
+        st.telno = kTelno;
+        st.refresh = true;
+    }
+
+    jmain& open() {
+        window = std::make_unique<jmain>(st, sv);
+        window->show();
+        [[maybe_unused]] const bool shown = QTest::qWaitForWindowExposed(window.get());
+        [[maybe_unused]] const bool activated = QTest::qWaitFor([this] { return window->activations() > 0; });
+        return *window;
+    }
+
+    // A modal window that closes itself as soon as it is up.
+    void returnFromDialog() {
+        QDialog dialog(window.get());
+        QTimer::singleShot(0, &dialog, &QDialog::accept);
+        window->showModal(&dialog);
+    }
+};
+
+int gapBelowTable(const jmain& w) {
+    return w.client->height() - (w.Grid1->geometry().bottom() + 1);
+}
+
+QStringList tableRow(const DayTable& table, int row) {
+    QStringList cells;
+    for (int c = 0; c < table.columnCount(); ++c)
+        cells.append(table.cellText(row, c));
+    return cells;
+}
+
+// Every cell of the table, header row first, as the layout lists them.
+QList<QStringList> tableCells(const DayTable& table) {
+    QList<QStringList> rows;
+    for (int r = 0; r <= table.rowCount(); ++r)
+        rows.append(tableRow(table, r));
+    return rows;
+}
+
+} // namespace
+
+class TestJmain : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QApplication::setActiveWindow(nullptr); }
+    void cleanup() {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
+    void captionNamesThePeriodAsKept_data();
+    void captionNamesThePeriodAsKept();
+    void activationRunsOnFirstShowAndAfterModalWindowsOnly();
+    void savedHeightIsAppliedAndSavedBack_data();
+    void savedHeightIsAppliedAndSavedBack();
+    void resizingKeepsWidthAndTableGap_data();
+    void resizingKeepsWidthAndTableGap();
+    void gridsetChecksItsLayout_data();
+    void gridsetChecksItsLayout();
+    void switchingLayoutsLeavesNoStaleCell();
+    void historyOfTheSelectedNumberShowsInTableAndLists();
+    void mouseButtonsOpenOnlyTheirPopup_data();
+    void mouseButtonsOpenOnlyTheirPopup();
+    void graphStaysAcrossActivationAndBackShowsNewTable();
+    void helpItemHandsTheHelpFileOver();
+    void menuBarHoldsEveryCaption();
+    void exitButtonAndMenuItemClose_data();
+    void exitButtonAndMenuItemClose();
+};
+
+void TestJmain::captionNamesThePeriodAsKept_data() {
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("a two-digit month keeps its zero") << u"1997"_qs << u"04"_qs << u"Dozu32 For msn [1997年 04月分]"_qs;
+    QTest::newRow("a one-digit month stays one digit") << u"1997"_qs << u"4"_qs << u"Dozu32 For msn [1997年 4月分]"_qs;
+}
+
+void TestJmain::captionNamesThePeriodAsKept() {
+    QFETCH(QString, year);
+    QFETCH(QString, month);
+    QFETCH(QString, caption);
+    Fixture f;
+    jmain w(f.st, f.sv);
+    QCOMPARE(w.windowTitle(), u"Dozu32 For msn"_qs);
+    f.st.dispyear = year;
+    f.st.dispmonth = month;
+    w.activate();
+    QCOMPARE(w.windowTitle(), caption);
+}
+
+void TestJmain::activationRunsOnFirstShowAndAfterModalWindowsOnly() {
+    Fixture f;
+    jmain& w = f.open();
+    QCOMPARE(w.activations(), 1);
+    // todayperiod ran at load: 20 April with start day 1 is April's period.
+    QCOMPARE(w.windowTitle(), u"Dozu32 For msn [1997年 04月分]"_qs);
+
+    // Switching back from another application activates the window too; that
+    // must not rerun the refresh cycle.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&w, &activate);
+    w.hide();
+    w.show();
+    QTest::qWait(20);
+    QCOMPARE(w.activations(), 1);
+
+    f.returnFromDialog();
+    QCOMPARE(w.activations(), 2);
+}
+
+void TestJmain::savedHeightIsAppliedAndSavedBack_data() {
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<int>("height");
+    QTest::newRow("a height under the least opens at the least") << u"3000"_qs << 3870;
+    QTest::newRow("a taller height is kept") << u"4500"_qs << 4500;
+    QTest::newRow("a height that is no number opens at the least") << u"tall"_qs << 3870;
+    QTest::newRow("a height beyond 16 bits opens at the least") << u"99999"_qs << 3870;
+    QTest::newRow("a negative height opens at the least") << u"-200"_qs << 3870;
+}
+
+void TestJmain::savedHeightIsAppliedAndSavedBack() {
+    QFETCH(QString, saved);
+    QFETCH(int, height);
+    Fixture f;
+    f.sv.store.write(u"ini"_qs, u"height"_qs, saved);
+    jmain& w = f.open();
+    QCOMPARE(w.height(), px(height));
+    QCOMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), QString::number(height));
+    QCOMPARE(w.width(), px(kMainWidth));
+}
+
+void TestJmain::resizingKeepsWidthAndTableGap_data() {
+    QTest::addColumn<int>("askedWidth");
+    QTest::addColumn<int>("askedHeight");
+    QTest::addColumn<int>("height");
+    QTest::newRow("wider and taller keeps the width, takes the height") << 8000 << 5250 << 5250;
+    QTest::newRow("narrower and a little taller") << 3000 << 4200 << 4200;
+    QTest::newRow("lower than the least stops at the least") << 5910 << 3000 << 3870;
+}
+
+void TestJmain::resizingKeepsWidthAndTableGap() {
+    QFETCH(int, askedWidth);
+    QFETCH(int, askedHeight);
+    QFETCH(int, height);
+    Fixture f;
+    jmain& w = f.open();
+    w.resize(px(askedWidth), px(askedHeight));
+    QTRY_COMPARE(w.height(), px(height));
+    QCOMPARE(w.width(), px(kMainWidth));
+    QTRY_COMPARE(gapBelowTable(w), px(kGridBottomGap));
+    QCOMPARE(w.Grid1->y(), px(60));
+    QCOMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), QString::number(height));
+    // The controls on the right neither move nor grow.
+    QCOMPARE(w.Command1->geometry(), QRect(px(4680), px(2820), px(1092), px(312)));
+    QCOMPARE(w.Picture1->size(), QSize(px(3195), px(2355)));
+}
+
+void TestJmain::gridsetChecksItsLayout_data() {
+    QTest::addColumn<int>("gridset");
+    QTest::addColumn<bool>("oneColumn");
+    QTest::newRow("gridset 1 is the one-column table") << 1 << true;
+    QTest::newRow("gridset 2 is the two-column table") << 2 << false;
+    QTest::newRow("a hand-edited 0 gives two columns") << 0 << false;
+    QTest::newRow("a hand-edited 3 gives two columns") << 3 << false;
+}
+
+void TestJmain::gridsetChecksItsLayout() {
+    QFETCH(int, gridset);
+    QFETCH(bool, oneColumn);
+    Fixture f(static_cast<qint16>(gridset));
+    jmain& w = f.open();
+    QCOMPARE(w.bone->isChecked(), oneColumn);
+    QCOMPARE(w.btwo->isChecked(), !oneColumn);
+    QCOMPARE(w.Grid1->columnCount(), oneColumn ? 3 : 4);
+    QCOMPARE(w.Grid1->rowCount(), oneColumn ? 31 : 16);
+    QCOMPARE(w.Grid1->columnWidth(1), px(oneColumn ? 1300 : 1150));
+    QCOMPARE(w.Grid1->cellText(0, 0), u"日付"_qs);
+}
+
+void TestJmain::switchingLayoutsLeavesNoStaleCell() {
+    Fixture f(2, {historyLine(kTelno, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
+                  historyLine(kTelno, u"1997.04.25"_qs, u"23:50:00"_qs, u"00:10:00"_qs)});
+    jmain& w = f.open();
+    QCOMPARE(w.Grid1->columnCount(), 4);
+
+    w.bone->trigger();
+    QVERIFY(w.bone->isChecked());
+    QVERIFY(!w.btwo->isChecked());
+    QCOMPARE(f.st.gridset, qint16(1));
+    QCOMPARE(f.sv.store.read(u"ini"_qs, u"gridset"_qs, QString()), u"1"_qs);
+    QCOMPARE(w.Grid1->columnCount(), 3);
+    QCOMPARE(tableCells(*w.Grid1), grid1col(f.st.start, f.st.daytotal).cells);
+    QCOMPARE(tableRow(*w.Grid1, 31).at(2), u"50分00秒"_qs);
+
+    w.btwo->trigger();
+    QCOMPARE(f.sv.store.read(u"ini"_qs, u"gridset"_qs, QString()), u"2"_qs);
+    QCOMPARE(w.Grid1->columnCount(), 4);
+    QCOMPARE(w.Grid1->rowCount(), 16);
+    QCOMPARE(tableCells(*w.Grid1), grid2col(f.st.start, f.st.daytotal).cells);
+
+    // Picking the layout already checked still saves and redraws it.
+    const int writes = f.sv.store.writes;
+    w.btwo->trigger();
+    QVERIFY(w.btwo->isChecked());
+    QCOMPARE(f.sv.store.writes, writes + 1);
+}
+
+void TestJmain::historyOfTheSelectedNumberShowsInTableAndLists() {
+    Fixture f(1, {historyLine(kTelno, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
+                  historyLine(kOtherNumber, u"1997.04.06"_qs, u"10:00:00"_qs, u"11:00:00"_qs),
+                  historyLine(kTelno, u"1997.03.07"_qs, u"10:00:00"_qs, u"11:00:00"_qs)});
+    jmain& w = f.open();
+    QCOMPARE(tableRow(*w.Grid1, 5), (QStringList{u"5"_qs, u"30分00秒"_qs, u"30分00秒"_qs}));
+    QCOMPARE(tableRow(*w.Grid1, 6), (QStringList{u"6"_qs, u"0秒"_qs, u"30分00秒"_qs}));
+    QCOMPARE(tableRow(*w.Grid1, 7), (QStringList{u"7"_qs, u"0秒"_qs, u"30分00秒"_qs}));
+    QVERIFY(!f.st.List1.isEmpty());
+    QCOMPARE(w.List1->count(), f.st.List1.size());
+    QCOMPARE(w.List1->item(0)->text(), f.st.List1.first());
+    QCOMPARE(w.List2->count(), f.st.List2.size());
+    // Nobody types into the table.
+    QVERIFY(!(w.Grid1->item(4, 1)->flags() & Qt::ItemIsEditable));
+    QCOMPARE(w.Grid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+void TestJmain::mouseButtonsOpenOnlyTheirPopup_data() {
+    QTest::addColumn<bool>("onGraph");
+    QTest::addColumn<bool>("onDayMark");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("popup"); // 0 none, 1 popmenu, 2 popmenu2
+    QTest::newRow("a right press on the table opens the table's menu") << false << false << int(Qt::RightButton) << 1;
+    QTest::newRow("a left click on the table opens no menu") << false << false << int(Qt::LeftButton) << 0;
+    QTest::newRow("a middle click on the table opens no menu") << false << false << int(Qt::MiddleButton) << 0;
+    QTest::newRow("a right press on the graph opens the graph's menu") << true << false << int(Qt::RightButton) << 2;
+    QTest::newRow("a right press on a day mark is one on the graph") << true << true << int(Qt::RightButton) << 2;
+    QTest::newRow("a left click on the graph opens no menu") << true << false << int(Qt::LeftButton) << 0;
+}
+
+void TestJmain::mouseButtonsOpenOnlyTheirPopup() {
+    QFETCH(bool, onGraph);
+    QFETCH(bool, onDayMark);
+    QFETCH(int, button);
+    QFETCH(int, popup);
+    Fixture f;
+    jmain& w = f.open();
+    if (onGraph)
+        w.popgf->trigger();
+    QWidget* target = onGraph ? (onDayMark ? static_cast<QWidget*>(w.Label3) : w.Picture1) : w.Grid1->viewport();
+    QVERIFY(target->isVisible());
+    // Through the window, so the press lands where the pointer is, as a user's.
+    const QPoint at = target->mapTo(&w, target->rect().center());
+    QTest::mouseClick(w.windowHandle(), Qt::MouseButton(button), {}, at);
+
+    QMenu* expected = popup == 1 ? w.popmenu : popup == 2 ? w.popmenu2 : nullptr;
+    QCOMPARE(QApplication::activePopupWidget(), expected);
+}
+
+void TestJmain::graphStaysAcrossActivationAndBackShowsNewTable() {
+    Fixture f(1, {historyLine(kTelno, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
+                  historyLine(kTelno, u"1997.05.05"_qs, u"10:00:00"_qs, u"10:45:00"_qs)});
+    jmain& w = f.open();
+    QCOMPARE(tableRow(*w.Grid1, 5).at(1), u"30分00秒"_qs);
+
+    w.popgf->trigger();
+    QVERIFY(w.Picture1->isVisible());
+    QVERIFY(!w.Grid1->isVisible());
+
+    // What the display month dialog does on its OK, then its return.
+    setperiod(f.st, u"1997"_qs, u"5"_qs);
+    f.st.refresh = true;
+    f.returnFromDialog();
+    QCOMPARE(w.windowTitle(), u"Dozu32 For msn [1997年 5月分]"_qs);
+    QVERIFY(w.Picture1->isVisible());
+    QVERIFY(!w.Grid1->isVisible());
+
+    w.popret->trigger();
+    QVERIFY(w.Grid1->isVisible());
+    QVERIFY(!w.Picture1->isVisible());
+    QCOMPARE(tableRow(*w.Grid1, 5).at(1), u"45分00秒"_qs);
+}
+
+void TestJmain::helpItemHandsTheHelpFileOver() {
+    Fixture f;
+    jmain& w = f.open();
+    w.bhopen->trigger();
+    QCOMPARE(f.sv.helpShown, QStringList{f.sv.appdir() + u"za32daz.HLP"_qs});
+}
+
+void TestJmain::menuBarHoldsEveryCaption() {
+    Fixture f;
+    jmain& w = f.open();
+    QStringList captions;
+    for (QAction* top : w.menuBar()->actions()) {
+        captions.append(top->text());
+        if (QMenu* menu = top->menu()) {
+            for (QAction* item : menu->actions()) {
+                captions.append(u"  "_qs + (item->isSeparator() ? u"-"_qs : item->text()));
+                if (QMenu* sub = item->menu()) {
+                    for (QAction* subitem : sub->actions())
+                        captions.append(u"    "_qs + subitem->text() + (subitem->isChecked() ? u" ✓"_qs : u""_qs));
+                }
+            }
+        }
+    }
+    const QStringList expected = {
+        u"ﾌｧｲﾙ(&F)"_qs,
+        u"  MODEMLOG設定"_qs,
+        u"  電話番号の設定"_qs,
+        u"  他の通信ソフトを使用の場合"_qs,
+        u"  -"_qs,
+        u"  終了(&E)"_qs,
+        u"設定(&S)"_qs,
+        u"  表示年月"_qs,
+        u"  プラン"_qs,
+        u"  課金開始日"_qs,
+        u"  表示"_qs,
+        u"    １列 ✓"_qs,
+        u"    ２列"_qs,
+        u"ﾍﾙﾌﾟ(&H)"_qs,
+        u"  ﾍﾙﾌﾟを開く"_qs,
+        u"  -"_qs,
+        u"  about"_qs,
+        u""_qs,
+        u"  戻る"_qs,
+    };
+    QCOMPARE(captions, expected);
+    // The table's popup is not in the bar.
+    QVERIFY(!w.menuBar()->actions().contains(w.popmenu->menuAction()));
+    QCOMPARE(w.popmenu->actions().size(), 4);
+    QVERIFY(w.damy3->isSeparator());
+}
+
+void TestJmain::exitButtonAndMenuItemClose_data() {
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("the exit button closes the window") << true;
+    QTest::newRow("the exit item closes the window") << false;
+}
+
+void TestJmain::exitButtonAndMenuItemClose() {
+    QFETCH(bool, byButton);
+    Fixture f;
+    jmain& w = f.open();
+    if (byButton)
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+    else
+        w.bend->trigger();
+    QVERIFY(!w.isVisible());
+}
+
+QTEST_MAIN(TestJmain)
+#include "test_jmain.moc"

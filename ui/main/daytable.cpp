@@ -1,0 +1,68 @@
+#include "ui/main/daytable.h"
+
+#include "ui/twips.h"
+
+#include <QHeaderView>
+
+namespace {
+
+// A grid row of the original is 240 twips high, header row included.
+constexpr int kRowHeight = 240;
+
+} // namespace
+
+DayTable::DayTable(QWidget* parent) : QTableWidget(parent) {
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(px(kRowHeight));
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setFixedHeight(px(kRowHeight));
+}
+
+void DayTable::showLayout(const GridLayout& layout) {
+    // Everything goes first, so no cell of the previous layout can survive.
+    clear();
+    setColumnCount(layout.cols);
+    setRowCount(qMax(0, layout.rows - 1));
+
+    for (int c = 0; c < layout.cols; ++c) {
+        const QStringList header = layout.cells.value(0);
+        setHorizontalHeaderItem(c, new QTableWidgetItem(header.value(c)));
+        if (c < layout.widths.size())
+            setColumnWidth(c, px(layout.widths[c]));
+    }
+
+    for (int r = 1; r < layout.rows; ++r) {
+        const QStringList row = layout.cells.value(r);
+        for (int c = 0; c < layout.cols; ++c) {
+            const QString text = row.value(c);
+            auto* item = new QTableWidgetItem(text);
+            item->setFlags(Qt::ItemIsEnabled);
+            // Numbers to the right and words to the left, as a grid of
+            // figures usually reads; the day numbers are the numbers here.
+            item->setTextAlignment(Qt::AlignVCenter | (alldigits(text) ? Qt::AlignRight : Qt::AlignLeft));
+            // The day column of the first half stands out like the header row.
+            if (c == 0)
+                item->setBackground(palette().button());
+            setItem(r - 1, c, item);
+        }
+    }
+}
+
+QString DayTable::cellText(int row, int column) const {
+    if (row == 0) {
+        const QTableWidgetItem* h = horizontalHeaderItem(column);
+        return h ? h->text() : QString();
+    }
+    const QTableWidgetItem* cell = item(row - 1, column);
+    return cell ? cell->text() : QString();
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The day table of the main window: a read-only grid that shows a GridLayout,
+// its row 0 as the fixed header row and the rest as the day rows.
+
+#include "app/state.h"
+
+#include <QTableWidget>
+
+class DayTable : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit DayTable(QWidget* parent = nullptr);
+
+    // Replaces everything shown by the layout: counts, widths, headers, cells.
+    void showLayout(const GridLayout& layout);
+
+    // The text of a cell, row 0 being the header row.
+    QString cellText(int row, int column) const;
+};
