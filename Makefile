@@ -7,7 +7,7 @@ WERROR  ?= OFF
 PREFIX  ?= /usr/local
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DDOZU_WERROR=$(WERROR) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: deps configure build run test bench demo install clean
+.PHONY: deps configure build run test test-sanitize bench demo fuzz install clean
 
 deps:
 	bash scripts/deps
@@ -23,6 +23,28 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$$(nproc)
+
+# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+SAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+test-sanitize: deps
+	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDOZU_WERROR=$(WERROR) \
+	    -DCMAKE_CXX_FLAGS="$(SAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SAN_FLAGS)"
+	cmake --build build-sanitize
+	cd build-sanitize && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+	    UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$$(nproc)
+
+# Fuzzing with libFuzzer: `make fuzz SECONDS=60` runs each target that long on
+# its saved corpus (new finds are added to it).
+SECONDS ?= 30
+FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+FUZZ_TARGETS = fuzz_scanlog fuzz_msnlogchk fuzz_lines fuzz_text
+fuzz: deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	    -DDOZU_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)"
+	cmake --build build-fuzz --target $(FUZZ_TARGETS)
+	for t in $(FUZZ_TARGETS); do mkdir -p tests/fuzz/corpus/$$t; \
+	    ASAN_OPTIONS=detect_leaks=0 build-fuzz/tests/fuzz/$$t -max_total_time=$(SECONDS) -max_len=65536 \
+	    -print_final_stats=1 tests/fuzz/corpus/$$t || exit 1; done
 
 # A month of made-up data in a scratch home under the build tree.
 DEMO = $(abspath $(BUILD))/demo

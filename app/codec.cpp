@@ -15,7 +15,9 @@ QString decodeCp932(QByteArrayView bytes)
     // leak into the next line. A line feed is added so that a lead byte at the
     // very end shows as a replacement character instead of vanishing (a line
     // feed is never a trail byte), then taken off again.
-    QStringDecoder decoder(kCodecName, QStringDecoder::Flag::Stateless);
+    // One stateless converter per thread: opening a converter costs far more
+    // than decoding a line.
+    thread_local QStringDecoder decoder(kCodecName, QStringDecoder::Flag::Stateless);
     QByteArray terminated;
     terminated.reserve(bytes.size() + 1);
     terminated.append(bytes.data(), bytes.size());
@@ -36,7 +38,7 @@ QByteArray encodeCp932(QStringView text)
         }
     if (ascii)
         return text.toLatin1();
-    QStringEncoder encoder(kCodecName, QStringEncoder::Flag::Stateless);
+    thread_local QStringEncoder encoder(kCodecName, QStringEncoder::Flag::Stateless);
     return encoder.encode(text);
 }
 

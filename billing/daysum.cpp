@@ -41,7 +41,9 @@ std::optional<Fixed> clockseconds(QStringView line, qsizetype at) {
     const auto h = clockfield(line.mid(at, 2));
     const auto m = clockfield(line.mid(at + 3, 2));
     const auto s = clockfield(line.mid(at + 6, 2));
-    if (!h || !m || !s)
+    // A time of day has at most 23 hours and 59 minutes and seconds; anything
+    // else comes from a hand-edited file and could make a duration negative.
+    if (!h || !m || !s || *h > 23 || *m > 59 || *s > 59)
         return std::nullopt;
     return fixedSeconds(3600 * *h + 60 * *m + *s);
 }

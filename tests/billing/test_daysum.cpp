@@ -117,6 +117,11 @@ void TestDaysum::totals_data() {
         << QStringList{line("1997.05.02", "1a:00:00", "10:00:30"), line("1997.05.02", "10:00:00", "10:  :30"),
                        line("1997.05.02", "10:00:00", "10:00"), line("1997.05.02", " 9:00:00", " 9:00:07")}
         << QStringList{} << DayMap{{2, fixedSeconds(7)}};
+    QTest::newRow("a time past 23:59:59 passes the line over instead of counting a negative duration")
+        << "5" << 1
+        << QStringList{line("1997.05.02", "99:00:00", "00:00:00"), line("1997.05.02", "10:60:00", "10:00:30"),
+                       line("1997.05.02", "10:00:00", "10:00:07")}
+        << QStringList{} << DayMap{{2, fixedSeconds(7)}};
     QTest::newRow("empty and short lines are passed over")
         << "5" << 1 << QStringList{QString(), u"0570012345"_qs, kMsn.leftJustified(30) + u"1997.05.0"_qs}
         << QStringList{} << DayMap{};
