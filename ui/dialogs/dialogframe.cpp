@@ -23,6 +23,9 @@ void setupDialog(QWidget* window, const QString& title, int widthTwips, int heig
 void setBorder(QLabel* label) {
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setLineWidth(1);
+    // Text starts right inside the edge: the default indent of a framed label
+    // would push the last wrapped line out of the box.
+    label->setIndent(0);
 }
 
 void setColours(QLabel* label, const QColor& text, const QColor& background) {

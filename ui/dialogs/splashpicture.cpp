@@ -86,5 +86,5 @@ QImage splashPicture() {
     p.setBrush(Qt::NoBrush);
     p.drawRect(image.rect().adjusted(0, 0, -1, -1));
     p.end();
-    return image.convertToFormat(QImage::Format_Indexed8);
+    return image;
 }
