@@ -1,6 +1,7 @@
 // The splash window and the about window.
 
 #include "dialogtest.h"
+#include "fakeservices.h"
 
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/icon.h"
@@ -87,7 +88,8 @@ void TestSplashAbout::aboutCloses_data() {
 void TestSplashAbout::aboutCloses() {
     QFETCH(bool, closeBox);
     State st;
-    about dlg(st);
+    FakeServices sv;
+    about dlg(st, sv);
     QVERIFY(showWindow(dlg));
     if (closeBox)
         dlg.close();
