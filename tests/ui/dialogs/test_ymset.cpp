@@ -39,7 +39,7 @@ private slots:
     void arrows();
     void rightButtonChangesNoFace();
     void releaseRaisesBothArrowsOfThePair();
-    void monthArrowRefusesAnUnconvertibleMonth();
+    void arrowsRefuseValuesBeyondSixteenBits();
     void setSetsThePeriod();
     void setRefusesTextsThePeriodCannotTake_data();
     void setRefusesTextsThePeriodCannotTake();
@@ -207,7 +207,7 @@ void TestYmset::releaseRaisesBothArrowsOfThePair() {
     QVERIFY(showsFace(dlg.Image3[0], dlg.Image1[0]));
 }
 
-void TestYmset::monthArrowRefusesAnUnconvertibleMonth() {
+void TestYmset::arrowsRefuseValuesBeyondSixteenBits() {
     State st;
     FakeServices sv;
     ymset dlg(st, sv);
@@ -215,7 +215,13 @@ void TestYmset::monthArrowRefusesAnUnconvertibleMonth() {
     dlg.Text2->setText(u"40000"_qs);
     click(dlg.Image4[0]);
     QCOMPARE(dlg.Text2->text(), u"40000"_qs);
-    QCOMPARE(sv.messageTexts(), QStringList{u"無効な入力です。"_qs});
+    // Up from 40000 wraps to 1995, but down stays out of range.
+    dlg.Text1->setText(u"40000"_qs);
+    click(dlg.Image3[1]);
+    QCOMPARE(dlg.Text1->text(), u"40000"_qs);
+    QCOMPARE(sv.messageTexts(), (QStringList{u"無効な入力です。"_qs, u"無効な入力です。"_qs}));
+    click(dlg.Image3[0]);
+    QCOMPARE(dlg.Text1->text(), u"1995"_qs);
 }
 
 void TestYmset::setSetsThePeriod() {
