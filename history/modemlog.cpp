@@ -27,7 +27,7 @@ constexpr qsizetype kStampLength = 19;
 // exactly one encoding, so a line whose decoded text holds one of them holds its
 // bytes too; a line holding none of these bytes can be passed over undecoded.
 struct MarkBytes {
-    QByteArray receivedAt = encodeCp932(kReceivedAt);
+    QByteArray dialCommand = encodeCp932(kReceivedAt) + 'D';
     QByteArray initialising = encodeCp932(kInitialising);
     QByteArray established = encodeCp932(kEstablished);
     QByteArray cutting = encodeCp932(kCutting);
@@ -44,17 +44,29 @@ bool endsWithBytes(QByteArrayView line, const QByteArray& tail) {
 }
 
 // A cheap byte test that never rejects a line the character tests would act on.
-// "受信 : AT" at character 26 starts at byte 26 or later, since no character is
-// shorter than one byte.
+// A dial command holds the bytes of "受信 : ATD" followed by "T" or "P" at byte
+// 26 or later (no character is shorter than one byte); any other command, like
+// an initialisation string, is passed over undecoded.
 bool mayMatter(QByteArrayView line, const MarkBytes& marks) {
     if (endsWithBytes(line, marks.cutting) || endsWithBytes(line, marks.established) ||
         endsWithBytes(line, marks.initialising))
         return true;
-    const qsizetype from = kReceivedAtColumn;
-    if (line.size() < from + marks.receivedAt.size())
+    if (line.size() <= kReceivedAtColumn)
         return false;
-    return ::memmem(line.data() + from, static_cast<size_t>(line.size() - from), marks.receivedAt.constData(),
-                    static_cast<size_t>(marks.receivedAt.size())) != nullptr;
+    const char* const end = line.data() + line.size();
+    const qsizetype needle = marks.dialCommand.size();
+    const char* from = line.data() + kReceivedAtColumn;
+    while (end - from > needle) {
+        const void* hit =
+            ::memmem(from, static_cast<size_t>(end - from), marks.dialCommand.constData(), static_cast<size_t>(needle));
+        if (!hit)
+            return false;
+        const char* after = static_cast<const char*>(hit) + needle;
+        if (after < end && (*after == 'T' || *after == 'P'))
+            return true;
+        from = static_cast<const char*>(hit) + 1;
+    }
+    return false;
 }
 
 class Scanner {

@@ -35,20 +35,26 @@ QStringList decodedAll(const QList<QByteArray>& lines) {
 std::optional<PhoneFields> phonefields(QStringView line) {
     if (line.size() < kFieldsLength)
         return std::nullopt;
-    const QStringView year = fromEnd(line, 31, 4);
-    const QStringView month = fromEnd(line, 26, 2);
-    const QStringView day = fromEnd(line, 23, 2);
-    const QStringView times[6] = {fromEnd(line, 17, 2), fromEnd(line, 14, 2), fromEnd(line, 11, 2),
-                                  fromEnd(line, 8, 2),  fromEnd(line, 5, 2),  fromEnd(line, 2, 2)};
-    if (!alldigits(year) || !alldigits(month) || !alldigits(day))
-        return std::nullopt;
-    for (QStringView t : times)
-        if (!alldigits(t))
+    // Year, month, day, then the connect and disconnect hour, minute, second.
+    static constexpr struct {
+        qsizetype fromEnd;
+        qsizetype length;
+    } kFields[9] = {{31, 4}, {26, 2}, {23, 2}, {17, 2}, {14, 2}, {11, 2}, {8, 2}, {5, 2}, {2, 2}};
+    int value[9];
+    for (int k = 0; k < 9; ++k) {
+        const QStringView field = fromEnd(line, kFields[k].fromEnd, kFields[k].length);
+        if (!alldigits(field))
             return std::nullopt;
+        // Digits only, so this is the field's numeric value.
+        int v = 0;
+        for (QChar c : field)
+            v = v * 10 + (c.unicode() - u'0');
+        value[k] = v;
+    }
     PhoneFields f;
-    f.date = year.toInt() * 10000 + month.toInt() * 100 + day.toInt();
-    f.connect = timeseconds(times[0], times[1], times[2]);
-    f.disconnect = timeseconds(times[3], times[4], times[5]);
+    f.date = value[0] * 10000 + value[1] * 100 + value[2];
+    f.connect = fixedSeconds(3600 * value[3] + 60 * value[4] + value[5]);
+    f.disconnect = fixedSeconds(3600 * value[6] + 60 * value[7] + value[8]);
     if (f.disconnect < f.connect)
         f.disconnect += kDay;
     return f;

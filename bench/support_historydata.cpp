@@ -1,0 +1,114 @@
+#include "support_historydata.h"
+
+#include "app/codec.h"
+#include "app/text.h"
+
+#include <QRandomGenerator>
+#include <QString>
+
+namespace historybench {
+
+namespace {
+
+QString clock(int seconds) {
+    seconds %= 86400;
+    return padnumber(seconds / 3600, 2) + u':' + padnumber(seconds / 60 % 60, 2) + u':' + padnumber(seconds % 60, 2);
+}
+
+// Day i of 1997 as "YYYY.MM.DD" and as the modem log's "MM-DD-YYYY".
+QString historyDate(int day) {
+    return u"1997."_qs + padnumber(1 + day / 28 % 12, 2) + u'.' + padnumber(1 + day % 28, 2);
+}
+QString logDate(int day) {
+    return padnumber(1 + day / 28 % 12, 2) + u'-' + padnumber(1 + day % 28, 2) + u"-1997"_qs;
+}
+
+} // namespace
+
+QList<QByteArray> historyWithRepeats(int lines) {
+    QRandomGenerator random(42);
+    QList<QByteArray> out;
+    out.reserve(lines);
+    for (int i = 0; i < lines; ++i) {
+        if (i > 0 && random.bounded(4) == 0) {
+            out.append(out[random.bounded(i)]);
+            continue;
+        }
+        const int day = int(random.bounded(336));
+        const int from = int(random.bounded(86400));
+        const int to = from + 1 + int(random.bounded(7200));
+        const QString number = random.bounded(2) ? u"0570012345"_qs : u"0312345678"_qs;
+        out.append(encodeCp932(number.leftJustified(30, u' ') + historyDate(day) + u"(　) "_qs + clock(from) +
+                               u"～"_qs + clock(to)));
+    }
+    return out;
+}
+
+QList<QByteArray> otherOnSameDates(const QList<QByteArray>& history, int lines) {
+    QRandomGenerator random(7);
+    QList<QByteArray> out;
+    out.reserve(lines);
+    for (int i = 0; i < lines; ++i) {
+        const QString line = decodeCp932(history[random.bounded(history.size())]);
+        const QString date = line.mid(30, 10);
+        // Inside the history connection now and then, elsewhere on its date otherwise.
+        const int base = int(line.mid(44, 2).toInt() * 3600 + line.mid(47, 2).toInt() * 60 + line.mid(50, 2).toInt());
+        const int from = random.bounded(10) == 0 ? base : int(random.bounded(86400));
+        out.append(encodeCp932(u"ﾃﾚﾎｰﾀﾞｲ 0570012345"_qs + u' ' + date + u"(木) "_qs + clock(from) + u"～"_qs +
+                               clock(from + 2)));
+    }
+    return out;
+}
+
+QList<QByteArray> modemLog(qint64 bytes, int connections) {
+    const QStringList noise{
+        u".12 - 応答 : OK"_qs,
+        u".13 - 受信 : AT&FE0V1&C1&D2 S0=0 W2<cr>"_qs,
+        u".15 - ﾎﾟｰﾄ COM2 を開いています。"_qs,
+        u".20 - 受信 : ATS7=60S30=0L0M1\\N3%C1&K3B0N1X4<cr>"_qs,
+        u".21 - ｼﾘｱﾙ ﾎﾟｰﾄの速度を 115200 に設定しています。"_qs,
+        u".30 - ﾌﾛｰ制御をﾊｰﾄﾞｳｪｱに設定しています。"_qs,
+        u".31 - ﾓﾃﾞﾑのｺﾏﾝﾄﾞ ﾓｰﾄﾞに戻りました。"_qs,
+        u".40 - 受信 : ATZ<cr>"_qs,
+        u".41 - ﾎﾟｰﾄ COM2 を閉じています。"_qs,
+        u".50 - 応答 : CONNECT 28800/ARQ/V34/LAPM/V42BIS"_qs,
+    };
+    QList<QByteArray> noiseBytes;
+    for (const QString& n : noise)
+        noiseBytes.append(encodeCp932(n));
+    QList<QByteArray> out;
+    qint64 size = 0;
+    // Lines of noise between two connections, so the connections spread evenly.
+    const qint64 perLine = 60;
+    const qint64 gap = bytes / perLine / qMax(1, connections);
+    qint64 sinceConnection = 0;
+    int made = 0;
+    int second = 0;
+    while (size < bytes) {
+        const int day = second / 86400;
+        const QString stamp = logDate(day) + u' ' + clock(second);
+        if (made < connections && sinceConnection >= gap) {
+            const QStringList session{
+                stamp + u".00 - ﾓﾃﾞﾑを初期化中です。"_qs,
+                stamp + u".01 - 受信 : ATDT0570012345<cr>"_qs,
+                stamp + u".02 - 28800 bps で接続が確立しました。"_qs,
+                logDate(day) + u' ' + clock(second + 600) + u".03 - ﾓﾃﾞﾑ 切断中です。"_qs,
+            };
+            for (const QString& l : session) {
+                out.append(encodeCp932(l));
+                size += out.last().size() + 2;
+            }
+            ++made;
+            sinceConnection = 0;
+            second += 601;
+            continue;
+        }
+        out.append(stamp.toLatin1() + noiseBytes[out.size() % noiseBytes.size()]);
+        size += out.last().size() + 2;
+        ++sinceConnection;
+        second += 1;
+    }
+    return out;
+}
+
+} // namespace historybench

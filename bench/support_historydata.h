@@ -1,0 +1,22 @@
+#pragma once
+// Generated data for the history benchmark: a history with repeated lines, a
+// large modem log of mostly noise, and another program's history on the same dates.
+
+#include <QByteArray>
+#include <QList>
+
+namespace historybench {
+
+// `lines` history lines over about a year, a quarter of them repeats of earlier ones.
+QList<QByteArray> historyWithRepeats(int lines);
+
+// Another program's lines on the dates of `history`, one for each of `lines`;
+// about one in ten has its midpoint inside a history connection.
+QList<QByteArray> otherOnSameDates(const QList<QByteArray>& history, int lines);
+
+// A modem log of about `bytes` bytes: noise lines (responses, status lines and
+// modem commands that are no dial) with `connections` dialled connections
+// spread evenly through it.
+QList<QByteArray> modemLog(qint64 bytes, int connections);
+
+} // namespace historybench
