@@ -1,13 +1,34 @@
 #include "ui/main/daytable.h"
 
+#include "ui/fonts.h"
 #include "ui/twips.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 
 namespace {
 
 // A grid row of the original is 240 twips high, header row included.
 constexpr int kRowHeight = 240;
+// The narrowest column of durations, and the widest duration it should show
+// whole: a day of nearly 24 hours, or a running total of two-digit hours.
+constexpr int kNarrowestDurationColumn = 1150;
+constexpr char16_t kWidestDuration[] = u"99時間59分59秒";
+// Cells keep one pixel free on each side, the header cells too.
+constexpr int kCellPadding = 1;
+
+// The column widths are fixed, so the font is chosen to fit them: the largest
+// of the usual dialog sizes whose widest duration fits the narrowest column.
+QFont fittedFont() {
+    const int room = px(kNarrowestDurationColumn) - 2 * kCellPadding - 1;
+    QFont font;
+    for (const double points : {9.0, 8.5, 8.0, 7.5, 7.0}) {
+        font = designFont(kPGothic, points);
+        if (QFontMetrics(font).horizontalAdvance(QString::fromUtf16(kWidestDuration)) <= room)
+            break;
+    }
+    return font;
+}
 
 } // namespace
 
@@ -15,6 +36,13 @@ DayTable::DayTable(QWidget* parent) : QTableWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
     setWordWrap(false);
+    setFont(fittedFont());
+    setTextElideMode(Qt::ElideNone);
+    setStyleSheet(
+        u"QTableView::item { padding: 0px %1px; }"
+        u" QHeaderView::section { padding: 0px %1px; background-color: palette(button);"
+        u" border: none; border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }"_qs.arg(
+            kCellPadding));
     setCornerButtonEnabled(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalHeader()->hide();

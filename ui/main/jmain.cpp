@@ -10,7 +10,6 @@
 #include "ui/main/twipscanvas.h"
 #include "ui/twips.h"
 
-#include <QActionGroup>
 #include <QDialog>
 #include <QFrame>
 #include <QGuiApplication>
@@ -43,6 +42,15 @@ QLabel* dayMark(const QString& text, const char16_t* family, QWidget* parent) {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setAutoFillBackground(false);
     return label;
+}
+
+// A summary list shows its four lines without scrolling: 780 twips hold four
+// rows of an 8 point font when the rows carry no padding.
+QListWidget* summaryList(QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setFont(designFont(kPGothic, 8));
+    list->setStyleSheet(u"QListWidget::item { padding: 0px; margin: 0px; }"_qs);
+    return list;
 }
 
 bool isRightPress(QEvent* event) {
@@ -91,14 +99,14 @@ void jmain::buildControls() {
     place(Label1, 3300, 60, 2472, 312);
     styleHeading(Label1);
 
-    List1 = new QListWidget(client);
+    List1 = summaryList(client);
     place(List1, 3300, 420, 2475, 780);
 
     Label2 = new QLabel(u"料金情報"_qs, client);
     place(Label2, 3300, 1260, 2472, 312);
     styleHeading(Label2);
 
-    List2 = new QListWidget(client);
+    List2 = summaryList(client);
     place(List2, 3300, 1620, 2475, 780);
 
     Command2 = new QPushButton(u"グラフ"_qs, client);
@@ -142,12 +150,10 @@ void jmain::buildMenus() {
     bhyo = bset->addMenu(u"表示"_qs);
     bone = bhyo->addAction(u"１列"_qs);
     btwo = bhyo->addAction(u"２列"_qs);
-    auto* layouts = new QActionGroup(this);
-    layouts->setExclusive(true);
-    for (QAction* item : {bone, btwo}) {
-        item->setCheckable(true);
-        layouts->addAction(item);
-    }
+    // Check marks rather than an exclusive group's radio dots; the items keep
+    // each other exclusive in chooseLayout.
+    bone->setCheckable(true);
+    btwo->setCheckable(true);
     connect(bone, &QAction::triggered, this, [this] { chooseLayout(1); });
     connect(btwo, &QAction::triggered, this, [this] { chooseLayout(2); });
 
@@ -303,7 +309,9 @@ void jmain::showViews() {
 }
 
 void jmain::chooseLayout(qint16 layout) {
-    (layout == 1 ? bone : btwo)->setChecked(true);
+    // A click on the item already checked would take its mark off.
+    bone->setChecked(layout == 1);
+    btwo->setChecked(layout != 1);
     st_.gridset = layout;
     sv_.settings().write(u"ini"_qs, u"gridset"_qs, QString::number(layout));
     st_.grid = layout == 1 ? grid1col(st_.start, st_.daytotal) : grid2col(st_.start, st_.daytotal);

@@ -243,6 +243,8 @@ void TestJmain::switchingLayoutsLeavesNoStaleCell() {
     QCOMPARE(tableRow(*w.Grid1, 31).at(2), u"50分00秒"_qs);
 
     w.btwo->trigger();
+    QVERIFY(w.btwo->isChecked());
+    QVERIFY(!w.bone->isChecked());
     QCOMPARE(f.sv.store.read(u"ini"_qs, u"gridset"_qs, QString()), u"2"_qs);
     QCOMPARE(w.Grid1->columnCount(), 4);
     QCOMPARE(w.Grid1->rowCount(), 16);
