@@ -1,0 +1,374 @@
+// Durability of the files when the program itself is stopped or its disk
+// misbehaves: the order of the system calls of a rewrite, a kill at every write,
+// flush, rename and delete, a second copy running at once, and a full or
+// read-only directory. These run the real program in its report mode.
+
+#include "app/codec.h"
+#include "fakeservices.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kNumber = u"0120123456"_qs;
+
+QByteArray crlf(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& l : lines)
+        out += encodeCp932(l) + "\r\n";
+    return out;
+}
+
+QList<QByteArray> splitLines(const QByteArray& bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray& l : lines)
+        if (l.endsWith('\r'))
+            l.chop(1);
+    return lines;
+}
+
+// The modem log lines of `count` connections of ten minutes on 2 May 1997.
+QStringList modemLog(int first, int count)
+{
+    QStringList lines;
+    for (int i = first; i < first + count; ++i) {
+        const QString h = QString::number(10 + i / 6).rightJustified(2, u'0');
+        const QString m = QString::number((i % 6) * 10).rightJustified(2, u'0');
+        const QString from = u"05-02-1997 "_qs + h + u':' + m + u":00.00 - "_qs;
+        const QString to = u"05-02-1997 "_qs + h + u':' + m + u":30.00 - "_qs;
+        lines << from + u"受信 : ATDT"_qs + kNumber + u"<cr>"_qs;
+        lines << from + u"28800 bps で接続が確立しました。"_qs;
+        lines << to + u"切断中です。"_qs;
+    }
+    return lines;
+}
+
+// One user's home: settings, program directory and a modem log outside it.
+struct Home {
+    QTemporaryDir dir;
+    QString config() const { return dir.filePath(u"config"_qs); }
+    QString data() const { return dir.filePath(u"data/dozu32"_qs); }
+    QString file(const QString& name) const { return data() + u'/' + name; }
+    QString modemlog() const { return dir.filePath(u"modemlog.txt"_qs); }
+
+    // The history holds three old lines, the archive the log of a former run,
+    // and a new modem log of four connections waits.
+    void prepare(bool firstRunOfThisVersion)
+    {
+        QDir().mkpath(config());
+        QDir().mkpath(data());
+        QString ini = u"[ini]\nmodem="_qs + modemlog() + u"\ntelno=\""_qs + kNumber.leftJustified(30) + u"\"\n"_qs;
+        if (!firstRunOfThisVersion)
+            ini += u"[user]\nverreg=4.2\n"_qs;
+        writeBytes(config() + u"/dadu32raz.ini"_qs, ini.toUtf8());
+        QStringList history;
+        for (int i = 0; i < 3; ++i)
+            history << kNumber.leftJustified(30) + u"1997.05.01(　) 0"_qs + QString::number(i) +
+                           u":00:00～0"_qs + QString::number(i) + u":30:00"_qs;
+        writeBytes(file(u"msnlog.txt"_qs), crlf(history));
+        writeBytes(file(u"modemlog.bak"_qs), crlf(modemLog(0, 2)));
+        writeBytes(modemlog(), crlf(modemLog(2, 4)));
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_CONFIG_HOME"_qs, config());
+        env.insert(u"XDG_DATA_HOME"_qs, dir.filePath(u"data"_qs));
+        return env;
+    }
+};
+
+// Runs `program args` in the home; returns the exit code (-1 when killed).
+int run(const Home& home, const QString& program, const QStringList& args, QByteArray* errors = nullptr)
+{
+    QProcess p;
+    p.setProcessEnvironment(home.environment());
+    p.setWorkingDirectory(home.dir.path());
+    p.start(program, args);
+    if (!p.waitForFinished(120000))
+        return -2;
+    if (errors)
+        *errors = p.readAllStandardError();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// True when the traced line is the call `call` (e.g. "close(5)") and it succeeded;
+// strace pads the result with spaces.
+bool succeeded(const QString& line, const QString& call)
+{
+    return line.contains(call) && line.trimmed().endsWith(u"= 0"_qs);
+}
+
+QString reportBinary() { return QString::fromUtf8(DOZU_BINARY); }
+
+const QStringList kReport{u"--report"_qs, u"--today"_qs, u"1997-05-20"_qs};
+
+} // namespace
+
+class TestDurability : public QObject {
+    Q_OBJECT
+    QString strace;
+
+private slots:
+    void initTestCase() { strace = QStandardPaths::findExecutable(u"strace"_qs); }
+
+    void aRewriteIsFlushedRenamedAndItsDirectoryFlushed()
+    {
+        if (strace.isEmpty())
+            QSKIP("strace is not installed (scripts/deps installs it)");
+        Home home;
+        home.prepare(false);
+        const QString trace = home.dir.filePath(u"trace.txt"_qs);
+        QCOMPARE(run(home, strace,
+                     QStringList{u"-f"_qs, u"-o"_qs, trace, u"-e"_qs,
+                                 u"trace=openat,write,fsync,fdatasync,close,rename,renameat2,unlink"_qs,
+                                 reportBinary()} +
+                         kReport),
+                 0);
+        QFile f(trace);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList calls = QString::fromUtf8(f.readAll()).split(u'\n');
+
+        // Follow what happens to each descriptor of a temporary history file.
+        static const QRegularExpression openTemp(u"openat\\(.*\\.msnlog\\.txt\\.tmp\\.\\w+\".*\\) = (\\d+)"_qs);
+        int rewrites = 0;
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            const auto m = openTemp.match(calls[i]);
+            if (!m.hasMatch())
+                continue;
+            const QString fd = m.captured(1);
+            qsizetype sync = -1, close = -1, rename = -1, dirSync = -1;
+            for (qsizetype j = i + 1; j < calls.size(); ++j) {
+                const QString& c = calls[j];
+                if (sync < 0 && c.contains(u"fsync("_qs + fd + u')'))
+                    sync = j;
+                else if (sync >= 0 && close < 0 && succeeded(c, u"close("_qs + fd + u')'))
+                    close = j;
+                else if (close >= 0 && rename < 0 && c.contains(u"rename("_qs) && succeeded(c, u"msnlog.txt\")"_qs))
+                    rename = j;
+                else if (rename >= 0 && dirSync < 0 && c.contains(u"O_DIRECTORY"_qs)) {
+                    // The directory is opened, then flushed.
+                    for (qsizetype k = j + 1; k < calls.size() && k < j + 4; ++k)
+                        if (calls[k].contains(u"fsync("_qs))
+                            dirSync = k;
+                    break;
+                }
+            }
+            QVERIFY2(sync > i && close > sync && rename > close && dirSync > rename,
+                     qPrintable(u"rewrite at trace line "_qs + QString::number(i)));
+            ++rewrites;
+        }
+        QVERIFY(rewrites >= 1);
+
+        // The modem log is deleted only after the archive was flushed.
+        qsizetype archiveSync = -1, unlink = -1;
+        QString archiveFd;
+        static const QRegularExpression openArchive(u"openat\\(.*modemlog\\.bak\", O_WRONLY.*\\) = (\\d+)"_qs);
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            const auto m = openArchive.match(calls[i]);
+            if (m.hasMatch())
+                archiveFd = m.captured(1);
+            if (!archiveFd.isEmpty() && archiveSync < 0 && succeeded(calls[i], u"fsync("_qs + archiveFd + u')'))
+                archiveSync = i;
+            if (succeeded(calls[i], u"unlink(\""_qs + home.modemlog() + u"\")"_qs))
+                unlink = i;
+        }
+        QVERIFY(unlink > 0);
+        QVERIFY(archiveSync > 0 && archiveSync < unlink);
+    }
+
+    void aKillAtAnyWriteFlushRenameOrDeleteLosesNothing_data()
+    {
+        QTest::addColumn<bool>("rebuild");
+        QTest::newRow("an ordinary start") << false;
+        QTest::newRow("a first start of this version, which rebuilds from the archive") << true;
+    }
+    void aKillAtAnyWriteFlushRenameOrDeleteLosesNothing()
+    {
+        QFETCH(bool, rebuild);
+        if (strace.isEmpty())
+            QSKIP("strace is not installed (scripts/deps installs it)");
+        QSet<QByteArray> oldHistory;
+        QByteArray oldArchive;
+        QList<QByteArray> logLines;
+        {
+            Home h;
+            h.prepare(rebuild);
+            for (const QByteArray& l : splitLines(readBytes(h.file(u"msnlog.txt"_qs))))
+                oldHistory.insert(l);
+            oldArchive = readBytes(h.file(u"modemlog.bak"_qs));
+            logLines = splitLines(readBytes(h.modemlog()));
+        }
+        int points = 0;
+        for (const char* call : {"write", "fsync", "rename", "renameat2", "unlink", "ftruncate"}) {
+            for (int n = 1; n < 40; ++n) {
+                Home home;
+                home.prepare(rebuild);
+                const QString inject = u"inject="_qs + QString::fromLatin1(call) + u":signal=KILL:when="_qs +
+                                       QString::number(n);
+                const int code =
+                    run(home, strace, QStringList{u"-f"_qs, u"-qq"_qs, u"-o"_qs, u"/dev/null"_qs, u"-e"_qs, inject,
+                                                  reportBinary()} +
+                                          kReport);
+                if (code == 0)
+                    break; // fewer than n such calls: every point of this call is tried
+                ++points;
+                // Right after the kill: the history is whole lines, and every old
+                // line is in the history or in the history moved aside.
+                const QByteArray history = readBytes(home.file(u"msnlog.txt"_qs));
+                QVERIFY(history.isEmpty() || history.endsWith("\r\n"));
+                QSet<QByteArray> kept;
+                for (const QByteArray& l : splitLines(history) + splitLines(readBytes(home.file(u"msnlog.bak"_qs))))
+                    kept.insert(l);
+                for (const QByteArray& l : oldHistory)
+                    QVERIFY2(kept.contains(l), qPrintable(u"old line lost after a kill at "_qs + inject));
+                // The archive only gained whole lines; each modem log line is
+                // in the archive or still in the modem log.
+                const QByteArray archive = readBytes(home.file(u"modemlog.bak"_qs));
+                QVERIFY(archive.startsWith(oldArchive));
+                QVERIFY(archive.isEmpty() || archive.endsWith("\r\n"));
+                if (!QFile::exists(home.modemlog())) {
+                    const QList<QByteArray> archived = splitLines(archive);
+                    for (const QByteArray& l : logLines)
+                        QVERIFY2(archived.contains(l), qPrintable(u"log line lost after "_qs + inject));
+                }
+                // A restart finishes the work: each new connection once.
+                QCOMPARE(run(home, reportBinary(), kReport), 0);
+                const QByteArray after = readBytes(home.file(u"msnlog.txt"_qs));
+                for (int c = 2; c < 6; ++c) {
+                    const QByteArray time = "(\x81\x40) " + QByteArray::number(10 + c / 6).rightJustified(2, '0') +
+                                            ':' + QByteArray::number((c % 6) * 10).rightJustified(2, '0') + ":00";
+                    QCOMPARE(after.count(time), qsizetype(1));
+                }
+            }
+        }
+        qInfo() << "kill points tried:" << points;
+        QVERIFY(points > 10);
+    }
+
+    void twoCopiesAtOnceTakeEachConnectionOnce()
+    {
+        Home home;
+        home.prepare(false);
+        const QByteArray oldArchive = readBytes(home.file(u"modemlog.bak"_qs));
+        const QByteArray log = readBytes(home.modemlog());
+        QList<QProcess*> copies;
+        for (int i = 0; i < 4; ++i) {
+            auto* p = new QProcess(this);
+            p->setProcessEnvironment(home.environment());
+            p->start(reportBinary(), kReport);
+            copies.append(p);
+        }
+        for (QProcess* p : copies) {
+            QVERIFY(p->waitForFinished(60000));
+            QCOMPARE(p->exitCode(), 0);
+            delete p;
+        }
+        QCOMPARE(readBytes(home.file(u"modemlog.bak"_qs)), oldArchive + log);
+        const QByteArray history = readBytes(home.file(u"msnlog.txt"_qs));
+        const QList<QByteArray> lines = splitLines(history);
+        QCOMPARE(lines.size(), 3 + 4);
+        QCOMPARE(QSet<QByteArray>(lines.begin(), lines.end()).size(), 7);
+    }
+
+    void aReadOnlyDirectoryKeepsEveryFileAsItWas()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to run the program as another user who may only read");
+        Home home;
+        home.prepare(false);
+        // Everything readable by all, writable only by its owner (root).
+        for (const QString& p : {home.dir.path(), home.config(), home.dir.filePath(u"data"_qs), home.data()})
+            QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                         QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+        const QStringList names{u"msnlog.txt"_qs, u"modemlog.bak"_qs};
+        QList<QByteArray> before;
+        for (const QString& n : names)
+            before << readBytes(home.file(n));
+        const QByteArray log = readBytes(home.modemlog());
+        const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_qs);
+        if (setpriv.isEmpty())
+            QSKIP("setpriv is not installed");
+        QByteArray errors;
+        const int code = run(home, setpriv,
+                             QStringList{u"--reuid=65534"_qs, u"--regid=65534"_qs, u"--clear-groups"_qs,
+                                         reportBinary()} +
+                                 kReport,
+                             &errors);
+        QCOMPARE(code, 0);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            QCOMPARE(readBytes(home.file(names[i])), before[i]);
+        QCOMPARE(readBytes(home.modemlog()), log);
+        // The failed rewrite of the history said so.
+        QVERIFY(QString::fromUtf8(errors).contains(u"msnlog.txt書き込みerror:step by msnlogchk"_qs));
+    }
+
+    void aFullDiskKeepsEveryFileAsItWas()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to mount a small file system");
+        Home home;
+        home.prepare(false);
+        // A file system just big enough for the files as they are.
+        const QString mount = home.dir.filePath(u"small"_qs);
+        QDir().mkpath(mount);
+        if (QProcess::execute(u"mount"_qs, {u"-t"_qs, u"tmpfs"_qs, u"-o"_qs, u"size=512k"_qs, u"tmpfs"_qs, mount}) != 0)
+            QSKIP("a tmpfs cannot be mounted here");
+        const QString data = mount + u"/data/dozu32"_qs;
+        QDir().mkpath(data);
+        // Files that end exactly on a page, so that no append finds room left in
+        // a page the file already has: 4096 lines of 63 bytes are 63 pages.
+        QStringList history;
+        for (int i = 0; i < 4096; ++i)
+            history << kNumber.leftJustified(30) + u"1997.04."_qs + QString::number(1 + i / 200).rightJustified(2, u'0') +
+                           u"(　) 0"_qs + QString::number(i % 200 / 60) + u':' +
+                           QString::number(i % 60).rightJustified(2, u'0') + u":00～09:00:00"_qs;
+        QVERIFY(writeBytes(data + u"/msnlog.txt"_qs, crlf(history)));
+        QByteArray archive = crlf(modemLog(0, 2));
+        const qsizetype pad = 4096 - archive.size() % 4096;
+        archive += QByteArray(pad - 2, '.') + "\r\n";
+        QVERIFY(writeBytes(data + u"/modemlog.bak"_qs, archive));
+        // Fill what is left.
+        QFile filler(mount + u"/filler"_qs);
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(512, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        const QByteArray historyBefore = readBytes(data + u"/msnlog.txt"_qs);
+        const QByteArray archiveBefore = readBytes(data + u"/modemlog.bak"_qs);
+        const QByteArray log = readBytes(home.modemlog());
+
+        QProcess p;
+        QProcessEnvironment env = home.environment();
+        env.insert(u"XDG_DATA_HOME"_qs, mount + u"/data"_qs);
+        p.setProcessEnvironment(env);
+        p.start(reportBinary(), kReport);
+        const bool finished = p.waitForFinished(60000);
+        const QByteArray historyAfter = readBytes(data + u"/msnlog.txt"_qs);
+        const QByteArray archiveAfter = readBytes(data + u"/modemlog.bak"_qs);
+        const QByteArray logAfter = readBytes(home.modemlog());
+        QProcess::execute(u"umount"_qs, {mount});
+        QVERIFY(finished);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(historyAfter, historyBefore);
+        QCOMPARE(archiveAfter, archiveBefore);
+        QCOMPARE(logAfter, log);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDurability)
+#include "test_durability.moc"
