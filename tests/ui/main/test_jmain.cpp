@@ -111,6 +111,9 @@ private slots:
     void mouseButtonsOpenOnlyTheirPopup_data();
     void mouseButtonsOpenOnlyTheirPopup();
     void graphStaysAcrossActivationAndBackShowsNewTable();
+    void graphButtonAndItemOpenThe3dGraphModally_data();
+    void graphButtonAndItemOpenThe3dGraphModally();
+    void maximisedWindowSavesNoHeight();
     void helpItemHandsTheHelpFileOver();
     void menuBarHoldsEveryCaption();
     void exitButtonAndMenuItemClose_data();
@@ -328,6 +331,42 @@ void TestJmain::graphStaysAcrossActivationAndBackShowsNewTable() {
     QVERIFY(w.Grid1->isVisible());
     QVERIFY(!w.Picture1->isVisible());
     QCOMPARE(tableRow(*w.Grid1, 5).at(1), u"45分00秒"_qs);
+}
+
+void TestJmain::graphButtonAndItemOpenThe3dGraphModally_data() {
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("the graph button opens the 3D graph") << true;
+    QTest::newRow("the table's popup item opens the 3D graph") << false;
+}
+
+void TestJmain::graphButtonAndItemOpenThe3dGraphModally() {
+    QFETCH(bool, byButton);
+    Fixture f;
+    jmain& w = f.open();
+    QString opened;
+    QTimer::singleShot(0, &w, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    if (byButton)
+        QTest::mouseClick(w.Command2, Qt::LeftButton);
+    else
+        w.pop3dgf->trigger();
+    QCOMPARE(opened, u"gf3d"_qs);
+    QCOMPARE(w.activations(), 2);
+}
+
+void TestJmain::maximisedWindowSavesNoHeight() {
+    Fixture f;
+    jmain& w = f.open();
+    f.sv.store.values.clear();
+    w.showMaximized();
+    QTRY_VERIFY(w.isMaximized());
+    QTest::qWait(20);
+    QVERIFY(!f.sv.store.contains(u"ini"_qs, u"height"_qs));
+    QTRY_COMPARE(gapBelowTable(w), px(kGridBottomGap));
 }
 
 void TestJmain::helpItemHandsTheHelpFileOver() {
