@@ -149,8 +149,14 @@ bool appendAllOrNothing(const QString& path, const std::function<bool(const std:
         rollBack();
         return false;
     }
-    if (!f.close())
+    if (!f.close()) {
+        // The data may be in the file although the close reported an error;
+        // cut it back so that a caller who tries again does not add it twice.
+        Fd again = openFile(path, O_WRONLY);
+        if (again.valid() && !failing(Op::Truncate, path) && ::ftruncate(again.get(), oldSize) == 0)
+            syncFd(again.get(), path);
         return false;
+    }
     return true;
 }
 

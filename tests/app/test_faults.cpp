@@ -1,0 +1,203 @@
+// A failure at every single file operation of every step that writes: the
+// history keeps exactly its old bytes or gets exactly its new ones, the archive
+// only gains the whole modem log, no line of the modem log is lost, no
+// temporary file is left, and a failed rewrite says so.
+
+#include "app/codec.h"
+#include "app/files.h"
+#include "fakeservices.h"
+#include "history/archive.h"
+#include "history/modemlog.h"
+#include "history/msnlog.h"
+#include "history/phone.h"
+
+#include <QDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const QString kNumber = u"0120123456"_qs;
+
+QByteArray crlf(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& l : lines)
+        out += encodeCp932(l) + "\r\n";
+    return out;
+}
+
+QString historyLine(const QString& day, const QString& from, const QString& to)
+{
+    return kNumber.leftJustified(30) + u"1997.05."_qs + day + u"(　) "_qs + from + u"～"_qs + to;
+}
+
+QString logLine(const QString& time, const QString& event) { return u"05-03-1997 "_qs + time + u".00 - "_qs + event; }
+
+// The files of one scenario, by name in the program directory ("" when absent).
+struct Files {
+    QByteArray history, previous, archive, modemlog;
+    bool operator==(const Files&) const = default;
+};
+
+struct Scenario {
+    QString name;
+    std::function<void(State&, Services&)> step;
+    QString message; // what a failed rewrite shows, empty for none
+};
+
+class Fixture {
+public:
+    FakeServices sv;
+    State st;
+
+    Fixture()
+    {
+        // A history with a repeated line and a line the other program logged,
+        // an archive of an earlier log, and a modem log of one new connection.
+        writeBytes(sv.file(u"msnlog.txt"_qs),
+                   crlf({historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
+                         historyLine(u"02"_qs, u"11:00:00"_qs, u"11:10:00"_qs),
+                         historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs)}) +
+                       "not a history line \x81\r\n");
+        writeBytes(sv.file(u"modemlog.bak"_qs),
+                   crlf({logLine(u"09:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
+                         logLine(u"09:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
+                         logLine(u"09:30:00"_qs, u"切断中です。"_qs)}));
+        writeBytes(sv.file(u"modem.log"_qs),
+                   crlf({logLine(u"21:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
+                         logLine(u"21:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
+                         logLine(u"21:40:00"_qs, u"切断中です。"_qs)}));
+        writeBytes(sv.file(u"phone.txt"_qs), crlf({u"other 1997.05.02(　) 11:02:00～11:06:00"_qs}));
+        st.version = u"4.2"_qs;
+        st.modempath = sv.file(u"modem.log"_qs);
+        st.phonepath = sv.file(u"phone.txt"_qs);
+        st.msnlogpath = sv.file(u"msnlog.txt"_qs);
+        st.connlog = scanlog(st.modempath).records;
+    }
+
+    Files files()
+    {
+        return {readBytes(sv.file(u"msnlog.txt"_qs)), readBytes(sv.file(u"msnlog.bak"_qs)),
+                readBytes(sv.file(u"modemlog.bak"_qs)), readBytes(sv.file(u"modem.log"_qs))};
+    }
+
+    QStringList leftovers() { return QDir(sv.programdir()).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files); }
+};
+
+} // namespace
+
+class TestFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { files::setFailHook({}); }
+
+    void everyOperationMayFail_data()
+    {
+        QTest::addColumn<int>("scenario");
+        QTest::newRow("appending the scanned connections") << 0;
+        QTest::newRow("de-duplicating the history") << 1;
+        QTest::newRow("archiving and deleting the modem log") << 2;
+        QTest::newRow("rebuilding the history from the archive") << 3;
+        QTest::newRow("striking the other program's connections") << 4;
+    }
+    void everyOperationMayFail()
+    {
+        QFETCH(int, scenario);
+        const QList<Scenario> scenarios{
+            {u"append"_qs, [](State& st, Services& sv) { appendmsnlog(st, sv); }, {}},
+            {u"dedup"_qs, [](State& st, Services& sv) { msnlogchk(st, sv); },
+             u"msnlog.txt書き込みerror:step by msnlogchk"_qs},
+            {u"archive"_qs, [](State& st, Services& sv) { backupmodemlog(st, sv); }, {}},
+            {u"rebuild"_qs,
+             [](State& st, Services& sv) {
+                 readbaklog(st, sv);
+                 appendmsnlog(st, sv);
+             },
+             {}},
+            {u"strike"_qs, [](State& st, Services& sv) { phonechk(st, sv); },
+             u"msnlog.txt書き込み Error:step phonechk"_qs},
+        };
+        const Scenario& sc = scenarios[scenario];
+
+        // A clean run: how many operations, and what the files become.
+        Files before, after;
+        int operations = 0;
+        {
+            Fixture f;
+            before = f.files();
+            files::setFailHook([&](files::Op, const QString&) {
+                ++operations;
+                return false;
+            });
+            sc.step(f.st, f.sv);
+            files::setFailHook({});
+            after = f.files();
+            QVERIFY(f.sv.messages.isEmpty());
+        }
+        QVERIFY(operations > 0);
+        QVERIFY2(!(before == after), "the clean run changes something");
+
+        int tried = 0;
+        for (bool persistent : {false, true}) {
+            for (int n = 1; n <= operations; ++n) {
+                Fixture f;
+                int count = 0;
+                files::Op failedOp{};
+                QString failedPath;
+                files::setFailHook([&](files::Op op, const QString& path) {
+                    ++count;
+                    const bool fail = persistent ? count >= n : count == n;
+                    if (fail && failedPath.isEmpty()) {
+                        failedOp = op;
+                        failedPath = path;
+                    }
+                    return fail;
+                });
+                sc.step(f.st, f.sv);
+                files::setFailHook({});
+                ++tried;
+                const Files got = f.files();
+                const QString where = sc.name + u" failing operation "_qs + QString::number(n) +
+                                      (persistent ? u" and after"_qs : u" once"_qs);
+
+                // The history: old or new bytes; a rebuild may also have moved
+                // it aside before its append failed, and then it is all in the
+                // previous history.
+                const bool movedAside = got.history.isEmpty() && got.previous == before.history;
+                // A rebuild whose scan of the archive fails appends what the
+                // scan found to the history as it stands: whole new lines.
+                bool appended = false;
+                if (sc.name == u"rebuild"_qs && got.history.startsWith(before.history) && got.previous.isEmpty()) {
+                    const QByteArray added = got.history.mid(before.history.size());
+                    appended = added.isEmpty() || (added.endsWith("\r\n") && after.history.contains(added));
+                }
+                QVERIFY2(got.history == before.history || got.history == after.history || movedAside || appended,
+                         qPrintable(where));
+                // The archive gains the whole modem log or nothing, and the log
+                // is gone only when the archive has it.
+                QVERIFY2(got.archive == before.archive || got.archive == after.archive, qPrintable(where));
+                if (got.modemlog.isEmpty())
+                    QVERIFY2(got.archive == before.archive + before.modemlog, qPrintable(where));
+                else
+                    QCOMPARE(got.modemlog, before.modemlog);
+                QVERIFY2(f.leftovers().isEmpty(), qPrintable(where));
+
+                // Only this step's own message, and shown when its rewrite
+                // failed after the files were read.
+                for (const QString& m : f.sv.messageTexts())
+                    QCOMPARE(m, sc.message);
+                const bool rewriteFailed = !sc.message.isEmpty() && got.history == before.history &&
+                                           (failedPath.contains(u".msnlog.txt.tmp"_qs) ||
+                                            (failedOp == files::Op::Rename && failedPath.endsWith(u"msnlog.txt"_qs)));
+                if (rewriteFailed)
+                    QVERIFY2(!f.sv.messages.isEmpty(), qPrintable(where));
+            }
+        }
+        qInfo() << sc.name << "operations in a clean run:" << operations << "fault points tried:" << tried;
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFaults)
+#include "test_faults.moc"
