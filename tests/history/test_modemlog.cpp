@@ -130,7 +130,7 @@ private slots:
     // The scan passes over lines without the bytes of any text it looks for,
     // which is sound only when every character of those texts has one encoding.
     void everyCharacterLookedForHasOneEncoding() {
-        const QString wanted = u"受信 : ATﾓﾃﾞﾑを初期化中です。で接続が確立しました。切断中です。"_qs;
+        const QString wanted = u"受信 : ATDTPﾓﾃﾞﾑを初期化中です。で接続が確立しました。切断中です。"_qs;
         QHash<QChar, int> encodings;
         for (QChar c : wanted)
             encodings.insert(c, 0);
