@@ -4,6 +4,8 @@
 
 #include "app/report.h"
 #include "app/startup.h"
+#include "ui/dialogs/icon.h"
+#include "ui/dialogs/inmivo.h"
 #include "ui/fonts.h"
 #include "ui/main/jmain.h"
 #include "ui/qtservices.h"
@@ -21,11 +23,17 @@ int runWindows(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"dozu32"_qs);
+    QApplication::setWindowIcon(programIcon());
     installFontSubstitutions();
 
     State st;
     QtServices sv;
-    startsequence(st, sv);
+    startsequence(st, sv, [] {
+        // Shown without waiting; it closes itself once the event loop runs.
+        auto* splash = new inmivo;
+        splash->show();
+        QApplication::processEvents();
+    });
 
     jmain window(st, sv);
     sv.setParentWindow(&window);

@@ -1,8 +1,16 @@
 #include "ui/main/jmain.h"
 
+
 #include "app/startup.h"
 #include "billing/daytable.h"
 #include "billing/period.h"
+#include "ui/dialogs/about.h"
+#include "ui/dialogs/kstart.h"
+#include "ui/dialogs/modemset.h"
+#include "ui/dialogs/other.h"
+#include "ui/dialogs/plan.h"
+#include "ui/dialogs/telnosel.h"
+#include "ui/dialogs/ymset.h"
 #include "ui/fonts.h"
 #include "ui/main/daytable.h"
 #include "ui/main/gf3d.h"
@@ -182,16 +190,30 @@ void jmain::buildMenus() {
 // Where the dialogs of the menus are made. A dialog that is not part of the
 // program yet has no maker, and the menu items that would open it stay
 // disabled rather than open an empty window.
+namespace {
+// Every dialog is created anew at each opening, with the same three arguments.
+template <typename Window>
+std::unique_ptr<QDialog> makeDialog(State& st, Services& sv, QWidget* parent) {
+    return std::make_unique<Window>(st, sv, parent);
+}
+} // namespace
+
 jmain::DialogMaker jmain::dialogMaker(Dialog which) {
     switch (which) {
     case Dialog::modemset:
+        return &makeDialog<modemset>;
     case Dialog::telnosel:
+        return &makeDialog<telnosel>;
     case Dialog::other:
+        return &makeDialog<other>;
     case Dialog::ymset:
+        return &makeDialog<ymset>;
     case Dialog::plan:
+        return &makeDialog<plan>;
     case Dialog::kstart:
+        return &makeDialog<kstart>;
     case Dialog::about:
-        return nullptr;
+        return &makeDialog<about>;
     }
     return nullptr;
 }
