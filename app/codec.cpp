@@ -7,8 +7,7 @@ namespace {
 constexpr auto kCodecName = "windows-31j";
 }
 
-QString decodeCp932(QByteArrayView bytes)
-{
+QString decodeCp932(QByteArrayView bytes) {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes.data(), bytes.size());
     // A fresh decoder per call: no state from a torn double-byte character may
@@ -28,8 +27,7 @@ QString decodeCp932(QByteArrayView bytes)
     return text;
 }
 
-QByteArray encodeCp932(QStringView text)
-{
+QByteArray encodeCp932(QStringView text) {
     bool ascii = true;
     for (QChar c : text)
         if (c.unicode() >= 0x80) {
@@ -42,8 +40,7 @@ QByteArray encodeCp932(QStringView text)
     return encoder.encode(text);
 }
 
-bool isAscii(QByteArrayView bytes)
-{
+bool isAscii(QByteArrayView bytes) {
     const char* p = bytes.data();
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n; ++i)

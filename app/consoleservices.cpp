@@ -4,8 +4,7 @@
 
 ConsoleServices::ConsoleServices(const QDate& today) : programdir_(platformProgramDir()), today_(today) {}
 
-void ConsoleServices::message(const QString& text, Icon)
-{
+void ConsoleServices::message(const QString& text, Icon) {
     messages_.append(text);
     QString oneLine = text;
     oneLine.replace(u"\r\n"_qs, u"\n"_qs);
@@ -13,6 +12,8 @@ void ConsoleServices::message(const QString& text, Icon)
     std::fputc('\n', stderr);
 }
 
-QString ConsoleServices::openFile(const QString&, const QString& startName) { return startName; }
+QString ConsoleServices::openFile(const QString&, const QString& startName) {
+    return startName;
+}
 
 void ConsoleServices::showHelp(const QString&) {}

@@ -17,22 +17,21 @@ namespace files {
 
 namespace {
 
-FailHook& hook()
-{
+FailHook& hook() {
     static FailHook h;
     return h;
 }
 
-bool failing(Op op, const QString& path)
-{
+bool failing(Op op, const QString& path) {
     const FailHook& h = hook();
     return h && h(op, path);
 }
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
 
-QString directoryOf(const QString& path)
-{
+QString directoryOf(const QString& path) {
     const QString dir = QFileInfo(path).absolutePath();
     return dir.isEmpty() ? QStringLiteral(".") : dir;
 }
@@ -44,15 +43,13 @@ public:
     explicit Fd(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
+    ~Fd() {
         if (fd_ >= 0)
             ::close(fd_);
     }
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
-    bool close()
-    {
+    bool close() {
         if (fd_ < 0)
             return false;
         const int fd = fd_;
@@ -66,8 +63,7 @@ private:
     QString path_;
 };
 
-Fd openFile(const QString& path, int flags, mode_t mode = 0644)
-{
+Fd openFile(const QString& path, int flags, mode_t mode = 0644) {
     if (failing(Op::Open, path))
         return Fd(-1, path);
     int fd;
@@ -77,8 +73,7 @@ Fd openFile(const QString& path, int flags, mode_t mode = 0644)
     return Fd(fd, path);
 }
 
-bool writeAll(int fd, const QString& path, const char* data, qsizetype size)
-{
+bool writeAll(int fd, const QString& path, const char* data, qsizetype size) {
     if (failing(Op::Write, path))
         return false;
     while (size > 0) {
@@ -94,15 +89,13 @@ bool writeAll(int fd, const QString& path, const char* data, qsizetype size)
     return true;
 }
 
-bool syncFd(int fd, const QString& path)
-{
+bool syncFd(int fd, const QString& path) {
     if (failing(Op::Sync, path))
         return false;
     return ::fsync(fd) == 0;
 }
 
-bool syncDirectory(const QString& path)
-{
+bool syncDirectory(const QString& path) {
     const QString dir = directoryOf(path);
     Fd d = openFile(dir, O_RDONLY | O_DIRECTORY);
     if (!d.valid())
@@ -112,8 +105,7 @@ bool syncDirectory(const QString& path)
     return ok;
 }
 
-QByteArray joinLines(const QList<QByteArray>& lines)
-{
+QByteArray joinLines(const QList<QByteArray>& lines) {
     qsizetype total = 0;
     for (const QByteArray& l : lines)
         total += l.size() + 2;
@@ -128,8 +120,8 @@ QByteArray joinLines(const QList<QByteArray>& lines)
 
 // Appends `data` to `path` so that either all of it is there or none: a failed
 // write or flush cuts the file back to the length it had.
-bool appendAllOrNothing(const QString& path, const std::function<bool(const std::function<bool(QByteArrayView)>&)>& produce)
-{
+bool appendAllOrNothing(const QString& path,
+                        const std::function<bool(const std::function<bool(QByteArrayView)>&)>& produce) {
     Fd f = openFile(path, O_WRONLY | O_CREAT | O_APPEND);
     if (!f.valid())
         return false;
@@ -144,7 +136,8 @@ bool appendAllOrNothing(const QString& path, const std::function<bool(const std:
         }
         f.close();
     };
-    const bool written = produce([&](QByteArrayView chunk) { return writeAll(f.get(), path, chunk.data(), chunk.size()); });
+    const bool written =
+        produce([&](QByteArrayView chunk) { return writeAll(f.get(), path, chunk.data(), chunk.size()); });
     if (!written || !syncFd(f.get(), path)) {
         rollBack();
         return false;
@@ -162,10 +155,11 @@ bool appendAllOrNothing(const QString& path, const std::function<bool(const std:
 
 } // namespace
 
-void setFailHook(FailHook h) { hook() = std::move(h); }
+void setFailHook(FailHook h) {
+    hook() = std::move(h);
+}
 
-ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView line)>& line)
-{
+ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView line)>& line) {
     Fd f = openFile(path, O_RDONLY);
     if (!f.valid())
         return ReadEnd::Failed;
@@ -226,8 +220,7 @@ ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView
     return ReadEnd::Completed;
 }
 
-bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines)
-{
+bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines) {
     lines.clear();
     bool tooMany = false;
     const ReadEnd r = forEachLine(path, [&](QByteArrayView l) {
@@ -245,8 +238,7 @@ bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines
     return true;
 }
 
-bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines)
-{
+bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines) {
     lines.clear();
     bool tooMany = false;
     const ReadEnd r = forEachLine(path, [&](QByteArrayView l) {
@@ -264,24 +256,20 @@ bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines)
     return true;
 }
 
-bool appendLines(const QString& path, const QList<QByteArray>& lines)
-{
+bool appendLines(const QString& path, const QList<QByteArray>& lines) {
     const QByteArray data = joinLines(lines);
-    return appendAllOrNothing(path, [&](const std::function<bool(QByteArrayView)>& write) {
-        return data.isEmpty() || write(data);
-    });
+    return appendAllOrNothing(
+        path, [&](const std::function<bool(QByteArrayView)>& write) { return data.isEmpty() || write(data); });
 }
 
-bool ensureExists(const QString& path)
-{
+bool ensureExists(const QString& path) {
     Fd f = openFile(path, O_WRONLY | O_CREAT | O_APPEND);
     if (!f.valid())
         return false;
     return f.close();
 }
 
-bool replaceLines(const QString& path, const QList<QByteArray>& lines)
-{
+bool replaceLines(const QString& path, const QList<QByteArray>& lines) {
     const QByteArray data = joinLines(lines);
     const QString dir = directoryOf(path);
     QByteArray templ = native(dir + u'/' + u'.' + QFileInfo(path).fileName() + u".tmp.XXXXXX"_qs);
@@ -302,7 +290,12 @@ bool replaceLines(const QString& path, const QList<QByteArray>& lines)
     if (::stat(native(path).constData(), &st) == 0)
         ::fchmod(tmp.get(), st.st_mode & 07777);
     else
-        ::fchmod(tmp.get(), 0644 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
+        ::fchmod(
+            tmp.get(), 0644 & ~[] {
+                mode_t m = ::umask(0);
+                ::umask(m);
+                return m;
+            }());
     if (!writeAll(tmp.get(), tmpPath, data.constData(), data.size()))
         return discard();
     if (!syncFd(tmp.get(), tmpPath))
@@ -321,8 +314,7 @@ bool replaceLines(const QString& path, const QList<QByteArray>& lines)
     return true;
 }
 
-bool appendFileLines(const QString& source, const QString& target)
-{
+bool appendFileLines(const QString& source, const QString& target) {
     // Read the source first, so a missing or unreadable source leaves the
     // target exactly as it was.
     constexpr qsizetype kFlushAt = 1 << 20;
@@ -345,14 +337,12 @@ bool appendFileLines(const QString& source, const QString& target)
     });
 }
 
-bool exists(const QString& path)
-{
+bool exists(const QString& path) {
     struct stat st {};
     return ::stat(native(path).constData(), &st) == 0;
 }
 
-bool removeFile(const QString& path)
-{
+bool removeFile(const QString& path) {
     if (failing(Op::Remove, path))
         return false;
     if (::unlink(native(path).constData()) != 0)
@@ -361,8 +351,7 @@ bool removeFile(const QString& path)
     return true;
 }
 
-bool renameNoReplace(const QString& from, const QString& to)
-{
+bool renameNoReplace(const QString& from, const QString& to) {
     if (failing(Op::Rename, from))
         return false;
     const QByteArray a = native(from);
@@ -380,8 +369,7 @@ bool renameNoReplace(const QString& from, const QString& to)
     return true;
 }
 
-ExclusiveLock::ExclusiveLock(const QString& path)
-{
+ExclusiveLock::ExclusiveLock(const QString& path) {
     int fd;
     do {
         fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -399,8 +387,7 @@ ExclusiveLock::ExclusiveLock(const QString& path)
     fd_ = fd;
 }
 
-ExclusiveLock::~ExclusiveLock()
-{
+ExclusiveLock::~ExclusiveLock() {
     if (fd_ >= 0) {
         ::flock(fd_, LOCK_UN);
         ::close(fd_);

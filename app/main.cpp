@@ -17,10 +17,11 @@
 
 namespace {
 
-void print(FILE* stream, const QString& text) { std::fputs(text.toUtf8().constData(), stream); }
+void print(FILE* stream, const QString& text) {
+    std::fputs(text.toUtf8().constData(), stream);
+}
 
-int runWindows(int argc, char** argv)
-{
+int runWindows(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"dozu32"_qs);
     QApplication::setWindowIcon(programIcon());
@@ -43,8 +44,7 @@ int runWindows(int argc, char** argv)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));

@@ -12,8 +12,7 @@
 
 namespace {
 
-std::optional<QDate> parseDate(const QString& text)
-{
+std::optional<QDate> parseDate(const QString& text) {
     static const QRegularExpression form(u"^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"_qs);
     const auto m = form.match(text);
     if (!m.hasMatch())
@@ -24,19 +23,16 @@ std::optional<QDate> parseDate(const QString& text)
     return d;
 }
 
-QString caption(const State& st)
-{
+QString caption(const State& st) {
     return u"Dozu32 For msn ["_qs + st.dispyear + u"年 "_qs + st.dispmonth + u"月分]"_qs;
 }
 
-QString padRight(const QString& text, int width)
-{
+QString padRight(const QString& text, int width) {
     const int w = displayWidth(text);
     return w >= width ? text : text + QString(width - w, u' ');
 }
 
-QString gridText(const GridLayout& grid)
-{
+QString gridText(const GridLayout& grid) {
     QList<int> widths(grid.cols, 0);
     for (const QStringList& row : grid.cells)
         for (int c = 0; c < row.size() && c < grid.cols; ++c)
@@ -64,8 +60,7 @@ struct PeriodDays {
     bool containsToday = false;
 };
 
-PeriodDays periodDays(const State& st, const QDate& today)
-{
+PeriodDays periodDays(const State& st, const QDate& today) {
     PeriodDays p;
     const int y = int(numval(st.dispyear));
     const int m = int(numval(st.dispmonth));
@@ -88,8 +83,7 @@ PeriodDays periodDays(const State& st, const QDate& today)
     return p;
 }
 
-QJsonArray toJson(const QStringList& list)
-{
+QJsonArray toJson(const QStringList& list) {
     QJsonArray a;
     for (const QString& s : list)
         a.append(s);
@@ -98,22 +92,19 @@ QJsonArray toJson(const QStringList& list)
 
 } // namespace
 
-int displayWidth(QStringView text)
-{
+int displayWidth(QStringView text) {
     int w = 0;
     for (QChar c : text) {
         const char16_t u = c.unicode();
         const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) ||
                           (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
-                          (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
-                          (u >= 0xFFE0 && u <= 0xFFE6);
+                          (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFE6);
         w += wide ? 2 : 1;
     }
     return w;
 }
 
-QString usageText()
-{
+QString usageText() {
     return u"usage: dozu32 [--report [--json] [--today YYYY-MM-DD] [--month YEAR-MONTH]] | --help | --version\n"
            "  (no option)       start the program\n"
            "  --report          run the start and one refresh without windows and print the month\n"
@@ -124,8 +115,7 @@ QString usageText()
            "  --version         the program's name and version\n"_qs;
 }
 
-Command parseCommandLine(const QStringList& args, ReportOptions& options, QString& error)
-{
+Command parseCommandLine(const QStringList& args, ReportOptions& options, QString& error) {
     bool report = false;
     bool reportOnly = false; // an option that makes sense only with --report
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -175,8 +165,7 @@ Command parseCommandLine(const QStringList& args, ReportOptions& options, QStrin
     return report ? Command::Report : Command::Gui;
 }
 
-int runReport(const ReportOptions& options, QString& out)
-{
+int runReport(const ReportOptions& options, QString& out) {
     const QDate today = options.today.value_or(QDate::currentDate());
     ConsoleServices sv(today);
     State st;
@@ -234,7 +223,7 @@ int runReport(const ReportOptions& options, QString& out)
         o[u"plans"_qs] = plans;
         if (estimate)
             o[u"estimate"_qs] = QJsonObject{{u"seconds"_qs, double(estimatedSeconds) / kFixedOne},
-                                             {u"charge"_qs, dollars(estimate->total)}};
+                                            {u"charge"_qs, dollars(estimate->total)}};
         else
             o[u"estimate"_qs] = QJsonValue::Null;
         out = QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));

@@ -33,8 +33,7 @@ public:
 
     // The program directory with "/" at its end: where the history, the archive
     // and the help file lie.
-    QString appdir()
-    {
+    QString appdir() {
         QString d = programdir();
         if (!d.endsWith(u'/'))
             d += u'/';

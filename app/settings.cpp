@@ -3,44 +3,41 @@
 #include <QSettings>
 
 namespace {
-QString address(const QString& section, const QString& key) { return section + u'/' + key; }
+QString address(const QString& section, const QString& key) {
+    return section + u'/' + key;
+}
 } // namespace
 
 IniSettingsStore::IniSettingsStore()
-    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("dadu32raz")))
-{
-}
+    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("dadu32raz"))) {}
 
 IniSettingsStore::~IniSettingsStore() = default;
 
-QString IniSettingsStore::read(const QString& section, const QString& key, const QString& fallback)
-{
+QString IniSettingsStore::read(const QString& section, const QString& key, const QString& fallback) {
     const QVariant v = settings_->value(address(section, key));
     return v.isValid() ? v.toString() : fallback;
 }
 
-void IniSettingsStore::write(const QString& section, const QString& key, const QString& value)
-{
+void IniSettingsStore::write(const QString& section, const QString& key, const QString& value) {
     settings_->setValue(address(section, key), value);
     // Each value is saved the moment it changes; nothing waits for the end.
     settings_->sync();
 }
 
-QString IniSettingsStore::fileName() const { return settings_->fileName(); }
+QString IniSettingsStore::fileName() const {
+    return settings_->fileName();
+}
 
-QString MemorySettingsStore::read(const QString& section, const QString& key, const QString& fallback)
-{
+QString MemorySettingsStore::read(const QString& section, const QString& key, const QString& fallback) {
     const auto it = values.constFind(address(section, key));
     return it == values.constEnd() ? fallback : *it;
 }
 
-void MemorySettingsStore::write(const QString& section, const QString& key, const QString& value)
-{
+void MemorySettingsStore::write(const QString& section, const QString& key, const QString& value) {
     values.insert(address(section, key), value);
     ++writes;
 }
 
-bool MemorySettingsStore::contains(const QString& section, const QString& key) const
-{
+bool MemorySettingsStore::contains(const QString& section, const QString& key) const {
     return values.contains(address(section, key));
 }

@@ -13,25 +13,25 @@
 namespace {
 
 // A hand-edited value that is no whole number of 16 bits gives the default.
-qint16 readNumber(SettingsStore& store, const QString& section, const QString& key, qint16 fallback)
-{
+qint16 readNumber(SettingsStore& store, const QString& section, const QString& key, qint16 fallback) {
     const QString text = store.read(section, key, QString::number(fallback));
     return toint16(text).value_or(fallback);
 }
 
 // The lock file in the program directory that keeps a second running copy from
 // working on the same files at the same time.
-QString lockpath(Services& sv) { return sv.appdir() + u".dozu32.lock"_qs; }
+QString lockpath(Services& sv) {
+    return sv.appdir() + u".dozu32.lock"_qs;
+}
 
 } // namespace
 
-QString versionmessage(const QString& stored, const QString& version)
-{
-    return u"旧バージョンからの更新を行います"_qs + QString(u"\r\n"_qs) + u"           Ver"_qs + stored + u" ==> Ver"_qs + version;
+QString versionmessage(const QString& stored, const QString& version) {
+    return u"旧バージョンからの更新を行います"_qs + QString(u"\r\n"_qs) + u"           Ver"_qs + stored +
+           u" ==> Ver"_qs + version;
 }
 
-void settingsload(State& st, Services& sv)
-{
+void settingsload(State& st, Services& sv) {
     SettingsStore& store = sv.settings();
     st.modempath = store.read(u"ini"_qs, u"modem"_qs, QString());
     st.phonepath = store.read(u"ini"_qs, u"phone"_qs, QString());
@@ -44,8 +44,7 @@ void settingsload(State& st, Services& sv)
     versioncheck(st, sv, verreg);
 }
 
-void versioncheck(State& st, Services& sv, const QString& stored)
-{
+void versioncheck(State& st, Services& sv, const QString& stored) {
     if (stored == st.version)
         return;
     sv.message(versionmessage(stored, st.version));
@@ -56,8 +55,7 @@ void versioncheck(State& st, Services& sv, const QString& stored)
     appendmsnlog(st, sv);
 }
 
-void startfilesteps(State& st, Services& sv)
-{
+void startfilesteps(State& st, Services& sv) {
     const files::ExclusiveLock lock(lockpath(sv));
     readmodemlog(st, sv);
     appendmsnlog(st, sv);
@@ -65,8 +63,7 @@ void startfilesteps(State& st, Services& sv)
     msnlogchk(st, sv);
 }
 
-void startsequence(State& st, Services& sv, const std::function<void()>& afterSettings)
-{
+void startsequence(State& st, Services& sv, const std::function<void()>& afterSettings) {
     st.version = QString::fromUtf16(kVersion);
     settingsload(st, sv);
     if (afterSettings)
@@ -75,15 +72,13 @@ void startsequence(State& st, Services& sv, const std::function<void()>& afterSe
     st.refresh = true;
 }
 
-void recompute(State& st)
-{
+void recompute(State& st) {
     daysum(st);
     chargeview(st);
     st.grid = st.gridset == 1 ? grid1col(st.start, st.daytotal) : grid2col(st.start, st.daytotal);
 }
 
-void refreshcycle(State& st, Services& sv)
-{
+void refreshcycle(State& st, Services& sv) {
     if (st.refresh) {
         // Cleared first: a step that fails must not make every later
         // activation run the steps again.

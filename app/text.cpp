@@ -3,8 +3,7 @@
 #include <cmath>
 #include <limits>
 
-double numval(QStringView text)
-{
+double numval(QStringView text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     auto skipBlanks = [&] {
@@ -43,8 +42,7 @@ double numval(QStringView text)
     return negative ? -v : v;
 }
 
-std::optional<qint16> toint16(QStringView text)
-{
+std::optional<qint16> toint16(QStringView text) {
     const double v = numval(text);
     const double r = std::nearbyint(v); // the default rounding mode rounds half to even
     if (!std::isfinite(r) || r < -32768.0 || r > 32767.0)
@@ -52,19 +50,16 @@ std::optional<qint16> toint16(QStringView text)
     return static_cast<qint16>(r);
 }
 
-qint64 roundHalfAway(double value)
-{
+qint64 roundHalfAway(double value) {
     return static_cast<qint64>(std::round(value));
 }
 
-Fixed timeseconds(QStringView hh, QStringView mm, QStringView ss)
-{
+Fixed timeseconds(QStringView hh, QStringView mm, QStringView ss) {
     const double s = 3600.0 * numval(hh) + 60.0 * numval(mm) + numval(ss);
     return static_cast<Fixed>(std::llround(s * kFixedOne));
 }
 
-bool alldigits(QStringView text)
-{
+bool alldigits(QStringView text) {
     if (text.isEmpty())
         return false;
     for (QChar c : text)
@@ -73,8 +68,7 @@ bool alldigits(QStringView text)
     return true;
 }
 
-QString padnumber(qint64 value, int width)
-{
+QString padnumber(qint64 value, int width) {
     const bool negative = value < 0;
     QString digits = QString::number(negative ? -value : value);
     if (digits.size() < width)
@@ -82,8 +76,7 @@ QString padnumber(qint64 value, int width)
     return negative ? u'-' + digits : digits;
 }
 
-QString durtext(Fixed seconds)
-{
+QString durtext(Fixed seconds) {
     // Whole hours and minutes are taken off by subtraction, like counting on a
     // clock face; what is left is the seconds, possibly with a fraction.
     Fixed rest = seconds;

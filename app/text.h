@@ -7,10 +7,12 @@
 #include <QtGlobal>
 #include <optional>
 
-using Fixed = qint64;                   // seconds × 10000
+using Fixed = qint64;                     // seconds × 10000
 inline constexpr Fixed kFixedOne = 10000; // one second
 
-inline constexpr Fixed fixedSeconds(qint64 wholeSeconds) { return wholeSeconds * kFixedOne; }
+inline constexpr Fixed fixedSeconds(qint64 wholeSeconds) {
+    return wholeSeconds * kFixedOne;
+}
 
 // Numeric value of a text: blanks are skipped, then an optional sign, digits and
 // a fraction are read up to the first other character; no number reads as 0.

@@ -23,8 +23,7 @@ public:
     QString programdir() override { return dir_.path(); }
     QDate today() override { return date_; }
     SettingsStore& settings() override { return store; }
-    QString openFile(const QString& filter, const QString& startName) override
-    {
+    QString openFile(const QString& filter, const QString& startName) override {
         fileDialogs.append({filter, startName});
         if (fileAnswers.isEmpty())
             return startName; // cancelled
@@ -37,8 +36,7 @@ public:
     // A file in the program directory.
     QString file(const QString& name) { return appdir() + name; }
 
-    QStringList messageTexts() const
-    {
+    QStringList messageTexts() const {
         QStringList t;
         for (const RecordedMessage& m : messages)
             t.append(m.text);

@@ -20,16 +20,14 @@ namespace {
 const QString kNumber = u"0120123456"_qs;
 const QString kOtherNumber = u"0311112222"_qs;
 
-QString stamp(const QDate& d, const QTime& t, int hundredths)
-{
+QString stamp(const QDate& d, const QTime& t, int hundredths) {
     return d.toString(u"MM-dd-yyyy"_qs) + u' ' + t.toString(u"HH:mm:ss"_qs) + u'.' +
            QString::number(hundredths).rightJustified(2, u'0') + u" - "_qs;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc != 2) {
         std::fputs("usage: demolog DIR\n", stderr);

@@ -9,27 +9,28 @@
 
 QtServices::QtServices() : programdir_(platformProgramDir()) {}
 
-QWidget* QtServices::parentWindow() const
-{
+QWidget* QtServices::parentWindow() const {
     if (parent_)
         return parent_;
     return QApplication::activeWindow();
 }
 
-void QtServices::message(const QString& text, Icon icon)
-{
+void QtServices::message(const QString& text, Icon icon) {
     QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
-                    QString::fromUtf16(kMessageTitle), QString(text).replace(u"\r\n"_qs, u"\n"_qs),
-                    QMessageBox::Ok, parentWindow());
+                    QString::fromUtf16(kMessageTitle), QString(text).replace(u"\r\n"_qs, u"\n"_qs), QMessageBox::Ok,
+                    parentWindow());
     box.exec();
 }
 
-QString QtServices::programdir() { return programdir_; }
+QString QtServices::programdir() {
+    return programdir_;
+}
 
-QDate QtServices::today() { return QDate::currentDate(); }
+QDate QtServices::today() {
+    return QDate::currentDate();
+}
 
-QString qtFileFilter(const QString& programFilter)
-{
+QString qtFileFilter(const QString& programFilter) {
     const QStringList parts = programFilter.split(u'|');
     QStringList entries;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -47,15 +48,12 @@ QString qtFileFilter(const QString& programFilter)
     return entries.join(u";;"_qs);
 }
 
-QString QtServices::openFile(const QString& filter, const QString& startName)
-{
-    const QString chosen =
-        QFileDialog::getOpenFileName(parentWindow(), QString(), startName, qtFileFilter(filter));
+QString QtServices::openFile(const QString& filter, const QString& startName) {
+    const QString chosen = QFileDialog::getOpenFileName(parentWindow(), QString(), startName, qtFileFilter(filter));
     return chosen.isEmpty() ? startName : chosen;
 }
 
-void QtServices::showHelp(const QString& path)
-{
+void QtServices::showHelp(const QString& path) {
     if (!QFileInfo::exists(path)) {
         message(u"ヘルプファイルが見つかりません。"_qs + QString(u"\r\n"_qs) + path);
         return;

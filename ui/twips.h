@@ -7,16 +7,21 @@
 
 inline constexpr int kTwipsPerPixel = 15;
 
-constexpr int px(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
-constexpr int twips(int pixels) { return pixels * kTwipsPerPixel; }
+constexpr int px(int twips) {
+    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
+}
+constexpr int twips(int pixels) {
+    return pixels * kTwipsPerPixel;
+}
 
 // Places a control at left, top with width × height, all in twips.
-inline void place(QWidget* w, int left, int top, int width, int height)
-{
+inline void place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(px(left), px(top), px(width), px(height));
 }
 
-inline void place(QWidget& w, int left, int top, int width, int height) { place(&w, left, top, width, height); }
+inline void place(QWidget& w, int left, int top, int width, int height) {
+    place(&w, left, top, width, height);
+}
 
 // Centres a top-level window on its screen by its outer size.
 void centreOnScreen(QWidget* window);

@@ -8,27 +8,24 @@
 class TestCodec : public QObject {
     Q_OBJECT
 private slots:
-    void roundTrip_data()
-    {
+    void roundTrip_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("the ideographic space in parentheses") << u"(　) "_qs << QByteArray("(\x81\x40) ");
         QTest::newRow("the full-width tilde") << u"～"_qs << QByteArray("\x81\x60");
         QTest::newRow("half-width katakana are one byte each") << u"ﾓﾃﾞﾑ"_qs << QByteArray("\xD3\xC3\xDE\xD1");
-        QTest::newRow("kanji are two bytes") << u"切断中です。"_qs
-                                             << QByteArray("\x90\xd8\x92\x66\x92\x86\x82\xc5\x82\xb7\x81\x42");
+        QTest::newRow("kanji are two bytes")
+            << u"切断中です。"_qs << QByteArray("\x90\xd8\x92\x66\x92\x86\x82\xc5\x82\xb7\x81\x42");
         QTest::newRow("ascii stays as it is") << u"21:03:15"_qs << QByteArray("21:03:15");
     }
-    void roundTrip()
-    {
+    void roundTrip() {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         QCOMPARE(encodeCp932(text), bytes);
         QCOMPARE(decodeCp932(bytes), text);
     }
 
-    void invalidBytesDecodeWithoutCrash()
-    {
+    void invalidBytesDecodeWithoutCrash() {
         // A lead byte with no trail byte, and a byte that is no character.
         const QString a = decodeCp932(QByteArray("AB\x81"));
         QVERIFY(a.startsWith(u"AB"));

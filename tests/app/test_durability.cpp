@@ -20,16 +20,14 @@ namespace {
 
 const QString kNumber = u"0120123456"_qs;
 
-QByteArray crlf(const QStringList& lines)
-{
+QByteArray crlf(const QStringList& lines) {
     QByteArray out;
     for (const QString& l : lines)
         out += encodeCp932(l) + "\r\n";
     return out;
 }
 
-QList<QByteArray> splitLines(const QByteArray& bytes)
-{
+QList<QByteArray> splitLines(const QByteArray& bytes) {
     QList<QByteArray> lines = bytes.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -40,8 +38,7 @@ QList<QByteArray> splitLines(const QByteArray& bytes)
 }
 
 // The modem log lines of `count` connections of ten minutes on 2 May 1997.
-QStringList modemLog(int first, int count)
-{
+QStringList modemLog(int first, int count) {
     QStringList lines;
     for (int i = first; i < first + count; ++i) {
         const QString h = QString::number(10 + i / 6).rightJustified(2, u'0');
@@ -65,8 +62,7 @@ struct Home {
 
     // The history holds three old lines, the archive the log of a former run,
     // and a new modem log of four connections waits.
-    void prepare(bool firstRunOfThisVersion)
-    {
+    void prepare(bool firstRunOfThisVersion) {
         QDir().mkpath(config());
         QDir().mkpath(data());
         QString ini = u"[ini]\nmodem="_qs + modemlog() + u"\ntelno=\""_qs + kNumber.leftJustified(30) + u"\"\n"_qs;
@@ -75,15 +71,14 @@ struct Home {
         writeBytes(config() + u"/dadu32raz.ini"_qs, ini.toUtf8());
         QStringList history;
         for (int i = 0; i < 3; ++i)
-            history << kNumber.leftJustified(30) + u"1997.05.01(　) 0"_qs + QString::number(i) +
-                           u":00:00～0"_qs + QString::number(i) + u":30:00"_qs;
+            history << kNumber.leftJustified(30) + u"1997.05.01(　) 0"_qs + QString::number(i) + u":00:00～0"_qs +
+                           QString::number(i) + u":30:00"_qs;
         writeBytes(file(u"msnlog.txt"_qs), crlf(history));
         writeBytes(file(u"modemlog.bak"_qs), crlf(modemLog(0, 2)));
         writeBytes(modemlog(), crlf(modemLog(2, 4)));
     }
 
-    QProcessEnvironment environment() const
-    {
+    QProcessEnvironment environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"XDG_CONFIG_HOME"_qs, config());
         env.insert(u"XDG_DATA_HOME"_qs, dir.filePath(u"data"_qs));
@@ -92,8 +87,7 @@ struct Home {
 };
 
 // Runs `program args` in the home; returns the exit code (-1 when killed).
-int run(const Home& home, const QString& program, const QStringList& args, QByteArray* errors = nullptr)
-{
+int run(const Home& home, const QString& program, const QStringList& args, QByteArray* errors = nullptr) {
     QProcess p;
     p.setProcessEnvironment(home.environment());
     p.setWorkingDirectory(home.dir.path());
@@ -107,12 +101,13 @@ int run(const Home& home, const QString& program, const QStringList& args, QByte
 
 // True when the traced line is the call `call` (e.g. "close(5)") and it succeeded;
 // strace pads the result with spaces.
-bool succeeded(const QString& line, const QString& call)
-{
+bool succeeded(const QString& line, const QString& call) {
     return line.contains(call) && line.trimmed().endsWith(u"= 0"_qs);
 }
 
-QString reportBinary() { return QString::fromUtf8(DOZU_BINARY); }
+QString reportBinary() {
+    return QString::fromUtf8(DOZU_BINARY);
+}
 
 const QStringList kReport{u"--report"_qs, u"--today"_qs, u"1997-05-20"_qs};
 
@@ -125,19 +120,18 @@ class TestDurability : public QObject {
 private slots:
     void initTestCase() { strace = QStandardPaths::findExecutable(u"strace"_qs); }
 
-    void aRewriteIsFlushedRenamedAndItsDirectoryFlushed()
-    {
+    void aRewriteIsFlushedRenamedAndItsDirectoryFlushed() {
         if (strace.isEmpty())
             QSKIP("strace is not installed (scripts/deps installs it)");
         Home home;
         home.prepare(false);
         const QString trace = home.dir.filePath(u"trace.txt"_qs);
-        QCOMPARE(run(home, strace,
-                     QStringList{u"-f"_qs, u"-o"_qs, trace, u"-e"_qs,
-                                 u"trace=openat,write,fsync,fdatasync,close,rename,renameat2,unlink"_qs,
-                                 reportBinary()} +
-                         kReport),
-                 0);
+        QCOMPARE(
+            run(home, strace,
+                QStringList{u"-f"_qs, u"-o"_qs, trace, u"-e"_qs,
+                            u"trace=openat,write,fsync,fdatasync,close,rename,renameat2,unlink"_qs, reportBinary()} +
+                    kReport),
+            0);
         QFile f(trace);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList calls = QString::fromUtf8(f.readAll()).split(u'\n');
@@ -190,14 +184,12 @@ private slots:
         QVERIFY(archiveSync > 0 && archiveSync < unlink);
     }
 
-    void aKillAtAnyWriteFlushRenameOrDeleteLosesNothing_data()
-    {
+    void aKillAtAnyWriteFlushRenameOrDeleteLosesNothing_data() {
         QTest::addColumn<bool>("rebuild");
         QTest::newRow("an ordinary start") << false;
         QTest::newRow("a first start of this version, which rebuilds from the archive") << true;
     }
-    void aKillAtAnyWriteFlushRenameOrDeleteLosesNothing()
-    {
+    void aKillAtAnyWriteFlushRenameOrDeleteLosesNothing() {
         QFETCH(bool, rebuild);
         if (strace.isEmpty())
             QSKIP("strace is not installed (scripts/deps installs it)");
@@ -217,12 +209,12 @@ private slots:
             for (int n = 1; n < 40; ++n) {
                 Home home;
                 home.prepare(rebuild);
-                const QString inject = u"inject="_qs + QString::fromLatin1(call) + u":signal=KILL:when="_qs +
-                                       QString::number(n);
+                const QString inject =
+                    u"inject="_qs + QString::fromLatin1(call) + u":signal=KILL:when="_qs + QString::number(n);
                 const int code =
-                    run(home, strace, QStringList{u"-f"_qs, u"-qq"_qs, u"-o"_qs, u"/dev/null"_qs, u"-e"_qs, inject,
-                                                  reportBinary()} +
-                                          kReport);
+                    run(home, strace,
+                        QStringList{u"-f"_qs, u"-qq"_qs, u"-o"_qs, u"/dev/null"_qs, u"-e"_qs, inject, reportBinary()} +
+                            kReport);
                 if (code == 0)
                     break; // fewer than n such calls: every point of this call is tried
                 ++points;
@@ -259,8 +251,7 @@ private slots:
         QVERIFY(points > 10);
     }
 
-    void twoCopiesAtOnceTakeEachConnectionOnce()
-    {
+    void twoCopiesAtOnceTakeEachConnectionOnce() {
         Home home;
         home.prepare(false);
         const QByteArray oldArchive = readBytes(home.file(u"modemlog.bak"_qs));
@@ -284,8 +275,7 @@ private slots:
         QCOMPARE(QSet<QByteArray>(lines.begin(), lines.end()).size(), 7);
     }
 
-    void aReadOnlyDirectoryKeepsEveryFileAsItWas()
-    {
+    void aReadOnlyDirectoryKeepsEveryFileAsItWas() {
         if (::geteuid() != 0)
             QSKIP("needs root to run the program as another user who may only read");
         Home home;
@@ -303,11 +293,10 @@ private slots:
         if (setpriv.isEmpty())
             QSKIP("setpriv is not installed");
         QByteArray errors;
-        const int code = run(home, setpriv,
-                             QStringList{u"--reuid=65534"_qs, u"--regid=65534"_qs, u"--clear-groups"_qs,
-                                         reportBinary()} +
-                                 kReport,
-                             &errors);
+        const int code =
+            run(home, setpriv,
+                QStringList{u"--reuid=65534"_qs, u"--regid=65534"_qs, u"--clear-groups"_qs, reportBinary()} + kReport,
+                &errors);
         QCOMPARE(code, 0);
         for (qsizetype i = 0; i < names.size(); ++i)
             QCOMPARE(readBytes(home.file(names[i])), before[i]);
@@ -316,8 +305,7 @@ private slots:
         QVERIFY(QString::fromUtf8(errors).contains(u"msnlog.txt書き込みerror:step by msnlogchk"_qs));
     }
 
-    void aFullDiskKeepsEveryFileAsItWas()
-    {
+    void aFullDiskKeepsEveryFileAsItWas() {
         if (::geteuid() != 0)
             QSKIP("needs root to mount a small file system");
         Home home;
@@ -333,9 +321,10 @@ private slots:
         // a page the file already has: 4096 lines of 63 bytes are 63 pages.
         QStringList history;
         for (int i = 0; i < 4096; ++i)
-            history << kNumber.leftJustified(30) + u"1997.04."_qs + QString::number(1 + i / 200).rightJustified(2, u'0') +
-                           u"(　) 0"_qs + QString::number(i % 200 / 60) + u':' +
-                           QString::number(i % 60).rightJustified(2, u'0') + u":00～09:00:00"_qs;
+            history << kNumber.leftJustified(30) + u"1997.04."_qs +
+                           QString::number(1 + i / 200).rightJustified(2, u'0') + u"(　) 0"_qs +
+                           QString::number(i % 200 / 60) + u':' + QString::number(i % 60).rightJustified(2, u'0') +
+                           u":00～09:00:00"_qs;
         QVERIFY(writeBytes(data + u"/msnlog.txt"_qs, crlf(history)));
         QByteArray archive = crlf(modemLog(0, 2));
         const qsizetype pad = 4096 - archive.size() % 4096;

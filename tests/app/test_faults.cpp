@@ -20,20 +20,20 @@ namespace {
 
 const QString kNumber = u"0120123456"_qs;
 
-QByteArray crlf(const QStringList& lines)
-{
+QByteArray crlf(const QStringList& lines) {
     QByteArray out;
     for (const QString& l : lines)
         out += encodeCp932(l) + "\r\n";
     return out;
 }
 
-QString historyLine(const QString& day, const QString& from, const QString& to)
-{
+QString historyLine(const QString& day, const QString& from, const QString& to) {
     return kNumber.leftJustified(30) + u"1997.05."_qs + day + u"(　) "_qs + from + u"～"_qs + to;
 }
 
-QString logLine(const QString& time, const QString& event) { return u"05-03-1997 "_qs + time + u".00 - "_qs + event; }
+QString logLine(const QString& time, const QString& event) {
+    return u"05-03-1997 "_qs + time + u".00 - "_qs + event;
+}
 
 // The files of one scenario, by name in the program directory ("" when absent).
 struct Files {
@@ -52,23 +52,19 @@ public:
     FakeServices sv;
     State st;
 
-    Fixture()
-    {
+    Fixture() {
         // A history with a repeated line and a line the other program logged,
         // an archive of an earlier log, and a modem log of one new connection.
-        writeBytes(sv.file(u"msnlog.txt"_qs),
-                   crlf({historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
-                         historyLine(u"02"_qs, u"11:00:00"_qs, u"11:10:00"_qs),
-                         historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs)}) +
-                       "not a history line \x81\r\n");
-        writeBytes(sv.file(u"modemlog.bak"_qs),
-                   crlf({logLine(u"09:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
-                         logLine(u"09:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
-                         logLine(u"09:30:00"_qs, u"切断中です。"_qs)}));
-        writeBytes(sv.file(u"modem.log"_qs),
-                   crlf({logLine(u"21:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
-                         logLine(u"21:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
-                         logLine(u"21:40:00"_qs, u"切断中です。"_qs)}));
+        writeBytes(sv.file(u"msnlog.txt"_qs), crlf({historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
+                                                    historyLine(u"02"_qs, u"11:00:00"_qs, u"11:10:00"_qs),
+                                                    historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs)}) +
+                                                  "not a history line \x81\r\n");
+        writeBytes(sv.file(u"modemlog.bak"_qs), crlf({logLine(u"09:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
+                                                      logLine(u"09:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
+                                                      logLine(u"09:30:00"_qs, u"切断中です。"_qs)}));
+        writeBytes(sv.file(u"modem.log"_qs), crlf({logLine(u"21:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
+                                                   logLine(u"21:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
+                                                   logLine(u"21:40:00"_qs, u"切断中です。"_qs)}));
         writeBytes(sv.file(u"phone.txt"_qs), crlf({u"other 1997.05.02(　) 11:02:00～11:06:00"_qs}));
         st.version = u"4.2"_qs;
         st.modempath = sv.file(u"modem.log"_qs);
@@ -77,8 +73,7 @@ public:
         st.connlog = scanlog(st.modempath).records;
     }
 
-    Files files()
-    {
+    Files files() {
         return {readBytes(sv.file(u"msnlog.txt"_qs)), readBytes(sv.file(u"msnlog.bak"_qs)),
                 readBytes(sv.file(u"modemlog.bak"_qs)), readBytes(sv.file(u"modem.log"_qs))};
     }
@@ -93,8 +88,7 @@ class TestFaults : public QObject {
 private slots:
     void cleanup() { files::setFailHook({}); }
 
-    void everyOperationMayFail_data()
-    {
+    void everyOperationMayFail_data() {
         QTest::addColumn<int>("scenario");
         QTest::newRow("appending the scanned connections") << 0;
         QTest::newRow("de-duplicating the history") << 1;
@@ -102,8 +96,7 @@ private slots:
         QTest::newRow("rebuilding the history from the archive") << 3;
         QTest::newRow("striking the other program's connections") << 4;
     }
-    void everyOperationMayFail()
-    {
+    void everyOperationMayFail() {
         QFETCH(int, scenario);
         const QList<Scenario> scenarios{
             {u"append"_qs, [](State& st, Services& sv) { appendmsnlog(st, sv); }, {}},

@@ -11,8 +11,7 @@
 
 namespace {
 // Fails every operation of the given kind on paths that contain `part`.
-void failOn(files::Op op, const QString& part = {})
-{
+void failOn(files::Op op, const QString& part = {}) {
     files::setFailHook([op, part](files::Op o, const QString& path) { return o == op && path.contains(part); });
 }
 } // namespace
@@ -25,22 +24,20 @@ class TestFiles : public QObject {
 private slots:
     void cleanup() { files::setFailHook({}); }
 
-    void lineEnds_data()
-    {
+    void lineEnds_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QList<QByteArray>>("lines");
         QTest::newRow("CR LF ends a line") << QByteArray("a\r\nb\r\n") << QList<QByteArray>{"a", "b"};
         QTest::newRow("a bare LF ends a line") << QByteArray("a\nb\n") << QList<QByteArray>{"a", "b"};
         QTest::newRow("a last line without an end counts") << QByteArray("a\r\nb") << QList<QByteArray>{"a", "b"};
-        QTest::newRow("an empty line between others is kept") << QByteArray("a\r\n\r\nb\r\n")
-                                                               << QList<QByteArray>{"a", "", "b"};
+        QTest::newRow("an empty line between others is kept")
+            << QByteArray("a\r\n\r\nb\r\n") << QList<QByteArray>{"a", "", "b"};
         QTest::newRow("an empty file has no line") << QByteArray() << QList<QByteArray>{};
         QTest::newRow("a lone CR stays inside its line") << QByteArray("a\rb\r\n") << QList<QByteArray>{"a\rb"};
         QTest::newRow("a torn double-byte character does not merge lines")
             << QByteArray("x\x81\r\ny\r\n") << QList<QByteArray>{"x\x81", "y"};
     }
-    void lineEnds()
-    {
+    void lineEnds() {
         QFETCH(QByteArray, bytes);
         QFETCH(QList<QByteArray>, lines);
         QVERIFY(writeBytes(path(u"in.txt"_qs), bytes));
@@ -49,8 +46,7 @@ private slots:
         QCOMPARE(got, lines);
     }
 
-    void readingAMissingFileFails()
-    {
+    void readingAMissingFileFails() {
         QList<QByteArray> got{"stale"};
         QVERIFY(!files::readLines(path(u"missing.txt"_qs), got));
         QVERIFY(got.isEmpty());
@@ -58,8 +54,7 @@ private slots:
                  files::ReadEnd::Failed);
     }
 
-    void readingStopsAtTheLineLimit()
-    {
+    void readingStopsAtTheLineLimit() {
         QVERIFY(writeBytes(path(u"three.txt"_qs), "1\r\n2\r\n3\r\n"));
         QList<QByteArray> got;
         QVERIFY(files::readLines(path(u"three.txt"_qs), got, 3));
@@ -68,8 +63,7 @@ private slots:
         QVERIFY(got.isEmpty());
     }
 
-    void aVeryLongLineIsReadWhole()
-    {
+    void aVeryLongLineIsReadWhole() {
         const QByteArray longLine(3 * 1024 * 1024 + 7, 'x');
         QVERIFY(writeBytes(path(u"long.txt"_qs), longLine + "\r\nshort\r\n"));
         QList<QByteArray> got;
@@ -79,8 +73,7 @@ private slots:
         QCOMPARE(got[1], QByteArray("short"));
     }
 
-    void decodedLinesCountCharacters()
-    {
+    void decodedLinesCountCharacters() {
         QVERIFY(writeBytes(path(u"sjis.txt"_qs), "(\x81\x40) \x81\x60\r\n"));
         QStringList got;
         QVERIFY(files::readTextLines(path(u"sjis.txt"_qs), got));
@@ -88,23 +81,20 @@ private slots:
         QCOMPARE(got[0].size(), 5);
     }
 
-    void appendCreatesAndEndsLinesWithCrLf()
-    {
+    void appendCreatesAndEndsLinesWithCrLf() {
         const QString p = path(u"append.txt"_qs);
         QVERIFY(files::appendLines(p, {"one"}));
         QVERIFY(files::appendLines(p, {"two", "three"}));
         QCOMPARE(readBytes(p), QByteArray("one\r\ntwo\r\nthree\r\n"));
     }
 
-    void aFailedAppendLeavesTheFileAsItWas_data()
-    {
+    void aFailedAppendLeavesTheFileAsItWas_data() {
         QTest::addColumn<int>("op");
         QTest::newRow("the write fails") << int(files::Op::Write);
         QTest::newRow("the flush to disk fails") << int(files::Op::Sync);
         QTest::newRow("the opening fails") << int(files::Op::Open);
     }
-    void aFailedAppendLeavesTheFileAsItWas()
-    {
+    void aFailedAppendLeavesTheFileAsItWas() {
         QFETCH(int, op);
         const QString p = path(u"keep.txt"_qs);
         QVERIFY(writeBytes(p, "old\r\n"));
@@ -114,8 +104,7 @@ private slots:
         QCOMPARE(readBytes(p), QByteArray("old\r\n"));
     }
 
-    void replaceIsAtomic()
-    {
+    void replaceIsAtomic() {
         const QString p = path(u"replace.txt"_qs);
         QVERIFY(writeBytes(p, "old\r\n"));
         QVERIFY(files::replaceLines(p, {"new"}));
@@ -131,8 +120,7 @@ private slots:
         }
     }
 
-    void copyKeepsEveryByteAndAddsCrLf()
-    {
+    void copyKeepsEveryByteAndAddsCrLf() {
         const QString src = path(u"modem.log"_qs);
         const QString dst = path(u"archive.bak"_qs);
         QVERIFY(writeBytes(src, "a\x81\r\nb\nc"));
@@ -141,8 +129,7 @@ private slots:
         QCOMPARE(readBytes(dst), QByteArray("earlier\r\na\x81\r\nb\r\nc\r\n"));
     }
 
-    void aFailedCopyLeavesTheTargetAsItWas()
-    {
+    void aFailedCopyLeavesTheTargetAsItWas() {
         const QString src = path(u"modem2.log"_qs);
         const QString dst = path(u"archive2.bak"_qs);
         QVERIFY(writeBytes(src, "line\r\n"));
@@ -156,8 +143,7 @@ private slots:
         QCOMPARE(readBytes(dst), QByteArray("earlier\r\n"));
     }
 
-    void renameNeverReplaces()
-    {
+    void renameNeverReplaces() {
         const QString a = path(u"a.txt"_qs);
         const QString b = path(u"b.txt"_qs);
         QVERIFY(writeBytes(a, "A"));
@@ -171,8 +157,7 @@ private slots:
         QVERIFY(!files::renameNoReplace(path(u"gone.txt"_qs), path(u"c.txt"_qs)));
     }
 
-    void ensureExistsNeverEmpties()
-    {
+    void ensureExistsNeverEmpties() {
         const QString p = path(u"exists.txt"_qs);
         QVERIFY(files::ensureExists(p));
         QCOMPARE(readBytes(p), QByteArray());

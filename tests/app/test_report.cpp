@@ -14,8 +14,7 @@
 
 namespace {
 
-QByteArray crlf(const QStringList& lines)
-{
+QByteArray crlf(const QStringList& lines) {
     QByteArray out;
     for (const QString& l : lines)
         out += encodeCp932(l) + "\r\n";
@@ -24,7 +23,9 @@ QByteArray crlf(const QStringList& lines)
 
 const QString kNumber = u"0120123456                    "_qs;
 
-QString logLine(const QString& stamp, const QString& event) { return stamp + u".00 - "_qs + event; }
+QString logLine(const QString& stamp, const QString& event) {
+    return stamp + u".00 - "_qs + event;
+}
 
 } // namespace
 
@@ -37,8 +38,7 @@ class TestReport : public QObject {
     // A fresh home: a modem log with one connection of 30 minutes on 15 April
     // 1997, a history line of 1 hour on 10 April, and an other-program line
     // that strikes nothing.
-    void prepare()
-    {
+    void prepare() {
         QDir(home.path()).removeRecursively();
         QDir().mkpath(config());
         QDir().mkpath(data());
@@ -49,17 +49,15 @@ class TestReport : public QObject {
                                       logLine(u"04-15-1997 21:03:15"_qs, u"28800 bps で接続が確立しました。"_qs),
                                       logLine(u"04-15-1997 21:33:15"_qs, u"切断中です。"_qs),
                                   })));
-        QVERIFY(writeBytes(data() + u"/msnlog.txt"_qs,
-                           crlf({kNumber + u"1997.04.10(　) 10:00:00～11:00:00"_qs})));
+        QVERIFY(writeBytes(data() + u"/msnlog.txt"_qs, crlf({kNumber + u"1997.04.10(　) 10:00:00～11:00:00"_qs})));
         const QString other = home.filePath(u"phone.txt"_qs);
         QVERIFY(writeBytes(other, crlf({u"x                             1997.04.11(　) 10:00:00～10:20:00"_qs})));
-        const QString ini = u"[ini]\nmodem="_qs + modem + u"\nphone="_qs + other + u"\ntelno=\""_qs + kNumber +
-                            u"\"\n"_qs;
+        const QString ini =
+            u"[ini]\nmodem="_qs + modem + u"\nphone="_qs + other + u"\ntelno=\""_qs + kNumber + u"\"\n"_qs;
         QVERIFY(writeBytes(config() + u"/dadu32raz.ini"_qs, ini.toUtf8()));
     }
 
-    QJsonObject run(const QStringList& args)
-    {
+    QJsonObject run(const QStringList& args) {
         ReportOptions options;
         QString error;
         const Command c = parseCommandLine(args, options, error);
@@ -74,15 +72,13 @@ class TestReport : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(home.isValid());
         qputenv("XDG_CONFIG_HOME", config().toLocal8Bit());
         qputenv("XDG_DATA_HOME", home.filePath(u"data"_qs).toLocal8Bit());
     }
 
-    void commandLine_data()
-    {
+    void commandLine_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("command");
         QTest::newRow("no argument starts the windows") << QStringList{} << int(Command::Gui);
@@ -93,17 +89,16 @@ private slots:
         QTest::newRow("help") << QStringList{u"--help"_qs} << int(Command::Help);
         QTest::newRow("version") << QStringList{u"--version"_qs} << int(Command::Version);
         QTest::newRow("an unknown argument") << QStringList{u"--frobnicate"_qs} << int(Command::Usage);
-        QTest::newRow("a date that does not exist") << QStringList{u"--report"_qs, u"--today"_qs, u"1997-02-30"_qs}
-                                                    << int(Command::Usage);
-        QTest::newRow("a date in another form") << QStringList{u"--report"_qs, u"--today"_qs, u"20.4.1997"_qs}
-                                                << int(Command::Usage);
-        QTest::newRow("a thirteenth month") << QStringList{u"--report"_qs, u"--month"_qs, u"1997-13"_qs}
-                                            << int(Command::Usage);
+        QTest::newRow("a date that does not exist")
+            << QStringList{u"--report"_qs, u"--today"_qs, u"1997-02-30"_qs} << int(Command::Usage);
+        QTest::newRow("a date in another form")
+            << QStringList{u"--report"_qs, u"--today"_qs, u"20.4.1997"_qs} << int(Command::Usage);
+        QTest::newRow("a thirteenth month")
+            << QStringList{u"--report"_qs, u"--month"_qs, u"1997-13"_qs} << int(Command::Usage);
         QTest::newRow("a month without its value") << QStringList{u"--report"_qs, u"--month"_qs} << int(Command::Usage);
         QTest::newRow("json without the report") << QStringList{u"--json"_qs} << int(Command::Usage);
     }
-    void commandLine()
-    {
+    void commandLine() {
         QFETCH(QStringList, args);
         QFETCH(int, command);
         ReportOptions options;
@@ -112,8 +107,7 @@ private slots:
         QCOMPARE(error.isEmpty(), command != int(Command::Usage));
     }
 
-    void theMonthIsPassedAsTyped()
-    {
+    void theMonthIsPassedAsTyped() {
         ReportOptions options;
         QString error;
         QCOMPARE(parseCommandLine({u"--report"_qs, u"--month"_qs, u"1997-4"_qs}, options, error), Command::Report);
@@ -121,8 +115,7 @@ private slots:
         QCOMPARE(*options.month, u"4"_qs);
     }
 
-    void aFullRunReadsArchivesAndBills()
-    {
+    void aFullRunReadsArchivesAndBills() {
         prepare();
         const QJsonObject o =
             run({u"--report"_qs, u"--json"_qs, u"--today"_qs, u"1997-04-20"_qs, u"--month"_qs, u"1997-04"_qs});
@@ -150,8 +143,7 @@ private slots:
         QCOMPARE(o[u"estimate"_qs][u"charge"_qs].toDouble(), 12.0 + 0.25 * 5);
     }
 
-    void aPeriodThatDoesNotHoldTodayHasNoEstimate()
-    {
+    void aPeriodThatDoesNotHoldTodayHasNoEstimate() {
         prepare();
         const QJsonObject o =
             run({u"--report"_qs, u"--json"_qs, u"--today"_qs, u"1998-01-10"_qs, u"--month"_qs, u"1997-4"_qs});
@@ -159,8 +151,7 @@ private slots:
         QVERIFY(o[u"estimate"_qs].isNull());
     }
 
-    void displayWidthCountsWideCharactersTwice()
-    {
+    void displayWidthCountsWideCharactersTwice() {
         QCOMPARE(displayWidth(u"1時間"), 5);
         QCOMPARE(displayWidth(u"ｵｰﾊﾞ"), 4);
         QCOMPARE(displayWidth(u"(　)"), 4);

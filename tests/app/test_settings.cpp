@@ -13,14 +13,12 @@ class TestSettings : public QObject {
     QTemporaryDir home;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
         QStandardPaths::setTestModeEnabled(false);
     }
 
-    void valuesSurviveARestartExactly_data()
-    {
+    void valuesSurviveARestartExactly_data() {
         QTest::addColumn<QString>("value");
         QTest::newRow("a number field keeps its trailing spaces") << u"0120123456                    "_qs;
         QTest::newRow("a path with spaces") << u"/home/a b/modemlog.txt"_qs;
@@ -28,8 +26,7 @@ private slots:
         QTest::newRow("an empty text") << QString(u""_qs);
         QTest::newRow("a text with an equals sign and a semicolon") << u"a=b;c"_qs;
     }
-    void valuesSurviveARestartExactly()
-    {
+    void valuesSurviveARestartExactly() {
         QFETCH(QString, value);
         {
             IniSettingsStore store;
@@ -41,8 +38,7 @@ private slots:
         QVERIFY(later.fileName().endsWith(u"dadu32raz.ini"_qs));
     }
 
-    void readingAnAbsentKeyGivesTheDefaultAndWritesNothing()
-    {
+    void readingAnAbsentKeyGivesTheDefaultAndWritesNothing() {
         IniSettingsStore store;
         QCOMPARE(store.read(u"user"_qs, u"verreg"_qs, u"旧"_qs), u"旧"_qs);
         QCOMPARE(store.read(u"ini"_qs, u"height"_qs, u"3870"_qs), u"3870"_qs);
@@ -50,8 +46,7 @@ private slots:
         QCOMPARE(again.read(u"user"_qs, u"verreg"_qs, u"none"_qs), u"none"_qs);
     }
 
-    void sectionsAreSeparate()
-    {
+    void sectionsAreSeparate() {
         IniSettingsStore store;
         store.write(u"ini"_qs, u"start"_qs, u"7"_qs);
         store.write(u"user"_qs, u"start"_qs, u"20"_qs);
@@ -64,8 +59,7 @@ private slots:
         QVERIFY(text.contains("[user]"));
     }
 
-    void anUnwritableLocationDoesNotStopTheProgram()
-    {
+    void anUnwritableLocationDoesNotStopTheProgram() {
         QTemporaryDir locked;
         const QString blocker = locked.filePath(u"file"_qs);
         QFile f(blocker);

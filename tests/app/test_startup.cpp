@@ -9,15 +9,13 @@
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
-    void firstRunShowsTheUpdateMessageAndStampsTheVersion()
-    {
+    void firstRunShowsTheUpdateMessageAndStampsTheVersion() {
         FakeServices sv;
         State st;
         startsequence(st, sv);
         QCOMPARE(st.version, u"4.2"_qs);
         QCOMPARE(sv.messages.size(), 1);
-        QCOMPARE(sv.messages[0].text,
-                 u"旧バージョンからの更新を行います\r\n           Ver旧 ==> Ver4.2"_qs);
+        QCOMPARE(sv.messages[0].text, u"旧バージョンからの更新を行います\r\n           Ver旧 ==> Ver4.2"_qs);
         QCOMPARE(sv.messages[0].icon, Icon::None);
         QCOMPARE(sv.store.read(u"user"_qs, u"verreg"_qs, {}), u"4.2"_qs);
         QCOMPARE(sv.store.read(u"ini"_qs, u"path"_qs, {}), sv.programdir());
@@ -33,18 +31,17 @@ private slots:
         QCOMPARE(sv.store.writes, writes);
     }
 
-    void anOlderVersionNamesItselfInTheMessage()
-    {
+    void anOlderVersionNamesItselfInTheMessage() {
         FakeServices sv;
         sv.store.write(u"user"_qs, u"verreg"_qs, u"4.1"_qs);
         State st;
         startsequence(st, sv);
-        QCOMPARE(sv.messageTexts(), QStringList{u"旧バージョンからの更新を行います\r\n           Ver4.1 ==> Ver4.2"_qs});
+        QCOMPARE(sv.messageTexts(),
+                 QStringList{u"旧バージョンからの更新を行います\r\n           Ver4.1 ==> Ver4.2"_qs});
         QCOMPARE(sv.store.read(u"user"_qs, u"verreg"_qs, {}), u"4.2"_qs);
     }
 
-    void settingsLoadReadsEveryKey()
-    {
+    void settingsLoadReadsEveryKey() {
         FakeServices sv;
         sv.store.write(u"ini"_qs, u"modem"_qs, u"/x/modemlog.txt"_qs);
         sv.store.write(u"ini"_qs, u"phone"_qs, u"nothing"_qs);
@@ -65,8 +62,7 @@ private slots:
         QCOMPARE(st.ktype, qint16(2));
     }
 
-    void emptyStoreGivesTheDefaults()
-    {
+    void emptyStoreGivesTheDefaults() {
         FakeServices sv;
         State st;
         st.version = u"4.2"_qs;
@@ -79,16 +75,14 @@ private slots:
         QCOMPARE(st.ktype, qint16(1));
     }
 
-    void handEditedNumbersFallBackToTheDefault_data()
-    {
+    void handEditedNumbersFallBackToTheDefault_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("expected");
         QTest::newRow("a number outside 16 bits gives the default") << u"99999"_qs << 1;
         QTest::newRow("a text without digits reads as zero") << u"abc"_qs << 0;
         QTest::newRow("a fraction rounds half to even") << u"2.5"_qs << 2;
     }
-    void handEditedNumbersFallBackToTheDefault()
-    {
+    void handEditedNumbersFallBackToTheDefault() {
         QFETCH(QString, text);
         QFETCH(int, expected);
         FakeServices sv;
@@ -99,8 +93,7 @@ private slots:
         QCOMPARE(int(st.gridset), expected);
     }
 
-    void theRefreshCycleClearsTheFlag()
-    {
+    void theRefreshCycleClearsTheFlag() {
         FakeServices sv;
         State st;
         startsequence(st, sv);

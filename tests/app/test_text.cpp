@@ -8,8 +8,7 @@
 class TestText : public QObject {
     Q_OBJECT
 private slots:
-    void numval_data()
-    {
+    void numval_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("value");
         QTest::newRow("leading blanks are skipped and trailing letters end the number") << u"  12.5abc"_qs << 12.5;
@@ -22,15 +21,13 @@ private slots:
         QTest::newRow("a bare fraction reads") << u".5"_qs << 0.5;
         QTest::newRow("full-width digits are no number") << u"１２"_qs << 0.0;
     }
-    void numval()
-    {
+    void numval() {
         QFETCH(QString, text);
         QFETCH(double, value);
         QCOMPARE(::numval(text), value);
     }
 
-    void toint16_data()
-    {
+    void toint16_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<int>("value");
@@ -44,8 +41,7 @@ private slots:
         QTest::newRow("forty thousand fails") << u"40000"_qs << false << 0;
         QTest::newRow("letters read as zero") << u"abc"_qs << true << 0;
     }
-    void toint16()
-    {
+    void toint16() {
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(int, value);
@@ -55,15 +51,13 @@ private slots:
             QCOMPARE(int(*r), value);
     }
 
-    void timeseconds()
-    {
+    void timeseconds() {
         QCOMPARE(::timeseconds(u"21", u"03", u"15"), fixedSeconds(21 * 3600 + 3 * 60 + 15));
         QCOMPARE(::timeseconds(u"00", u"00", u"00"), Fixed(0));
         QCOMPARE(::timeseconds(u"23", u"59", u"59"), fixedSeconds(86399));
     }
 
-    void durtext_data()
-    {
+    void durtext_data() {
         QTest::addColumn<qint64>("seconds");
         QTest::addColumn<QString>("text");
         QTest::newRow("zero is zero seconds") << qint64(0) << u"0秒"_qs;
@@ -74,8 +68,7 @@ private slots:
         QTest::newRow("hours go on past a day") << qint64(187387) << u"52時間03分07秒"_qs;
         QTest::newRow("a day and more") << qint64(90061) << u"25時間01分01秒"_qs;
     }
-    void durtext()
-    {
+    void durtext() {
         QFETCH(qint64, seconds);
         QFETCH(QString, text);
         QCOMPARE(::durtext(fixedSeconds(seconds)), text);

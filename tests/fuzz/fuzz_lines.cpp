@@ -5,8 +5,7 @@
 #include "fuzz_support.h"
 #include "history/phone.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first half is the history, the second the other program's file.
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const qsizetype half = bytes.size() / 2;

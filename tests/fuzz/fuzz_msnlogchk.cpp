@@ -7,8 +7,7 @@
 
 #include <QSet>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FakeServices sv;
     const QString path = sv.file(u"msnlog.txt"_qs);
     if (!writeScratch(path, data, size))

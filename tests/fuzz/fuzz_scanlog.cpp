@@ -3,8 +3,7 @@
 #include "fuzz_support.h"
 #include "history/modemlog.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const QString path = scratchFile("modemlog.txt");
     if (!writeScratch(path, data, size))
         return 0;

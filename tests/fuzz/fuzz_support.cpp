@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-QString scratchFile(const char* name)
-{
+QString scratchFile(const char* name) {
     static const QString dir = [] {
         const QString d = QDir::tempPath() + u"/dozu32-fuzz-"_qs + QString::number(::getpid());
         QDir().mkpath(d);
@@ -17,16 +16,14 @@ QString scratchFile(const char* name)
     return dir + u'/' + QString::fromLatin1(name);
 }
 
-bool writeScratch(const QString& path, const uint8_t* data, size_t size)
-{
+bool writeScratch(const QString& path, const uint8_t* data, size_t size) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
 }
 
-void check(bool condition, const char* what)
-{
+void check(bool condition, const char* what) {
     if (!condition) {
         std::fprintf(stderr, "property failed: %s\n", what);
         std::abort();

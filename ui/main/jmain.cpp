@@ -1,6 +1,5 @@
 #include "ui/main/jmain.h"
 
-
 #include "app/startup.h"
 #include "billing/daytable.h"
 #include "billing/period.h"
@@ -192,8 +191,7 @@ void jmain::buildMenus() {
 // disabled rather than open an empty window.
 namespace {
 // Every dialog is created anew at each opening, with the same three arguments.
-template <typename Window>
-std::unique_ptr<QDialog> makeDialog(State& st, Services& sv, QWidget* parent) {
+template <typename Window> std::unique_ptr<QDialog> makeDialog(State& st, Services& sv, QWidget* parent) {
     return std::make_unique<Window>(st, sv, parent);
 }
 } // namespace
