@@ -342,6 +342,24 @@ bool exists(const QString& path) {
     return ::stat(native(path).constData(), &st) == 0;
 }
 
+qint64 sizeOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) != 0)
+        return -1;
+    return st.st_size;
+}
+
+bool holdsExactly(const QString& path, const QList<QByteArray>& lines)
+{
+    // The lines were read from this file with their ends taken off; only when
+    // every one of them ended in CR LF does the size come out this way.
+    qint64 expected = 0;
+    for (const QByteArray& l : lines)
+        expected += l.size() + 2;
+    return sizeOf(path) == expected;
+}
+
 bool removeFile(const QString& path) {
     if (failing(Op::Remove, path))
         return false;

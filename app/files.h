@@ -58,6 +58,13 @@ bool replaceLines(const QString& path, const QList<QByteArray>& lines);
 bool appendFileLines(const QString& source, const QString& target);
 
 bool exists(const QString& path);
+
+// The size of the file in bytes, -1 when it cannot be seen.
+qint64 sizeOf(const QString& path);
+
+// True when the file holds exactly these lines, each ended by CR LF: what
+// replaceLines would write. A rewrite can then be left out.
+bool holdsExactly(const QString& path, const QList<QByteArray>& lines);
 bool removeFile(const QString& path);
 
 // Renames; fails when `to` exists already.

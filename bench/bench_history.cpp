@@ -9,6 +9,7 @@
 #include "history/modemlog.h"
 #include "history/msnlog.h"
 #include "history/phone.h"
+#include "support_bench.h"
 #include "support_historydata.h"
 
 #include <QElapsedTimer>
@@ -25,36 +26,8 @@ constexpr int kHistoryLines = kHistoryCapacity - 1;
 constexpr int kOtherLines = kHistoryCapacity;
 constexpr qint64 kModemLogBytes = 100'000'000;
 
-class BenchServices final : public Services {
-public:
-    explicit BenchServices(QString dir) : dir_(std::move(dir)) {}
-    void message(const QString& text, Icon) override { messages.append(text); }
-    QString programdir() override { return dir_; }
-    QDate today() override { return QDate(1997, 6, 1); }
-    SettingsStore& settings() override { return store_; }
-    QString openFile(const QString&, const QString& startName) override { return startName; }
-    void showHelp(const QString&) override {}
-    QStringList messages;
-
-private:
-    QString dir_;
-    MemorySettingsStore store_;
-};
-
-// Median of the rounds in milliseconds; `prepare` runs untimed before each.
-double medianMillis(int rounds, const std::function<void()>& prepare, const std::function<void()>& work) {
-    std::vector<qint64> times;
-    for (int i = 0; i < rounds; ++i) {
-        if (prepare)
-            prepare();
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed());
-    }
-    std::sort(times.begin(), times.end());
-    return double(times[times.size() / 2]) / 1e6;
-}
+using bench::BenchServices;
+using bench::medianMillis;
 
 void readAndDecode(const QString& path) {
     QStringList lines;

@@ -141,6 +141,32 @@ private slots:
         QVERIFY(sv.messages.isEmpty());
     }
 
+    void msnlogchkRewritesOnlyWhenSomethingChanges_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("distinct lines ended by CR LF are left as they are") << QByteArray("A\r\nB\r\n") << false;
+        QTest::newRow("a last line without its end is ended") << QByteArray("A\r\nB") << true;
+        QTest::newRow("a bare LF becomes CR LF") << QByteArray("A\nB\r\n") << true;
+        QTest::newRow("an empty line is dropped") << QByteArray("A\r\n\r\nB\r\n") << true;
+    }
+    void msnlogchkRewritesOnlyWhenSomethingChanges() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, rewritten);
+        FakeServices sv;
+        State st;
+        QVERIFY(writeBytes(sv.file(u"msnlog.txt"_qs), bytes));
+        int writes = 0;
+        HookGuard guard([&](files::Op o, const QString&) {
+            writes += o == files::Op::Write;
+            return false;
+        });
+        msnlogchk(st, sv);
+        QCOMPARE(writes > 0, rewritten);
+        const QByteArray after = readBytes(sv.file(u"msnlog.txt"_qs));
+        QVERIFY(after.endsWith("B\r\n"));
+        QVERIFY(!after.contains("\r\n\r\n"));
+    }
+
     void undecodableLinesReallyLookAlikeDecoded() {
         // The premise of the row above: compared as text they would merge.
         QCOMPARE(decodeCp932("x\x85\x40"), decodeCp932("x\x86\x40"));

@@ -1,0 +1,223 @@
+// The whole refresh cycle at the largest sizes the program meets: a history of
+// 9999 lines with repeats, another program's file of 10000 lines on the same
+// dates, a modem log with 999 connections among noise lines, and an archive of
+// 100 MB for the rebuild. Each step's median beside the time to only read and
+// decode the same files; then the growth of each step with its input.
+
+#include "app/codec.h"
+#include "app/files.h"
+#include "app/startup.h"
+#include "billing/charge.h"
+#include "billing/daysum.h"
+#include "billing/daytable.h"
+#include "billing/period.h"
+#include "history/archive.h"
+#include "history/modemlog.h"
+#include "history/msnlog.h"
+#include "history/phone.h"
+#include "support_bench.h"
+#include "support_historydata.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace bench;
+
+namespace {
+
+constexpr int kRounds = 9;
+
+struct Data {
+    QList<QByteArray> history, other, modemlog;
+};
+
+Data makeData(int historyLines, int otherLines, qint64 modemBytes)
+{
+    Data d;
+    d.history = historybench::historyWithRepeats(historyLines);
+    d.other = historybench::otherOnSameDates(d.history, otherLines);
+    d.modemlog = historybench::modemLog(modemBytes, 999);
+    return d;
+}
+
+class Home {
+public:
+    explicit Home(const Data& data) : data_(data), sv(dir.path())
+    {
+        st.version = u"4.2"_qs;
+        st.modempath = dir.filePath(u"modemlog.txt"_qs);
+        st.phonepath = dir.filePath(u"phone.txt"_qs);
+        st.msnlogpath = sv.appdir() + u"msnlog.txt"_qs;
+        st.telno = u"0570012345"_qs.leftJustified(30);
+        st.dispyear = u"1997"_qs;
+        st.dispmonth = u"05"_qs;
+        st.nextyear = 1997;
+        st.nextmonth = 6;
+        st.start = 1;
+        st.gridset = 1;
+        st.ktype = 1;
+        files::replaceLines(st.phonepath, data_.other);
+    }
+    // The files as they stand before a refresh: the history, a fresh modem log.
+    void reset(bool withModemLog = true)
+    {
+        files::replaceLines(st.msnlogpath, data_.history);
+        files::removeFile(sv.appdir() + u"modemlog.bak"_qs);
+        files::removeFile(st.modempath);
+        if (withModemLog)
+            files::replaceLines(st.modempath, data_.modemlog);
+    }
+
+    QTemporaryDir dir;
+    const Data& data_;
+    BenchServices sv;
+    State st;
+};
+
+double floorMillis(const QStringList& paths)
+{
+    return medianMillis(kRounds, {}, [&] {
+        for (const QString& p : paths) {
+            QStringList lines;
+            files::readTextLines(p, lines);
+        }
+    });
+}
+
+void row(const char* what, double ms, double floor)
+{
+    if (floor > 0)
+        std::printf("| %-34s | %9.2f | %9.2f | %6.2f |\n", what, ms, floor, ms / floor);
+    else
+        std::printf("| %-34s | %9.2f | %9s | %6s |\n", what, ms, "", "");
+}
+
+void cycleTable(const Data& data)
+{
+    Home h(data);
+    h.reset();
+    State& st = h.st;
+    BenchServices& sv = h.sv;
+    const QString history = st.msnlogpath;
+    const QString other = st.phonepath;
+    const QString modem = st.modempath;
+
+    std::printf("\n### Refresh cycle at the largest sizes (median of %d runs, ms)\n\n", kRounds);
+    std::printf("history %d lines, other program %d lines, modem log %.1f MB with 999 connections\n\n",
+                int(data.history.size()), int(data.other.size()),
+                double(QFileInfo(modem).size()) / 1e6);
+    std::printf("| %-34s | %9s | %9s | %6s |\n", "step", "step", "floor", "ratio");
+    std::printf("|%s|%s|%s|%s|\n", "------------------------------------", "-----------", "-----------", "--------");
+
+    const double modemFloor = floorMillis({modem});
+    row("readmodemlog", medianMillis(kRounds, {}, [&] { readmodemlog(st, sv); }), modemFloor);
+    row("appendmsnlog (999 lines)",
+        medianMillis(kRounds, [&] { h.reset(); readmodemlog(st, sv); }, [&] { appendmsnlog(st, sv); }), 0);
+    row("backupmodemlog", medianMillis(kRounds, [&] { h.reset(); }, [&] { backupmodemlog(st, sv); }), modemFloor);
+    h.reset();
+    const double historyFloor = floorMillis({history});
+    row("msnlogchk", medianMillis(kRounds, [&] { h.reset(false); }, [&] { msnlogchk(st, sv); }), historyFloor);
+    row("phonechk", medianMillis(kRounds, [&] { h.reset(false); }, [&] { phonechk(st, sv); }),
+        floorMillis({history, other}));
+    h.reset(false);
+    row("loadmsnlog", medianMillis(kRounds, {}, [&] { loadmsnlog(st, sv); }), historyFloor);
+    row("loadphonelog", medianMillis(kRounds, {}, [&] { loadphonelog(st, sv); }), floorMillis({other}));
+    row("daysum", medianMillis(kRounds, {}, [&] { daysum(st); }), 0);
+    row("chargeview", medianMillis(kRounds, {}, [&] { chargeview(st); }), 0);
+    row("grid1col", medianMillis(kRounds, {}, [&] { st.grid = grid1col(st.start, st.daytotal); }), 0);
+
+    // The whole cycle, file steps included, with a modem log waiting; the
+    // floor reads and decodes every file the cycle reads.
+    const double cycle = medianMillis(
+        kRounds, [&] { h.reset(); }, [&] {
+            st.refresh = true;
+            refreshcycle(st, sv);
+        });
+    h.reset();
+    row("whole refresh cycle", cycle, floorMillis({modem, history, other}));
+    const double idle = medianMillis(kRounds, {}, [&] { refreshcycle(st, sv); });
+    row("refresh without file steps", idle, 0);
+}
+
+void rebuildScan()
+{
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(u"modemlog.bak"_qs);
+    const QList<QByteArray> log = historybench::modemLog(100'000'000, 999);
+    files::replaceLines(archive, log);
+    const double mb = double(QFileInfo(archive).size()) / 1e6;
+    const double before = residentMiB();
+    const double ms = medianMillis(5, {}, [&] { (void)scanlog(archive); });
+    const double grown = residentMiB() - before;
+    std::printf("\n### Rebuild scan of the archive\n\n");
+    std::printf("%.0f MB in %.1f ms: %.0f MB/s; resident memory grew by %.1f MiB during the scans\n", mb, ms,
+                mb / (ms / 1000.0), grown);
+}
+
+void growth()
+{
+    std::printf("\n### Growth (median ms; the pure functions also past the file limits)\n\n");
+    std::printf("| %-24s | %9s | %9s | %9s |\n", "step", "1000", "10000", "100000");
+    std::printf("|%s|%s|%s|%s|\n", "--------------------------", "-----------", "-----------", "-----------");
+    QList<double> chk, load, strike, sum, scan;
+    for (int n : {1000, 10000, 100000}) {
+        const int historyLines = std::min(n, kHistoryCapacity - 1);
+        Data d = makeData(n, n, qint64(n) * 100);
+        QTemporaryDir dir;
+        BenchServices sv(dir.path());
+        State st;
+        st.msnlogpath = sv.appdir() + u"msnlog.txt"_qs;
+        st.phonepath = dir.filePath(u"phone.txt"_qs);
+        files::replaceLines(st.phonepath, d.other);
+        QList<QByteArray> capped = d.history.mid(0, historyLines);
+        chk << (n <= 10000 ? medianMillis(5, [&] { files::replaceLines(st.msnlogpath, capped); },
+                                          [&] { msnlogchk(st, sv); })
+                           : -1);
+        load << (n <= 10000 ? medianMillis(5, {}, [&] { loadmsnlog(st, sv); }) : -1);
+        QStringList history, other;
+        for (const QByteArray& l : d.history)
+            history << decodeCp932(l);
+        for (const QByteArray& l : d.other)
+            other << decodeCp932(l);
+        strike << medianMillis(5, {}, [&] { (void)phonestrikes(other, history); });
+        State may;
+        may.dispyear = u"1997"_qs;
+        may.dispmonth = u"05"_qs;
+        may.nextyear = 1997;
+        may.nextmonth = 6;
+        may.start = 1;
+        const PeriodRule rule = periodrule(may);
+        const QString telno = u"0570012345"_qs.leftJustified(30);
+        sum << medianMillis(5, {}, [&] { (void)daytotals(history, other, rule, telno, QString()); });
+        const QString modem = dir.filePath(u"modem.log"_qs);
+        files::replaceLines(modem, historybench::modemLog(qint64(n) * 1000, 999));
+        scan << medianMillis(5, {}, [&] { (void)scanlog(modem); });
+    }
+    auto line = [](const char* what, const QList<double>& v) {
+        std::printf("| %-24s |", what);
+        for (double x : v)
+            x < 0 ? std::printf(" %9s |", "-") : std::printf(" %9.2f |", x);
+        std::printf("\n");
+    };
+    line("msnlogchk (lines)", chk);
+    line("loadmsnlog (lines)", load);
+    line("phonestrikes (lines)", strike);
+    line("daytotals (lines)", sum);
+    line("scanlog (n kB of log)", scan);
+}
+
+} // namespace
+
+int main()
+{
+    std::printf("## Refresh cycle benchmark\n");
+    // A month's modem log with 999 dialled connections among its noise lines.
+    const Data data = makeData(kHistoryCapacity - 1, kHistoryCapacity, 2'000'000);
+    cycleTable(data);
+    rebuildScan();
+    growth();
+    return 0;
+}
