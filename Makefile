@@ -46,6 +46,12 @@ fuzz: deps
 	    ASAN_OPTIONS=detect_leaks=0 build-fuzz/tests/fuzz/$$t -max_total_time=$(SECONDS) -max_len=65536 \
 	    -print_final_stats=1 tests/fuzz/corpus/$$t || exit 1; done
 
+# The benchmarks, optimised; each makes its own data in a temporary directory.
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build build-bench
+	for b in build-bench/bench/bench_*; do echo; echo "# $$(basename $$b)"; QT_QPA_PLATFORM=offscreen $$b || exit 1; done
+
 # A month of made-up data in a scratch home under the build tree.
 DEMO = $(abspath $(BUILD))/demo
 demo: build

@@ -4,6 +4,8 @@
 #include "ui/twips.h"
 
 #include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
 #include <QHeaderView>
 
 namespace {
@@ -18,16 +20,27 @@ constexpr char16_t kWidestDuration[] = u"99時間59分59秒";
 constexpr int kCellPadding = 1;
 
 // The column widths are fixed, so the font is chosen to fit them: the largest
-// of the usual dialog sizes whose widest duration fits the narrowest column.
+// of the usual dialog sizes, 9 points down to 7 in half points, whose widest
+// duration fits the narrowest column. Text width grows with the point size, so
+// one measurement at 9 points tells the size; loading a font for every size
+// tried would cost more than the rest of the window.
 QFont fittedFont() {
-    const int room = px(kNarrowestDurationColumn) - 2 * kCellPadding - 1;
-    QFont font;
-    for (const double points : {9.0, 8.5, 8.0, 7.5, 7.0}) {
+    static const QFont fitted = [] {
+        const int room = px(kNarrowestDurationColumn) - 2 * kCellPadding - 1;
+        const QString widest = QString::fromUtf16(kWidestDuration);
+        QFont font = designFont(kPGothic, 9.0);
+        const int width = QFontMetrics(font).horizontalAdvance(widest);
+        if (width <= room)
+            return font;
+        double points = std::floor(9.0 * room / width * 2.0) / 2.0;
+        points = std::clamp(points, 7.0, 8.5);
         font = designFont(kPGothic, points);
-        if (QFontMetrics(font).horizontalAdvance(QString::fromUtf16(kWidestDuration)) <= room)
-            break;
-    }
-    return font;
+        // Hinting can make a size a pixel wider than the scale says.
+        if (points > 7.0 && QFontMetrics(font).horizontalAdvance(widest) > room)
+            font = designFont(kPGothic, points - 0.5);
+        return font;
+    }();
+    return fitted;
 }
 
 } // namespace
