@@ -1,5 +1,7 @@
 #include "fakeservices.h"
 
+#include "app/codec.h"
+
 #include <QFile>
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
@@ -14,4 +16,11 @@ QByteArray readBytes(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+QByteArray cp932Lines(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& l : lines)
+        out += encodeCp932(l) + "\r\n";
+    return out;
 }

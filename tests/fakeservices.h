@@ -58,6 +58,9 @@ private:
     QDate date_;
 };
 
+// The lines in CP932, each followed by CR LF: how this program's files look.
+QByteArray cp932Lines(const QStringList& lines);
+
 // Writes raw bytes to a file, replacing it.
 bool writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);

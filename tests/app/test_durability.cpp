@@ -20,13 +20,6 @@ namespace {
 
 const QString kNumber = u"0120123456"_qs;
 
-QByteArray crlf(const QStringList& lines) {
-    QByteArray out;
-    for (const QString& l : lines)
-        out += encodeCp932(l) + "\r\n";
-    return out;
-}
-
 QList<QByteArray> splitLines(const QByteArray& bytes) {
     QList<QByteArray> lines = bytes.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -60,7 +53,7 @@ struct Home {
     QString file(const QString& name) const { return data() + u'/' + name; }
     QString modemlog() const { return dir.filePath(u"modemlog.txt"_qs); }
 
-    // The history holds three old lines, the archive the log of a former run,
+    // The history holds three old lines (one of them twice), the archive the log of a former run,
     // and a new modem log of four connections waits.
     void prepare(bool firstRunOfThisVersion) {
         QDir().mkpath(config());
@@ -73,9 +66,10 @@ struct Home {
         for (int i = 0; i < 3; ++i)
             history << kNumber.leftJustified(30) + u"1997.05.01(　) 0"_qs + QString::number(i) + u":00:00～0"_qs +
                            QString::number(i) + u":30:00"_qs;
-        writeBytes(file(u"msnlog.txt"_qs), crlf(history));
-        writeBytes(file(u"modemlog.bak"_qs), crlf(modemLog(0, 2)));
-        writeBytes(modemlog(), crlf(modemLog(2, 4)));
+        // One line twice, so the de-duplication has a rewrite to do.
+        writeBytes(file(u"msnlog.txt"_qs), cp932Lines(history + QStringList{history[0]}));
+        writeBytes(file(u"modemlog.bak"_qs), cp932Lines(modemLog(0, 2)));
+        writeBytes(modemlog(), cp932Lines(modemLog(2, 4)));
     }
 
     QProcessEnvironment environment() const {
@@ -325,8 +319,8 @@ private slots:
                            QString::number(1 + i / 200).rightJustified(2, u'0') + u"(　) 0"_qs +
                            QString::number(i % 200 / 60) + u':' + QString::number(i % 60).rightJustified(2, u'0') +
                            u":00～09:00:00"_qs;
-        QVERIFY(writeBytes(data + u"/msnlog.txt"_qs, crlf(history)));
-        QByteArray archive = crlf(modemLog(0, 2));
+        QVERIFY(writeBytes(data + u"/msnlog.txt"_qs, cp932Lines(history)));
+        QByteArray archive = cp932Lines(modemLog(0, 2));
         const qsizetype pad = 4096 - archive.size() % 4096;
         archive += QByteArray(pad - 2, '.') + "\r\n";
         QVERIFY(writeBytes(data + u"/modemlog.bak"_qs, archive));

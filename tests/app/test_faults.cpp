@@ -20,13 +20,6 @@ namespace {
 
 const QString kNumber = u"0120123456"_qs;
 
-QByteArray crlf(const QStringList& lines) {
-    QByteArray out;
-    for (const QString& l : lines)
-        out += encodeCp932(l) + "\r\n";
-    return out;
-}
-
 QString historyLine(const QString& day, const QString& from, const QString& to) {
     return kNumber.leftJustified(30) + u"1997.05."_qs + day + u"(　) "_qs + from + u"～"_qs + to;
 }
@@ -55,17 +48,19 @@ public:
     Fixture() {
         // A history with a repeated line and a line the other program logged,
         // an archive of an earlier log, and a modem log of one new connection.
-        writeBytes(sv.file(u"msnlog.txt"_qs), crlf({historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
-                                                    historyLine(u"02"_qs, u"11:00:00"_qs, u"11:10:00"_qs),
-                                                    historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs)}) +
+        writeBytes(sv.file(u"msnlog.txt"_qs), cp932Lines({historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
+                                                          historyLine(u"02"_qs, u"11:00:00"_qs, u"11:10:00"_qs),
+                                                          historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs)}) +
                                                   "not a history line \x81\r\n");
-        writeBytes(sv.file(u"modemlog.bak"_qs), crlf({logLine(u"09:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
-                                                      logLine(u"09:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
-                                                      logLine(u"09:30:00"_qs, u"切断中です。"_qs)}));
-        writeBytes(sv.file(u"modem.log"_qs), crlf({logLine(u"21:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
-                                                   logLine(u"21:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
-                                                   logLine(u"21:40:00"_qs, u"切断中です。"_qs)}));
-        writeBytes(sv.file(u"phone.txt"_qs), crlf({u"other 1997.05.02(　) 11:02:00～11:06:00"_qs}));
+        writeBytes(sv.file(u"modemlog.bak"_qs),
+                   cp932Lines({logLine(u"09:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
+                               logLine(u"09:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
+                               logLine(u"09:30:00"_qs, u"切断中です。"_qs)}));
+        writeBytes(sv.file(u"modem.log"_qs),
+                   cp932Lines({logLine(u"21:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
+                               logLine(u"21:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
+                               logLine(u"21:40:00"_qs, u"切断中です。"_qs)}));
+        writeBytes(sv.file(u"phone.txt"_qs), cp932Lines({u"other 1997.05.02(　) 11:02:00～11:06:00"_qs}));
         st.version = u"4.2"_qs;
         st.modempath = sv.file(u"modem.log"_qs);
         st.phonepath = sv.file(u"phone.txt"_qs);

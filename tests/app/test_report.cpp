@@ -14,13 +14,6 @@
 
 namespace {
 
-QByteArray crlf(const QStringList& lines) {
-    QByteArray out;
-    for (const QString& l : lines)
-        out += encodeCp932(l) + "\r\n";
-    return out;
-}
-
 const QString kNumber = u"0120123456                    "_qs;
 
 QString logLine(const QString& stamp, const QString& event) {
@@ -43,15 +36,16 @@ class TestReport : public QObject {
         QDir().mkpath(config());
         QDir().mkpath(data());
         const QString modem = home.filePath(u"modemlog.txt"_qs);
-        QVERIFY(writeBytes(modem, crlf({
+        QVERIFY(writeBytes(modem, cp932Lines({
                                       logLine(u"04-15-1997 21:03:10"_qs, u"ﾓﾃﾞﾑを初期化中です。"_qs),
                                       logLine(u"04-15-1997 21:03:12"_qs, u"受信 : ATDT0120123456<cr>"_qs),
                                       logLine(u"04-15-1997 21:03:15"_qs, u"28800 bps で接続が確立しました。"_qs),
                                       logLine(u"04-15-1997 21:33:15"_qs, u"切断中です。"_qs),
                                   })));
-        QVERIFY(writeBytes(data() + u"/msnlog.txt"_qs, crlf({kNumber + u"1997.04.10(　) 10:00:00～11:00:00"_qs})));
+        QVERIFY(
+            writeBytes(data() + u"/msnlog.txt"_qs, cp932Lines({kNumber + u"1997.04.10(　) 10:00:00～11:00:00"_qs})));
         const QString other = home.filePath(u"phone.txt"_qs);
-        QVERIFY(writeBytes(other, crlf({u"x                             1997.04.11(　) 10:00:00～10:20:00"_qs})));
+        QVERIFY(writeBytes(other, cp932Lines({u"x                             1997.04.11(　) 10:00:00～10:20:00"_qs})));
         const QString ini =
             u"[ini]\nmodem="_qs + modem + u"\nphone="_qs + other + u"\ntelno=\""_qs + kNumber + u"\"\n"_qs;
         QVERIFY(writeBytes(config() + u"/dadu32raz.ini"_qs, ini.toUtf8()));
