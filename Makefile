@@ -50,7 +50,7 @@ fuzz: deps
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build build-bench
-	for b in build-bench/bench/bench_*; do echo; echo "# $$(basename $$b)"; QT_QPA_PLATFORM=offscreen $$b || exit 1; done
+	for b in build-bench/bench/bench_*; do [ -f $$b ] && [ -x $$b ] || continue; echo; echo "# $$(basename $$b)"; QT_QPA_PLATFORM=offscreen $$b || exit 1; done
 
 # A month of made-up data in a scratch home under the build tree.
 DEMO = $(abspath $(BUILD))/demo
