@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -143,6 +144,40 @@ private slots:
             run({u"--report"_qs, u"--json"_qs, u"--today"_qs, u"1998-01-10"_qs, u"--month"_qs, u"1997-4"_qs});
         QCOMPARE(o[u"caption"_qs].toString(), u"Dozu32 For msn [1997年 4月分]"_qs);
         QVERIFY(o[u"estimate"_qs].isNull());
+    }
+
+    void aBadArgumentExitsWithTwoAndTouchesNoFile_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("an unknown argument") << QStringList{u"--frobnicate"_qs};
+        QTest::newRow("a malformed date") << QStringList{u"--report"_qs, u"--today"_qs, u"yesterday"_qs};
+        QTest::newRow("a malformed month") << QStringList{u"--report"_qs, u"--month"_qs, u"April"_qs};
+    }
+    void aBadArgumentExitsWithTwoAndTouchesNoFile()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir empty;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_CONFIG_HOME"_qs, empty.filePath(u"config"_qs));
+        env.insert(u"XDG_DATA_HOME"_qs, empty.filePath(u"data"_qs));
+        p.setProcessEnvironment(env);
+        p.start(QString::fromUtf8(DOZU_BINARY), args);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 2);
+        const QByteArray errors = p.readAllStandardError();
+        QCOMPARE(errors.count('\n'), qsizetype(1));
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+        QCOMPARE(QDir(empty.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    void versionAndHelpPrintAndExitWithZero()
+    {
+        QProcess p;
+        p.start(QString::fromUtf8(DOZU_BINARY), {u"--version"_qs});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardOutput(), QByteArray("Dozu32 For msn 4.2\n"));
     }
 
     void displayWidthCountsWideCharactersTwice() {
