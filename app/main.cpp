@@ -32,6 +32,8 @@ int runWindows(int argc, char** argv) {
     startsequence(st, sv, [] {
         // Shown without waiting; it closes itself once the event loop runs.
         auto* splash = new inmivo;
+        // Closing the main window ends the program even while this is still up.
+        splash->setAttribute(Qt::WA_QuitOnClose, false);
         splash->show();
         QApplication::processEvents();
     });
