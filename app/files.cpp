@@ -257,6 +257,9 @@ bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines) 
 }
 
 bool appendLines(const QString& path, const QList<QByteArray>& lines) {
+    // Nothing to add: the file only has to exist, and is not flushed again.
+    if (lines.isEmpty())
+        return ensureExists(path);
     const QByteArray data = joinLines(lines);
     return appendAllOrNothing(
         path, [&](const std::function<bool(QByteArrayView)>& write) { return data.isEmpty() || write(data); });
@@ -315,9 +318,11 @@ bool replaceLines(const QString& path, const QList<QByteArray>& lines) {
 }
 
 bool appendFileLines(const QString& source, const QString& target) {
-    // Read the source first, so a missing or unreadable source leaves the
-    // target exactly as it was.
+    // A missing source leaves the target alone, not even opened; one that
+    // fails part-way is cut back out of it.
     constexpr qsizetype kFlushAt = 1 << 20;
+    if (!exists(source))
+        return false;
     return appendAllOrNothing(target, [&](const std::function<bool(QByteArrayView)>& write) {
         QByteArray pending;
         pending.reserve(kFlushAt + 4096);
