@@ -48,11 +48,16 @@ void versioncheck(State& st, Services& sv, const QString& stored) {
     if (stored == st.version)
         return;
     sv.message(versionmessage(stored, st.version));
+    {
+        const files::ExclusiveLock lock(lockpath(sv));
+        readbaklog(st, sv);
+        appendmsnlog(st, sv);
+    }
+    // The version is stamped only once the rebuild is done: a rebuild cut off
+    // after it moved the history aside runs again at the next start, instead
+    // of leaving the history in "msnlog.bak", which nothing reads.
     sv.settings().write(u"ini"_qs, u"path"_qs, sv.programdir());
     sv.settings().write(u"user"_qs, u"verreg"_qs, st.version);
-    const files::ExclusiveLock lock(lockpath(sv));
-    readbaklog(st, sv);
-    appendmsnlog(st, sv);
 }
 
 void startfilesteps(State& st, Services& sv) {

@@ -231,9 +231,13 @@ private slots:
                     for (const QByteArray& l : logLines)
                         QVERIFY2(archived.contains(l), qPrintable(u"log line lost after "_qs + inject));
                 }
-                // A restart finishes the work: each new connection once.
+                // A restart finishes the work: each new connection once, and
+                // after a rebuild the archive's connections too.
                 QCOMPARE(run(home, reportBinary(), kReport), 0);
                 const QByteArray after = readBytes(home.file(u"msnlog.txt"_qs));
+                if (rebuild)
+                    for (const QByteArray& time : {QByteArray("(\x81\x40) 10:00:00"), QByteArray("(\x81\x40) 10:10:00")})
+                        QVERIFY2(after.count(time) == 1, qPrintable(u"rebuild lost after "_qs + inject));
                 for (int c = 2; c < 6; ++c) {
                     const QByteArray time = "(\x81\x40) " + QByteArray::number(10 + c / 6).rightJustified(2, '0') +
                                             ':' + QByteArray::number((c % 6) * 10).rightJustified(2, '0') + ":00";
