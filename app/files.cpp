@@ -2,6 +2,7 @@
 
 #include "app/codec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -347,16 +348,22 @@ bool exists(const QString& path) {
     return ::stat(native(path).constData(), &st) == 0;
 }
 
-qint64 sizeOf(const QString& path)
-{
+void removeStaleTemporaries(const QString& path) {
+    const QFileInfo target(path);
+    QDir dir = target.absoluteDir();
+    const QStringList stale = dir.entryList({u"."_qs + target.fileName() + u".tmp.*"_qs}, QDir::Files | QDir::Hidden);
+    for (const QString& name : stale)
+        ::unlink(native(dir.filePath(name)).constData());
+}
+
+qint64 sizeOf(const QString& path) {
     struct stat st {};
     if (::stat(native(path).constData(), &st) != 0)
         return -1;
     return st.st_size;
 }
 
-bool holdsExactly(const QString& path, const QList<QByteArray>& lines)
-{
+bool holdsExactly(const QString& path, const QList<QByteArray>& lines) {
     // The lines were read from this file with their ends taken off; only when
     // every one of them ended in CR LF does the size come out this way.
     qint64 expected = 0;

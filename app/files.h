@@ -57,6 +57,10 @@ bool replaceLines(const QString& path, const QList<QByteArray>& lines);
 // Fails when the source cannot be read completely.
 bool appendFileLines(const QString& source, const QString& target);
 
+// Removes what a replaceLines of `path` cut off by a crash left behind: its
+// hidden temporary files. Call it only while no replace of `path` can run.
+void removeStaleTemporaries(const QString& path);
+
 bool exists(const QString& path);
 
 // The size of the file in bytes, -1 when it cannot be seen.

@@ -62,6 +62,9 @@ void versioncheck(State& st, Services& sv, const QString& stored) {
 
 void startfilesteps(State& st, Services& sv) {
     const files::ExclusiveLock lock(lockpath(sv));
+    // With the lock held no rewrite of the history runs, so a temporary file
+    // of it is what a crash left; it holds nothing the history lacks.
+    files::removeStaleTemporaries(sv.appdir() + u"msnlog.txt"_qs);
     readmodemlog(st, sv);
     appendmsnlog(st, sv);
     backupmodemlog(st, sv);

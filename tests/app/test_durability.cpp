@@ -235,8 +235,11 @@ private slots:
                 // after a rebuild the archive's connections too.
                 QCOMPARE(run(home, reportBinary(), kReport), 0);
                 const QByteArray after = readBytes(home.file(u"msnlog.txt"_qs));
+                // A temporary file a kill left behind is gone after the restart.
+                QCOMPARE(QDir(home.data()).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files), QStringList());
                 if (rebuild)
-                    for (const QByteArray& time : {QByteArray("(\x81\x40) 10:00:00"), QByteArray("(\x81\x40) 10:10:00")})
+                    for (const QByteArray& time :
+                         {QByteArray("(\x81\x40) 10:00:00"), QByteArray("(\x81\x40) 10:10:00")})
                         QVERIFY2(after.count(time) == 1, qPrintable(u"rebuild lost after "_qs + inject));
                 for (int c = 2; c < 6; ++c) {
                     const QByteArray time = "(\x81\x40) " + QByteArray::number(10 + c / 6).rightJustified(2, '0') +
