@@ -177,12 +177,8 @@ int runReport(const ReportOptions& options, QString& out) {
     refreshcycle(st, sv);
 
     // Both plans for the same period, so the cheaper one is plain to see.
-    State plan1 = st;
-    plan1.ktype = 1;
-    chargeview(plan1);
-    State plan2 = st;
-    plan2.ktype = 2;
-    chargeview(plan2);
+    const ChargeResult plan1 = chargelists(st.daytotal, st.dispyear, st.dispmonth, 1);
+    const ChargeResult plan2 = chargelists(st.daytotal, st.dispyear, st.dispmonth, 2);
 
     Fixed total = 0;
     for (Fixed f : st.daytotal)
@@ -218,8 +214,8 @@ int runReport(const ReportOptions& options, QString& out) {
         o[u"grid"_qs] = grid;
         o[u"messages"_qs] = toJson(sv.messages());
         QJsonObject plans;
-        plans[u"1"_qs] = QJsonObject{{u"list1"_qs, toJson(plan1.List1)}, {u"list2"_qs, toJson(plan1.List2)}};
-        plans[u"2"_qs] = QJsonObject{{u"list1"_qs, toJson(plan2.List1)}, {u"list2"_qs, toJson(plan2.List2)}};
+        plans[u"1"_qs] = QJsonObject{{u"list1"_qs, toJson(plan1.list1)}, {u"list2"_qs, toJson(plan1.list2)}};
+        plans[u"2"_qs] = QJsonObject{{u"list1"_qs, toJson(plan2.list1)}, {u"list2"_qs, toJson(plan2.list2)}};
         o[u"plans"_qs] = plans;
         if (estimate)
             o[u"estimate"_qs] = QJsonObject{{u"seconds"_qs, double(estimatedSeconds) / kFixedOne},
@@ -237,8 +233,8 @@ int runReport(const ReportOptions& options, QString& out) {
     for (const QString& l : st.List2)
         out += l + u'\n';
     out += u'\n';
-    out += u"プラン1 スタンダードプラン: "_qs + plan1.List2.value(plan1.List2.size() - 1) + u'\n';
-    out += u"プラン2 バリュー２０: "_qs + plan2.List2.value(plan2.List2.size() - 1) + u'\n';
+    out += u"プラン1 スタンダードプラン: "_qs + plan1.list2.value(plan1.list2.size() - 1) + u'\n';
+    out += u"プラン2 バリュー２０: "_qs + plan2.list2.value(plan2.list2.size() - 1) + u'\n';
     if (estimate)
         out += u"見込み: "_qs + durtext(estimatedSeconds) + u"  $"_qs + moneytext(estimate->total) + u'\n';
     return 0;

@@ -54,9 +54,16 @@ qint64 roundHalfAway(double value) {
     return static_cast<qint64>(std::round(value));
 }
 
-Fixed timeseconds(QStringView hh, QStringView mm, QStringView ss) {
-    const double s = 3600.0 * numval(hh) + 60.0 * numval(mm) + numval(ss);
-    return static_cast<Fixed>(std::llround(s * kFixedOne));
+std::optional<int> digitvalue(QStringView field) {
+    if (field.isEmpty() || field.size() > 9)
+        return std::nullopt;
+    int value = 0;
+    for (QChar c : field) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
 }
 
 bool alldigits(QStringView text) {

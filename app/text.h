@@ -25,8 +25,9 @@ std::optional<qint16> toint16(QStringView text);
 // Rounds half away from zero (display rounding, not the banker's rounding above).
 qint64 roundHalfAway(double value);
 
-// Seconds of a time "HH:MM:SS" given as its three fields, each read by numval.
-Fixed timeseconds(QStringView hh, QStringView mm, QStringView ss);
+// The value of a field of plain decimal digits (at most nine), or nullopt when
+// it is empty or holds anything else: the date and time fields of a history line.
+std::optional<int> digitvalue(QStringView field);
 
 // True when every character of the text is an ASCII digit and there is one.
 bool alldigits(QStringView text);

@@ -25,15 +25,7 @@ std::optional<int> clockfield(QStringView field) {
         field = field.mid(1);
     while (!field.isEmpty() && field.back() == u' ')
         field.chop(1);
-    if (field.isEmpty())
-        return std::nullopt;
-    int value = 0;
-    for (QChar c : field) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
+    return digitvalue(field);
 }
 
 // Seconds of the HH:MM:SS that starts at `at`.
@@ -121,19 +113,8 @@ private:
 // The numeric value of a date field. History lines hold plain digits there,
 // read directly; anything else takes the general reading of a number.
 double fieldvalue(QStringView field) {
-    if (!field.isEmpty() && field.size() <= 4) {
-        int value = 0;
-        bool digits = true;
-        for (QChar c : field) {
-            if (c < u'0' || c > u'9') {
-                digits = false;
-                break;
-            }
-            value = value * 10 + (c.unicode() - u'0');
-        }
-        if (digits)
-            return value;
-    }
+    if (const std::optional<int> digits = digitvalue(field))
+        return *digits;
     return numval(field);
 }
 

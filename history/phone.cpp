@@ -43,13 +43,10 @@ std::optional<PhoneFields> phonefields(QStringView line) {
     int value[9];
     for (int k = 0; k < 9; ++k) {
         const QStringView field = fromEnd(line, kFields[k].fromEnd, kFields[k].length);
-        if (!alldigits(field))
+        const std::optional<int> v = digitvalue(field);
+        if (!v)
             return std::nullopt;
-        // Digits only, so this is the field's numeric value.
-        int v = 0;
-        for (QChar c : field)
-            v = v * 10 + (c.unicode() - u'0');
-        value[k] = v;
+        value[k] = *v;
     }
     PhoneFields f;
     f.date = value[0] * 10000 + value[1] * 100 + value[2];

@@ -24,3 +24,13 @@ QByteArray cp932Lines(const QStringList& lines) {
         out += encodeCp932(l) + "\r\n";
     return out;
 }
+
+QList<QByteArray> splitLines(const QByteArray& bytes) {
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray& l : lines)
+        if (l.endsWith('\r'))
+            l.chop(1);
+    return lines;
+}

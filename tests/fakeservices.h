@@ -61,6 +61,10 @@ private:
 // The lines in CP932, each followed by CR LF: how this program's files look.
 QByteArray cp932Lines(const QStringList& lines);
 
+// The lines of the bytes as the program splits them: a line ends at CR LF or
+// LF, a last line without an end counts.
+QList<QByteArray> splitLines(const QByteArray& bytes);
+
 // Writes raw bytes to a file, replacing it.
 bool writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);

@@ -75,13 +75,7 @@ private slots:
 
         for (const QString& m : sv.messageTexts())
             QVERIFY2(kOwnMessages.contains(m), qPrintable(m));
-        // The lines of the file, as the program splits them (CR LF or LF).
-        QList<QByteArray> lines = bytes.split('\n');
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        for (QByteArray& l : lines)
-            if (l.endsWith('\r'))
-                l.chop(1);
+        const QList<QByteArray> lines = splitLines(bytes);
         if (file == 0) {
             // Archived byte for byte with CR LF, then deleted.
             QByteArray archived;

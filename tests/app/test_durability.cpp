@@ -20,16 +20,6 @@ namespace {
 
 const QString kNumber = u"0120123456"_qs;
 
-QList<QByteArray> splitLines(const QByteArray& bytes) {
-    QList<QByteArray> lines = bytes.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QByteArray& l : lines)
-        if (l.endsWith('\r'))
-            l.chop(1);
-    return lines;
-}
-
 // The modem log lines of `count` connections of ten minutes on 2 May 1997.
 QStringList modemLog(int first, int count) {
     QStringList lines;

@@ -146,15 +146,13 @@ private slots:
         QVERIFY(o[u"estimate"_qs].isNull());
     }
 
-    void aBadArgumentExitsWithTwoAndTouchesNoFile_data()
-    {
+    void aBadArgumentExitsWithTwoAndTouchesNoFile_data() {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("an unknown argument") << QStringList{u"--frobnicate"_qs};
         QTest::newRow("a malformed date") << QStringList{u"--report"_qs, u"--today"_qs, u"yesterday"_qs};
         QTest::newRow("a malformed month") << QStringList{u"--report"_qs, u"--month"_qs, u"April"_qs};
     }
-    void aBadArgumentExitsWithTwoAndTouchesNoFile()
-    {
+    void aBadArgumentExitsWithTwoAndTouchesNoFile() {
         QFETCH(QStringList, args);
         QTemporaryDir empty;
         QProcess p;
@@ -171,8 +169,7 @@ private slots:
         QCOMPARE(QDir(empty.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
-    void versionAndHelpPrintAndExitWithZero()
-    {
+    void versionAndHelpPrintAndExitWithZero() {
         QProcess p;
         p.start(QString::fromUtf8(DOZU_BINARY), {u"--version"_qs});
         QVERIFY(p.waitForFinished(30000));

@@ -51,10 +51,15 @@ private slots:
             QCOMPARE(int(*r), value);
     }
 
-    void timeseconds() {
-        QCOMPARE(::timeseconds(u"21", u"03", u"15"), fixedSeconds(21 * 3600 + 3 * 60 + 15));
-        QCOMPARE(::timeseconds(u"00", u"00", u"00"), Fixed(0));
-        QCOMPARE(::timeseconds(u"23", u"59", u"59"), fixedSeconds(86399));
+    void digitvalue() {
+        QCOMPARE(::digitvalue(u"1997"), std::optional<int>(1997));
+        QCOMPARE(::digitvalue(u"05"), std::optional<int>(5));
+        QCOMPARE(::digitvalue(u"00"), std::optional<int>(0));
+        QVERIFY(!::digitvalue(u""));
+        QVERIFY(!::digitvalue(u" 5"));
+        QVERIFY(!::digitvalue(u"1a"));
+        QVERIFY(!::digitvalue(u"１２"));
+        QVERIFY(!::digitvalue(u"1234567890"));
     }
 
     void durtext_data() {
