@@ -3,7 +3,7 @@
 // becomes a line on standard error (and is kept for the report), the date can
 // be fixed, the file dialog is never answered.
 
-#include "app/services.h"
+#include "core/services.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "app/files.h"
+#include "core/files.h"
 
 #include "billing/charge.h"
 #include "billing/daysum.h"

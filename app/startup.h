@@ -2,8 +2,8 @@
 // The spine: settings load with the version check, the file steps of the start
 // sequence, and the refresh cycle that every activation of the main window runs.
 
-#include "app/services.h"
-#include "app/state.h"
+#include "core/services.h"
+#include "core/state.h"
 
 #include <functional>
 

@@ -2,8 +2,8 @@
 // the largest other-program history (10000 lines), next to the time it takes
 // only to read and decode the same two files. Prints both and their ratio.
 
-#include "app/codec.h"
-#include "app/files.h"
+#include "core/codec.h"
+#include "core/files.h"
 #include "billing/daysum.h"
 #include "billing/period.h"
 

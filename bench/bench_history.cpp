@@ -3,9 +3,9 @@
 // 100 MB log, the de-duplication and the load of the history, and the strike of
 // another program's connections. Prints medians and their ratios.
 
-#include "app/codec.h"
-#include "app/files.h"
-#include "app/services.h"
+#include "core/codec.h"
+#include "core/files.h"
+#include "core/services.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
 #include "history/phone.h"

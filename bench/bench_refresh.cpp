@@ -4,8 +4,8 @@
 // 100 MB for the rebuild. Each step's median beside the time to only read and
 // decode the same files; then the growth of each step with its input.
 
-#include "app/codec.h"
-#include "app/files.h"
+#include "core/codec.h"
+#include "core/files.h"
 #include "app/startup.h"
 #include "billing/charge.h"
 #include "billing/daysum.h"

@@ -2,8 +2,8 @@
 // bare Qt window with a table and two lists of the same size; and the peak
 // memory of both. Each run is a fresh process on the offscreen platform.
 
-#include "app/codec.h"
-#include "app/files.h"
+#include "core/codec.h"
+#include "core/files.h"
 #include "app/startup.h"
 #include "support_bench.h"
 #include "support_historydata.h"

@@ -2,7 +2,7 @@
 // What every benchmark needs: services without a window, a median timer and
 // the peak memory of the process.
 
-#include "app/services.h"
+#include "core/services.h"
 
 #include <QStringList>
 #include <functional>

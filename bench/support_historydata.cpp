@@ -1,7 +1,7 @@
 #include "support_historydata.h"
 
-#include "app/codec.h"
-#include "app/text.h"
+#include "core/codec.h"
+#include "core/text.h"
 
 #include <QRandomGenerator>
 #include <QString>

@@ -2,7 +2,7 @@
 // Tariffs and the two summary lists: the connected time with the time left or
 // over the allowance, and the month's charge in US dollars.
 
-#include "app/state.h"
+#include "core/state.h"
 #include "billing/money.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 // Connected seconds of every day of the billing period.
 
-#include "app/state.h"
+#include "core/state.h"
 #include "billing/period.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 // The cells of the day table in its two layouts.
 
-#include "app/state.h"
+#include "core/state.h"
 
 GridLayout grid1col(qint16 start, const std::array<Fixed, 32>& daytotal);
 GridLayout grid2col(qint16 start, const std::array<Fixed, 32>& daytotal);

@@ -3,7 +3,7 @@
 // display month to the day before the start day of the month after it, and is
 // named by its display month.
 
-#include "app/state.h"
+#include "core/state.h"
 
 #include <QDate>
 

@@ -1,6 +1,6 @@
 #include "history/archive.h"
 
-#include "app/files.h"
+#include "core/files.h"
 #include "history/modemlog.h"
 
 void backupmodemlog(State& st, Services& sv) {

@@ -1,8 +1,8 @@
 #pragma once
 // The archive of every modem log read, "modemlog.bak", and the rebuild from it.
 
-#include "app/services.h"
-#include "app/state.h"
+#include "core/services.h"
+#include "core/state.h"
 
 void backupmodemlog(State& st, Services& sv);
 void readbaklog(State& st, Services& sv);

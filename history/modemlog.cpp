@@ -1,7 +1,7 @@
 #include "history/modemlog.h"
 
-#include "app/codec.h"
-#include "app/files.h"
+#include "core/codec.h"
+#include "core/files.h"
 
 #include <cstring>
 #include <string.h>

@@ -1,8 +1,8 @@
 #pragma once
 // Reading the modem log: the scanning machine and the step that runs it.
 
-#include "app/services.h"
-#include "app/state.h"
+#include "core/services.h"
+#include "core/state.h"
 
 struct ScanResult {
     QList<ConnRecord> records; // at most kConnlogCapacity

@@ -1,8 +1,8 @@
 #pragma once
 // The connection history file "msnlog.txt".
 
-#include "app/services.h"
-#include "app/state.h"
+#include "core/services.h"
+#include "core/state.h"
 
 #include <QByteArray>
 #include <QList>

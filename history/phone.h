@@ -1,9 +1,9 @@
 #pragma once
 // The other communication program's history file.
 
-#include "app/services.h"
-#include "app/state.h"
-#include "app/text.h"
+#include "core/services.h"
+#include "core/state.h"
+#include "core/text.h"
 
 #include <QList>
 #include <QStringList>

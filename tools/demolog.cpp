@@ -3,9 +3,9 @@
 // without touching their own files. Usage: demolog DIR (the log goes to
 // DIR/modemlog.txt; the settings are those of $XDG_CONFIG_HOME).
 
-#include "app/codec.h"
-#include "app/files.h"
-#include "app/settings.h"
+#include "core/codec.h"
+#include "core/files.h"
+#include "core/settings.h"
 
 #include <QCoreApplication>
 #include <QDate>

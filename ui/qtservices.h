@@ -2,7 +2,7 @@
 // The platform services on Qt: message boxes, the file-open dialog, the help
 // viewer, the settings store and the program directory.
 
-#include "app/services.h"
+#include "core/services.h"
 
 #include <QPointer>
 #include <QWidget>

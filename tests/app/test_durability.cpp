@@ -3,7 +3,7 @@
 // flush, rename and delete, a second copy running at once, and a full or
 // read-only directory. These run the real program in its report mode.
 
-#include "app/codec.h"
+#include "core/codec.h"
 #include "fakeservices.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 // only gains the whole modem log, no line of the modem log is lost, no
 // temporary file is left, and a failed rewrite says so.
 
-#include "app/codec.h"
-#include "app/files.h"
+#include "core/codec.h"
+#include "core/files.h"
 #include "fakeservices.h"
 #include "history/archive.h"
 #include "history/modemlog.h"

@@ -1,7 +1,7 @@
 // The report mode: the command line, and one run on a prepared home whose files
 // and printed JSON are checked afterwards.
 
-#include "app/codec.h"
+#include "core/codec.h"
 #include "app/report.h"
 #include "fakeservices.h"
 

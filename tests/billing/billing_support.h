@@ -2,7 +2,7 @@
 // Builders for the billing tests: history lines in the program's own layout and
 // a state holding a chosen period.
 
-#include "app/state.h"
+#include "core/state.h"
 
 // A 61-character history line: the number padded to 30 characters, the date
 // "YYYY.MM.DD", "(　) ", the connect time, "～" and the disconnect time.

@@ -1,4 +1,4 @@
-#include "app/files.h"
+#include "core/files.h"
 #include "billing/daysum.h"
 #include "billing_support.h"
 

@@ -1,6 +1,6 @@
 // Any history and other-program lines: the other program's strike test and the
 // day totals never crash, and every day total is a sane count of seconds.
-#include "app/codec.h"
+#include "core/codec.h"
 #include "billing/daysum.h"
 #include "fuzz_support.h"
 #include "history/phone.h"

@@ -1,6 +1,6 @@
 // Any history file: the de-duplication keeps a subsequence of the input lines,
 // each line once, byte for byte, and a second run changes nothing.
-#include "app/files.h"
+#include "core/files.h"
 #include "fakeservices.h"
 #include "fuzz_support.h"
 #include "history/msnlog.h"

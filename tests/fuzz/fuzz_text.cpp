@@ -1,7 +1,7 @@
 // Any text: the number readers and the duration text never crash and agree with
 // each other; a settings value comes back exactly as written.
-#include "app/settings.h"
-#include "app/text.h"
+#include "core/settings.h"
+#include "core/text.h"
 #include "fuzz_support.h"
 
 #include <QTemporaryDir>

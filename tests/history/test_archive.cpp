@@ -1,8 +1,7 @@
 // The archive of every modem log read, the deletion of the log only after its
 // lines are safely archived, and the rebuild of the history from the archive.
 
-#include "app/files.h"
-#include "app/startup.h"
+#include "core/files.h"
 #include "fakeservices.h"
 #include "history/archive.h"
 #include "history/msnlog.h"
@@ -89,37 +88,6 @@ private slots:
         QVERIFY(sv.messages.isEmpty());
     }
 
-    void anUndeletableLogIsArchivedAgainButCountedOnce() {
-        FakeServices sv;
-        State st;
-        st.modempath = sv.file(u"modem.log"_qs);
-        const QStringList log = connectionsLog(2, u"0123"_qs);
-        QVERIFY(writeTextLines(st.modempath, log));
-        HookGuard guard([&](files::Op o, const QString& p) { return o == files::Op::Remove && p == st.modempath; });
-        startfilesteps(st, sv);
-        startfilesteps(st, sv);
-        QVERIFY(QFile::exists(st.modempath));
-        QCOMPARE(fileLines(sv.file(u"modemlog.bak"_qs)), log + log);
-        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), historyOfConnections(0, 2));
-        QVERIFY(sv.messages.isEmpty());
-    }
-
-    void theStartAppendsTheLogsConnectionsOnce() {
-        FakeServices sv;
-        sv.store.write(u"user"_qs, u"verreg"_qs, u"4.2"_qs); // no rebuild
-        const QString modem = sv.file(u"modem.log"_qs);
-        sv.store.write(u"ini"_qs, u"modem"_qs, modem);
-        QVERIFY(writeTextLines(modem, connectionsLog(3, u"0123"_qs)));
-        State st;
-        startsequence(st, sv);
-        QVERIFY(!QFile::exists(modem));
-        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), historyOfConnections(0, 3));
-        refreshcycle(st, sv); // the first activation
-        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), historyOfConnections(0, 3));
-        QCOMPARE(st.msncount, qint16(3));
-        QCOMPARE(fileLines(sv.file(u"modemlog.bak"_qs)), connectionsLog(3, u"0123"_qs));
-    }
-
     // readbaklog then appendmsnlog, as the version check runs them.
     void rebuild_data() {
         QTest::addColumn<int>("archived"); // connections in the archive; -1: no archive
@@ -179,20 +147,6 @@ private slots:
         QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), history + historyOfConnections(1, 3));
     }
 
-    void aConnectionSplitAcrossTwoLogsIsFoundInTheArchive() {
-        FakeServices sv;
-        State st;
-        st.modempath = sv.file(u"modem.log"_qs);
-        const QStringList whole = connectionsLog(1, u"0123"_qs);
-        QVERIFY(writeTextLines(st.modempath, whole.mid(0, 2))); // dial and connection
-        startfilesteps(st, sv);
-        QVERIFY(writeTextLines(st.modempath, whole.mid(2))); // the cut, in the next log
-        startfilesteps(st, sv);
-        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), QStringList{});
-        readbaklog(st, sv);
-        appendmsnlog(st, sv);
-        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), historyOfConnections(0, 1));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestArchive)

@@ -1,7 +1,7 @@
 // The modem log scan: which lines make a connection record, what the record
 // holds, and when the scan reports that it did not read the whole file.
 
-#include "app/codec.h"
+#include "core/codec.h"
 #include "fakeservices.h"
 #include "history/modemlog.h"
 #include "history_support.h"

@@ -1,8 +1,8 @@
 // The history file: the 61-character line, the all-or-nothing append, the
 // de-duplication that keeps each line's bytes, and the load with its limit.
 
-#include "app/codec.h"
-#include "app/files.h"
+#include "core/codec.h"
+#include "core/files.h"
 #include "fakeservices.h"
 #include "history/msnlog.h"
 #include "history_support.h"

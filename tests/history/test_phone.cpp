@@ -1,8 +1,8 @@
 // The other program's connections: the midpoint rule that strikes history
 // lines, the rewrite that keeps everything else byte for byte, and the load.
 
-#include "app/codec.h"
-#include "app/files.h"
+#include "core/codec.h"
+#include "core/files.h"
 #include "fakeservices.h"
 #include "history/msnlog.h"
 #include "history/phone.h"

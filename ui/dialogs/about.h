@@ -1,8 +1,8 @@
 #pragma once
 // The about window: the program's title, its version and its icon.
 
-#include "app/services.h"
-#include "app/state.h"
+#include "core/services.h"
+#include "core/state.h"
 
 #include <QDialog>
 

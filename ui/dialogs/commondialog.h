@@ -2,7 +2,7 @@
 // The file-open dialog object a window owns while it is open. It keeps the file
 // name between uses: the next use starts from the name the last one returned.
 
-#include "app/services.h"
+#include "core/services.h"
 
 #include <QString>
 

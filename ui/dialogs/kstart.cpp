@@ -1,6 +1,6 @@
 #include "ui/dialogs/kstart.h"
 
-#include "app/text.h"
+#include "core/text.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/dialogs/messages.h"
 #include "ui/fonts.h"

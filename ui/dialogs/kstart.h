@@ -1,8 +1,8 @@
 #pragma once
 // The start day of the billing cycle, 1 to 31.
 
-#include "app/services.h"
-#include "app/state.h"
+#include "core/services.h"
+#include "core/state.h"
 
 #include <QDialog>
 

@@ -2,8 +2,8 @@
 // The modem log path dialog: the path typed or picked in the file dialog is
 // stored by OK, and the file steps then read the log from there.
 
-#include "app/services.h"
-#include "app/state.h"
+#include "core/services.h"
+#include "core/state.h"
 #include "ui/dialogs/commondialog.h"
 
 #include <QDialog>

@@ -2,8 +2,8 @@
 // The other communication program's history file: its connections are left out
 // of the count. OK stores the path typed or picked in the file dialog.
 
-#include "app/services.h"
-#include "app/state.h"
+#include "core/services.h"
+#include "core/state.h"
 #include "ui/dialogs/commondialog.h"
 
 #include <QDialog>

@@ -1,8 +1,8 @@
 #pragma once
 // The subscribed plan: standard (1) or "value 20" (2).
 
-#include "app/services.h"
-#include "app/state.h"
+#include "core/services.h"
+#include "core/state.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "ui/dialogs/telnosel.h"
 
 #include "ui/dialogs/dialogframe.h"
-#include "ui/dialogs/telnolist.h"
+#include "history/telnolist.h"
 #include "ui/twips.h"
 
 #include <QLabel>

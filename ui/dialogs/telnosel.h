@@ -2,8 +2,8 @@
 // The number selection: which one or two dialled numbers are msn's. Only
 // connections to them are counted.
 
-#include "app/services.h"
-#include "app/state.h"
+#include "core/services.h"
+#include "core/state.h"
 
 #include <QDialog>
 #include <array>

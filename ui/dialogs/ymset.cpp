@@ -1,6 +1,6 @@
 #include "ui/dialogs/ymset.h"
 
-#include "app/text.h"
+#include "core/text.h"
 #include "billing/period.h"
 #include "ui/dialogs/arrowfaces.h"
 #include "ui/dialogs/dialogframe.h"

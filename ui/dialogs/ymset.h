@@ -2,8 +2,8 @@
 // The display year and month: which billing period is shown. Arrows step the
 // year (1995 to 2200, wrapping) and the month (1 to 12, wrapping).
 
-#include "app/services.h"
-#include "app/state.h"
+#include "core/services.h"
+#include "core/state.h"
 #include "ui/dialogs/picture.h"
 
 #include <QDialog>

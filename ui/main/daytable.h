@@ -2,7 +2,7 @@
 // The day table of the main window: a read-only grid that shows a GridLayout,
 // its row 0 as the fixed header row and the rest as the day rows.
 
-#include "app/state.h"
+#include "core/state.h"
 
 #include <QTableWidget>
 

@@ -1,6 +1,6 @@
 #include "ui/main/gf3d.h"
 
-#include "ui/main/graphs.h"
+#include "billing/graphs.h"
 #include "ui/main/twipscanvas.h"
 #include "ui/twips.h"
 

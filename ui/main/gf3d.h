@@ -1,7 +1,7 @@
 #pragma once
 // The 3D graph window "ホストグラフ".
 
-#include "app/state.h"
+#include "core/state.h"
 
 #include <QDialog>
 

@@ -13,7 +13,7 @@
 #include "ui/fonts.h"
 #include "ui/main/daytable.h"
 #include "ui/main/gf3d.h"
-#include "ui/main/graphs.h"
+#include "billing/graphs.h"
 #include "ui/main/twipscanvas.h"
 #include "ui/twips.h"
 

@@ -4,8 +4,8 @@
 // Its activation steps (caption, then the refresh cycle) run when it is first
 // shown and each time a modal window it opened returns.
 
-#include "app/services.h"
-#include "app/state.h"
+#include "core/services.h"
+#include "core/state.h"
 
 #include <QMainWindow>
 #include <memory>

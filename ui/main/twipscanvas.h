@@ -2,7 +2,7 @@
 // A white drawing area that paints a list of drawing elements, scaled from
 // twips to pixels, with one-pixel lines. It redraws all on every paint request.
 
-#include "ui/main/graphs.h"
+#include "billing/graphs.h"
 
 #include <QWidget>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "dialogtest.h"
 #include "fakeservices.h"
 
-#include "ui/dialogs/telnolist.h"
+#include "history/telnolist.h"
 #include "ui/dialogs/telnosel.h"
 
 #include <QLabel>

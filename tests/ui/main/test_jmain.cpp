@@ -3,7 +3,7 @@
 
 #include "fakeservices.h"
 
-#include "app/codec.h"
+#include "core/codec.h"
 #include "billing/daytable.h"
 #include "billing/period.h"
 #include "ui/main/daytable.h"

@@ -1,7 +1,7 @@
 // Shift-JIS text: the history line's special characters must round-trip to the
 // exact bytes the old files hold.
 
-#include "app/codec.h"
+#include "core/codec.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "app/files.h"
+#include "core/files.h"
 
-#include "app/codec.h"
+#include "core/codec.h"
 
 #include <QDir>
 #include <QFile>

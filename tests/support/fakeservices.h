@@ -3,7 +3,7 @@
 // the file dialog answers from a queue, the date is fixed, the settings live in
 // memory and the program directory is a fresh temporary directory.
 
-#include "app/services.h"
+#include "core/services.h"
 
 #include <QDate>
 #include <QList>

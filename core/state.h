@@ -2,7 +2,7 @@
 // The program-wide state: one record, owned by main, handed to every step by
 // reference. Names follow the program's own vocabulary.
 
-#include "app/text.h"
+#include "core/text.h"
 
 #include <QByteArray>
 #include <QList>

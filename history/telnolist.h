@@ -1,7 +1,7 @@
 #pragma once
 // The distinct number fields of the loaded history, offered for selection.
 
-#include "app/state.h"
+#include "core/state.h"
 
 // The number field of a history line: its first 30 characters.
 inline constexpr int kNumberFieldWidth = 30;

@@ -2,7 +2,7 @@
 // byte-exact copy and the rename that never replaces. Failures are injected
 // through the hook, the same way later steps are tested.
 
-#include "app/files.h"
+#include "core/files.h"
 #include "fakeservices.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "fakeservices.h"
 
-#include "app/codec.h"
+#include "core/codec.h"
 
 #include <QFile>
 

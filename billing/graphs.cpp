@@ -1,4 +1,4 @@
-#include "ui/main/graphs.h"
+#include "billing/graphs.h"
 
 #include <cmath>
 

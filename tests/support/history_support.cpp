@@ -1,6 +1,6 @@
 #include "history_support.h"
 
-#include "app/codec.h"
+#include "core/codec.h"
 #include "fakeservices.h"
 
 QString logPrefix(const QString& stamp) {

@@ -2,7 +2,7 @@
 // The two graphs as lists of drawing elements in twips, so that drawing and
 // testing share one description. A painter (TwipsCanvas) renders such a list.
 
-#include "app/state.h"
+#include "core/state.h"
 
 #include <QList>
 

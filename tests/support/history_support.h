@@ -1,7 +1,7 @@
 #pragma once
 // Builders for modem log and history lines, shared by the history tests.
 
-#include "app/state.h"
+#include "core/state.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,7 +2,7 @@
 // Everything the steps ask of the platform. The Qt implementation lives in
 // ui/, the console one (report mode) in app/, a recording fake in tests/.
 
-#include "app/settings.h"
+#include "core/settings.h"
 
 #include <QDate>
 #include <QString>

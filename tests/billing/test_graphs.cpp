@@ -1,6 +1,6 @@
 // The bar graph and the 3D graph as lists of drawing elements.
 
-#include "ui/main/graphs.h"
+#include "billing/graphs.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The shared conversions: reading numbers out of texts, rounding into 16 bits,
 // times of day and duration texts.
 
-#include "app/text.h"
+#include "core/text.h"
 
 #include <QtTest>
 

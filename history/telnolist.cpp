@@ -1,4 +1,4 @@
-#include "ui/dialogs/telnolist.h"
+#include "history/telnolist.h"
 
 #include <QSet>
 

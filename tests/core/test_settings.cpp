@@ -1,7 +1,7 @@
 // The settings file: values come back exactly as written, also in a later run,
 // and reading an absent key never creates it.
 
-#include "app/settings.h"
+#include "core/settings.h"
 
 #include <QFile>
 #include <QStandardPaths>
