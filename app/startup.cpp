@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "core/files.h"
+#include "core/programfiles.h"
 
 #include "billing/charge.h"
 #include "billing/daysum.h"
@@ -16,12 +17,6 @@ namespace {
 qint16 readNumber(SettingsStore& store, const QString& section, const QString& key, qint16 fallback) {
     const QString text = store.read(section, key, QString::number(fallback));
     return toint16(text).value_or(fallback);
-}
-
-// The lock file in the program directory that keeps a second running copy from
-// working on the same files at the same time.
-QString lockpath(Services& sv) {
-    return sv.appdir() + u".dozu32.lock"_qs;
 }
 
 } // namespace
@@ -49,7 +44,7 @@ void versioncheck(State& st, Services& sv, const QString& stored) {
         return;
     sv.message(versionmessage(stored, st.version));
     {
-        const files::ExclusiveLock lock(lockpath(sv));
+        const files::ExclusiveLock lock(lockFile(sv));
         readbaklog(st, sv);
         appendmsnlog(st, sv);
     }
@@ -61,10 +56,10 @@ void versioncheck(State& st, Services& sv, const QString& stored) {
 }
 
 void startfilesteps(State& st, Services& sv) {
-    const files::ExclusiveLock lock(lockpath(sv));
+    const files::ExclusiveLock lock(lockFile(sv));
     // With the lock held no rewrite of the history runs, so a temporary file
     // of it is what a crash left; it holds nothing the history lacks.
-    files::removeStaleTemporaries(sv.appdir() + u"msnlog.txt"_qs);
+    files::removeStaleTemporaries(historyFile(sv));
     readmodemlog(st, sv);
     appendmsnlog(st, sv);
     backupmodemlog(st, sv);
@@ -91,7 +86,7 @@ void refreshcycle(State& st, Services& sv) {
         // Cleared first: a step that fails must not make every later
         // activation run the steps again.
         st.refresh = false;
-        const files::ExclusiveLock lock(lockpath(sv));
+        const files::ExclusiveLock lock(lockFile(sv));
         readmodemlog(st, sv);
         appendmsnlog(st, sv);
         backupmodemlog(st, sv);

@@ -2,7 +2,9 @@
 
 #include "app/startup.h"
 #include "billing/daytable.h"
+#include "billing/graphs.h"
 #include "billing/period.h"
+#include "core/programfiles.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/kstart.h"
 #include "ui/dialogs/modemset.h"
@@ -13,7 +15,6 @@
 #include "ui/fonts.h"
 #include "ui/main/daytable.h"
 #include "ui/main/gf3d.h"
-#include "billing/graphs.h"
 #include "ui/main/twipscanvas.h"
 #include "ui/twips.h"
 
@@ -349,7 +350,7 @@ void jmain::showTable() {
 }
 
 void jmain::openHelp() {
-    sv_.showHelp(sv_.appdir() + u"za32daz.HLP"_qs);
+    sv_.showHelp(helpFile(sv_));
 }
 
 void jmain::openGraph3d() {
