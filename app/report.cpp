@@ -62,22 +62,12 @@ struct PeriodDays {
 
 PeriodDays periodDays(const State& st, const QDate& today) {
     PeriodDays p;
-    const int y = int(numval(st.dispyear));
-    const int m = int(numval(st.dispmonth));
-    const QDate first(y, m, 1);
-    const QDate next(st.nextyear, st.nextmonth, 1);
-    if (!first.isValid() || !next.isValid())
-        return p;
-    QList<QDate> days;
-    for (int d = st.start; d <= first.daysInMonth(); ++d)
-        days.append(QDate(y, m, d));
-    for (int d = 1; d < st.start && d <= next.daysInMonth(); ++d)
-        days.append(QDate(st.nextyear, st.nextmonth, d));
+    const QList<PeriodDay> days = perioddays(periodrule(st));
     p.total = int(days.size());
-    for (const QDate& d : days) {
-        if (d <= today)
+    for (const PeriodDay& d : days) {
+        if (d.date <= today)
             ++p.elapsed;
-        if (d == today)
+        if (d.date == today)
             p.containsToday = true;
     }
     return p;
@@ -200,7 +190,7 @@ int runReport(const ReportOptions& options, QString& out) {
         period[u"dispmonth"_qs] = st.dispmonth;
         period[u"nextyear"_qs] = st.nextyear;
         period[u"nextmonth"_qs] = st.nextmonth;
-        period[u"start"_qs] = st.start;
+        period[u"start"_qs] = startday(st.start); // the start day the period was taken with
         o[u"period"_qs] = period;
         QJsonArray totals;
         for (Fixed f : st.daytotal)

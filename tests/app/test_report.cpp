@@ -1,8 +1,8 @@
 // The report mode: the command line, and one run on a prepared home whose files
 // and printed JSON are checked afterwards.
 
-#include "core/codec.h"
 #include "app/report.h"
+#include "core/codec.h"
 #include "fakeservices.h"
 
 #include <QDir>
@@ -31,8 +31,8 @@ class TestReport : public QObject {
 
     // A fresh home: a modem log with one connection of 30 minutes on 15 April
     // 1997, a history line of 1 hour on 10 April, and an other-program line
-    // that strikes nothing.
-    void prepare() {
+    // that strikes nothing. `start` is the stored start day, when there is one.
+    void prepare(const QString& start = QString()) {
         QDir(home.path()).removeRecursively();
         QDir().mkpath(config());
         QDir().mkpath(data());
@@ -49,7 +49,8 @@ class TestReport : public QObject {
         QVERIFY(writeBytes(other, cp932Lines({u"x                             1997.04.11(　) 10:00:00～10:20:00"_qs})));
         const QString ini =
             u"[ini]\nmodem="_qs + modem + u"\nphone="_qs + other + u"\ntelno=\""_qs + kNumber + u"\"\n"_qs;
-        QVERIFY(writeBytes(config() + u"/dadu32raz.ini"_qs, ini.toUtf8()));
+        const QString user = start.isNull() ? QString() : u"[user]\nstart="_qs + start + u"\n"_qs;
+        QVERIFY(writeBytes(config() + u"/dadu32raz.ini"_qs, (ini + user).toUtf8()));
     }
 
     QJsonObject run(const QStringList& args) {
@@ -136,6 +137,32 @@ private slots:
         // With today inside the period: 1.5 hours in 20 of 30 days forecasts 2.25 hours.
         QCOMPARE(o[u"estimate"_qs][u"seconds"_qs].toDouble(), 8100.0);
         QCOMPARE(o[u"estimate"_qs][u"charge"_qs].toDouble(), 12.0 + 0.25 * 5);
+    }
+
+    void aStartDayOutsideTheMonthIsDayOneEverywhere_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QStringList>("args");
+        const QStringList onTheFirst{u"--today"_qs, u"1997-05-01"_qs};
+        const QStringList april{u"--today"_qs, u"1997-04-20"_qs, u"--month"_qs, u"1997-04"_qs};
+        QTest::newRow("start 0, on the 1st of a month") << u"0"_qs << onTheFirst;
+        QTest::newRow("start 0, estimate in April") << u"0"_qs << april;
+        QTest::newRow("start 32, on the 1st of a month") << u"32"_qs << onTheFirst;
+        QTest::newRow("start 32, estimate in April") << u"32"_qs << april;
+        QTest::newRow("start -1, on the 1st of a month") << u"-1"_qs << onTheFirst;
+        QTest::newRow("start -1, estimate in April") << u"-1"_qs << april;
+        QTest::newRow("a start that is no number, on the 1st of a month") << u"abc"_qs << onTheFirst;
+    }
+    void aStartDayOutsideTheMonthIsDayOneEverywhere() {
+        QFETCH(QString, start);
+        QFETCH(QStringList, args);
+        const QStringList command = QStringList{u"--report"_qs, u"--json"_qs} + args;
+        prepare(u"1"_qs);
+        const QJsonObject dayOne = run(command);
+        QVERIFY(!dayOne.isEmpty());
+        prepare(start);
+        const QJsonObject odd = run(command);
+        // Caption, period, totals, lists, table and estimate: all those of day 1.
+        QCOMPARE(odd, dayOne);
     }
 
     void aPeriodThatDoesNotHoldTodayHasNoEstimate() {
