@@ -51,8 +51,11 @@ void versioncheck(State& st, Services& sv, const QString& stored) {
 void startfilesteps(State& st, Services& sv) {
     const files::ExclusiveLock lock(lockFile(sv));
     // With the lock held no rewrite of the history runs, so a temporary file
-    // of it is what a crash left; it holds nothing the history lacks.
+    // of it is what a crash left; it holds nothing the history lacks. The
+    // same holds for the records of what the modem log carries over.
     files::removeStaleTemporaries(historyFile(sv));
+    files::removeStaleTemporaries(openConnectionFile(sv));
+    files::removeStaleTemporaries(progressFile(sv));
     readmodemlog(st, sv);
     appendmsnlog(st, sv);
     backupmodemlog(st, sv);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,12 +178,27 @@ void setFailHook(FailHook h) {
 }
 
 ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView line)>& line) {
+    return forEachLineIn(path, LineRange{}, line);
+}
+
+ReadEnd forEachLineIn(const QString& path, const LineRange& range, const std::function<bool(QByteArrayView line)>& line,
+                      qint64* endOffset) {
+    qint64 delivered = range.from; // the offset after the last line handed on
+    auto finish = [&](ReadEnd r) {
+        if (endOffset)
+            *endOffset = delivered;
+        return r;
+    };
     Fd f = openFile(path, O_RDONLY);
     if (!f.valid())
-        return ReadEnd::Failed;
+        return finish(ReadEnd::Failed);
     struct stat st {};
     if (::fstat(f.get(), &st) != 0 || S_ISDIR(st.st_mode))
-        return ReadEnd::Failed;
+        return finish(ReadEnd::Failed);
+    if (range.from > 0 && ::lseek(f.get(), range.from, SEEK_SET) != range.from)
+        return finish(ReadEnd::Failed);
+    // Bytes still to read before `to`; unbounded without it.
+    qint64 left = range.to < 0 ? std::numeric_limits<qint64>::max() : range.to - range.from;
 
     constexpr qsizetype kChunk = 1 << 20;
     QByteArray buffer;
@@ -190,13 +206,14 @@ ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView
     qsizetype begin = 0; // start of the unfinished line in buffer
     qsizetype end = 0;   // end of valid data in buffer
 
-    auto deliver = [&](const char* p, qsizetype n) {
+    auto deliver = [&](const char* p, qsizetype n, qsizetype length) {
         if (n > 0 && p[n - 1] == '\r')
             --n;
+        delivered += length;
         return line(QByteArrayView(p, n));
     };
 
-    for (;;) {
+    while (left > 0) {
         if (begin > 0 && begin == end) {
             begin = end = 0;
         } else if (begin > 0 && end == buffer.size()) {
@@ -207,15 +224,17 @@ ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView
         if (end == buffer.size())
             buffer.resize(buffer.size() * 2); // one very long line
         if (failing(Op::Read, path))
-            return ReadEnd::Failed;
+            return finish(ReadEnd::Failed);
+        const qint64 room = std::min<qint64>(buffer.size() - end, left);
         ssize_t n;
         do {
-            n = ::read(f.get(), buffer.data() + end, static_cast<size_t>(buffer.size() - end));
+            n = ::read(f.get(), buffer.data() + end, static_cast<size_t>(room));
         } while (n < 0 && errno == EINTR);
         if (n < 0)
-            return ReadEnd::Failed;
+            return finish(ReadEnd::Failed);
         if (n == 0)
             break;
+        left -= n;
         const qsizetype scanFrom = end;
         end += n;
         const char* base = buffer.constData();
@@ -225,16 +244,18 @@ ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView
             if (!hit)
                 break;
             const qsizetype nl = static_cast<const char*>(hit) - base;
-            if (!deliver(base + begin, nl - begin))
-                return ReadEnd::Stopped;
+            if (!deliver(base + begin, nl - begin, nl + 1 - begin))
+                return finish(ReadEnd::Stopped);
             begin = nl + 1;
             pos = begin;
         }
     }
-    if (end > begin && !deliver(buffer.constData() + begin, end - begin))
-        return ReadEnd::Stopped;
+    if (range.to >= 0 && left > 0)
+        return finish(ReadEnd::Failed); // the file is shorter than the range
+    if (end > begin && !range.wholeLinesOnly && !deliver(buffer.constData() + begin, end - begin, end - begin))
+        return finish(ReadEnd::Stopped);
     f.close();
-    return ReadEnd::Completed;
+    return finish(ReadEnd::Completed);
 }
 
 bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines) {
@@ -334,7 +355,7 @@ bool replaceLines(const QString& path, const QList<QByteArray>& lines) {
     return true;
 }
 
-bool appendFileLines(const QString& source, const QString& target) {
+bool appendFileLines(const QString& source, const QString& target, const LineRange& range) {
     // A missing source leaves the target alone, not even opened; one that
     // fails part-way is cut back out of it.
     constexpr qsizetype kFlushAt = 1 << 20;
@@ -344,7 +365,7 @@ bool appendFileLines(const QString& source, const QString& target) {
         QByteArray pending;
         pending.reserve(kFlushAt + 4096);
         bool writeOk = true;
-        const ReadEnd r = forEachLine(source, [&](QByteArrayView line) {
+        const ReadEnd r = forEachLineIn(source, range, [&](QByteArrayView line) {
             pending.append(line.data(), line.size());
             pending.append("\r\n", 2);
             if (pending.size() >= kFlushAt) {
@@ -357,6 +378,37 @@ bool appendFileLines(const QString& source, const QString& target) {
             return false;
         return pending.isEmpty() || write(pending);
     });
+}
+
+Writers writersOf(const QString& path) {
+    Fd f = openFile(path, O_RDONLY);
+    if (!f.valid())
+        return Writers::Unknown;
+    // A read lease is granted only while no descriptor of the file is open
+    // for writing, in any process. It is given back at once.
+    if (::fcntl(f.get(), F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(f.get(), F_SETLEASE, F_UNLCK);
+        return Writers::None;
+    }
+    return errno == EAGAIN ? Writers::Some : Writers::Unknown;
+}
+
+bool removeIfDone(const QString& path, qint64 size) {
+    Fd f = openFile(path, O_RDONLY);
+    if (!f.valid())
+        return false;
+    // Held while the file goes: a writer that opens it meanwhile waits until
+    // the lease is given back, and by then the file is no longer there.
+    const bool leased = ::fcntl(f.get(), F_SETLEASE, F_RDLCK) == 0;
+    if (!leased && errno == EAGAIN)
+        return false; // someone still writes to it
+    struct stat st {};
+    bool removed = false;
+    if (::fstat(f.get(), &st) == 0 && st.st_size == size)
+        removed = removeFile(path);
+    if (leased)
+        ::fcntl(f.get(), F_SETLEASE, F_UNLCK);
+    return removed;
 }
 
 bool exists(const QString& path) {

@@ -31,6 +31,20 @@ enum class ReadEnd {
 // view is valid only during the call. Returning false from `line` stops.
 ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView line)>& line);
 
+// A part of a file by byte offsets: [from, to), `to` -1 for the end of the
+// file. With `wholeLinesOnly` a last piece without its line end is left out
+// (a writer may be in the middle of it).
+struct LineRange {
+    qint64 from = 0;
+    qint64 to = -1;
+    bool wholeLinesOnly = false;
+};
+
+// forEachLine over a range; `*endOffset` gets the offset after the last line
+// handed on. A range past the end of the file fails.
+ReadEnd forEachLineIn(const QString& path, const LineRange& range, const std::function<bool(QByteArrayView line)>& line,
+                      qint64* endOffset = nullptr);
+
 // Reads every line, raw. Fails (leaving `lines` empty) when the file cannot be
 // read or holds more than `maxLines` lines (no limit when negative).
 bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines = -1);
@@ -57,7 +71,18 @@ bool replaceLines(const QString& path, const QList<QByteArray>& lines);
 // CR LF; the target is created when missing. All or nothing, and a last line
 // without its end is ended first, like appendLines.
 // Fails when the source cannot be read completely.
-bool appendFileLines(const QString& source, const QString& target);
+// Only the lines of `range` are copied, split exactly as forEachLineIn splits them.
+bool appendFileLines(const QString& source, const QString& target, const LineRange& range = {});
+
+// Whether some process holds the file open for writing. Unknown where the
+// file system cannot tell (no leases there, or a file of another user).
+enum class Writers { None, Some, Unknown };
+Writers writersOf(const QString& path);
+
+// Removes the file only when it is `size` bytes long and no process holds it
+// open for writing (as far as the file system can tell), so that nothing a
+// writer added after it was read goes with it. True when it was removed.
+bool removeIfDone(const QString& path, qint64 size);
 
 // Removes what a replaceLines of `path` cut off by a crash left behind: its
 // hidden temporary files. Call it only while no replace of `path` can run.

@@ -10,6 +10,12 @@ inline constexpr char16_t kHistoryFileName[] = u"msnlog.txt";
 inline constexpr char16_t kArchiveFileName[] = u"modemlog.bak";
 inline constexpr char16_t kSetAsideFileName[] = u"msnlog.bak"; // the history a rebuild set aside
 inline constexpr char16_t kHelpFileName[] = u"za32daz.HLP";
+// The connection still open at the end of the modem log read last; present
+// only while one is open.
+inline constexpr char16_t kOpenConnectionFileName[] = u"modemlog.open";
+// How far a modem log taken aside has been read, archived and carried over;
+// present only until that log is gone.
+inline constexpr char16_t kProgressFileName[] = u"modemlog.pos";
 inline constexpr char16_t kLockFileName[] = u".dozu32.lock";
 
 inline QString historyFile(Services& sv) {
@@ -23,6 +29,12 @@ inline QString setAsideFile(Services& sv) {
 }
 inline QString helpFile(Services& sv) {
     return sv.appdir() + QString::fromUtf16(kHelpFileName);
+}
+inline QString openConnectionFile(Services& sv) {
+    return sv.appdir() + QString::fromUtf16(kOpenConnectionFileName);
+}
+inline QString progressFile(Services& sv) {
+    return sv.appdir() + QString::fromUtf16(kProgressFileName);
 }
 // The lock that keeps a second running copy from working on the same files at
 // the same time.
