@@ -1,5 +1,6 @@
 #include "app/report.h"
 
+#include "app/caption.h"
 #include "app/consoleservices.h"
 #include "app/startup.h"
 #include "billing/charge.h"
@@ -25,10 +26,6 @@ std::optional<QDate> parseDate(const QString& text) {
     if (!d.isValid())
         return std::nullopt;
     return d;
-}
-
-QString caption(const State& st) {
-    return u"Dozu32 For msn ["_qs + st.dispyear + u"年 "_qs + st.dispmonth + u"月分]"_qs;
 }
 
 QString padRight(const QString& text, int width) {
@@ -224,7 +221,7 @@ int runReport(const ReportOptions& options, QString& out) {
 
     if (options.json) {
         QJsonObject o;
-        o[u"caption"_qs] = caption(st);
+        o[u"caption"_qs] = mainCaption(st);
         QJsonObject period;
         period[u"dispyear"_qs] = st.dispyear;
         period[u"dispmonth"_qs] = st.dispmonth;
@@ -266,7 +263,7 @@ int runReport(const ReportOptions& options, QString& out) {
         return 0;
     }
 
-    out = caption(st) + u"\n\n"_qs + gridText(st.grid) + u'\n';
+    out = mainCaption(st) + u"\n\n"_qs + gridText(st.grid) + u'\n';
     for (const QString& l : st.List1)
         out += l + u'\n';
     out += u'\n';
