@@ -45,22 +45,6 @@ QString gridText(const GridLayout& grid) {
     return out;
 }
 
-// The dates of the period on display, in order: from the start day to the end
-// of the display month, then from the 1st of the month after it up to the day
-// before the start day. A display month that is no date gives none.
-QList<QDate> perioddates(const State& st) {
-    QList<QDate> days;
-    const QDate first(int(numval(st.dispyear)), int(numval(st.dispmonth)), 1);
-    const QDate next(st.nextyear, st.nextmonth, 1);
-    if (!first.isValid() || !next.isValid())
-        return days;
-    for (int d = st.start; d <= first.daysInMonth(); ++d)
-        days.append(first.addDays(d - 1));
-    for (int d = 1; d < st.start && d <= next.daysInMonth(); ++d)
-        days.append(next.addDays(d - 1));
-    return days;
-}
-
 // Whole seconds of a duration; the history holds only whole seconds, so this
 // never rounds in practice.
 qint64 wholeseconds(Fixed f) {
@@ -73,7 +57,7 @@ struct Figures {
     ChargeResult current; // under the plan in the settings
     ChargeResult plan1;
     ChargeResult plan2;
-    QList<QDate> dates;
+    QList<PeriodDay> days; // none when the display month is no date
     std::optional<ChargeResult> estimate;
     Fixed estimatedSeconds = 0;
     QStringList notes;
@@ -85,12 +69,15 @@ Figures figures(const State& st, const QDate& today) {
     // Both plans for the same period, so the cheaper one is plain to see.
     f.plan1 = chargelists(st.daytotal, st.dispyear, st.dispmonth, 1);
     f.plan2 = chargelists(st.daytotal, st.dispyear, st.dispmonth, 2);
-    f.dates = perioddates(st);
-    const qsizetype elapsed = std::count_if(f.dates.begin(), f.dates.end(), [&](const QDate& d) { return d <= today; });
-    if (f.dates.contains(today)) {
+    f.days = perioddays(periodrule(st));
+    const auto elapsed =
+        std::count_if(f.days.begin(), f.days.end(), [&](const PeriodDay& d) { return d.date <= today; });
+    const bool holdsToday =
+        std::any_of(f.days.begin(), f.days.end(), [&](const PeriodDay& d) { return d.date == today; });
+    if (holdsToday) {
         // Whole seconds, rounded: the estimate is a forecast, not a measurement.
         const Fixed total = f.current.seconds;
-        const qint64 days = f.dates.size();
+        const qint64 days = f.days.size();
         f.estimatedSeconds = (total * days + elapsed * kFixedOne / 2) / (elapsed * kFixedOne) * kFixedOne;
         f.estimate = computecharge(f.estimatedSeconds, st.dispyear, st.dispmonth, st.ktype);
     }
@@ -114,10 +101,10 @@ QStringList modemlognotes(const QString& path) {
     return {u"no modem log (nothing new since it was archived, or a wrong path): "_qs + path};
 }
 
-QJsonValue isodate(const QList<QDate>& dates, bool last) {
-    if (dates.isEmpty())
+QJsonValue isodate(const QList<PeriodDay>& days, bool last) {
+    if (days.isEmpty())
         return QJsonValue::Null;
-    return (last ? dates.last() : dates.first()).toString(Qt::ISODate);
+    return (last ? days.last() : days.first()).date.toString(Qt::ISODate);
 }
 
 QJsonArray toJson(const QStringList& list) {
@@ -135,9 +122,9 @@ QString jsonReport(const State& st, const ConsoleServices& sv, const Figures& f)
     period[u"dispmonth"_qs] = st.dispmonth;
     period[u"nextyear"_qs] = st.nextyear;
     period[u"nextmonth"_qs] = st.nextmonth;
-    period[u"start"_qs] = st.start;
-    period[u"first"_qs] = isodate(f.dates, false);
-    period[u"last"_qs] = isodate(f.dates, true);
+    period[u"start"_qs] = startday(st.start); // the start day the period was taken with
+    period[u"first"_qs] = isodate(f.days, false);
+    period[u"last"_qs] = isodate(f.days, true);
     o[u"period"_qs] = period;
     QJsonArray totals;
     for (Fixed t : st.daytotal)
@@ -188,9 +175,9 @@ QString textReport(const State& st, const Figures& f) {
 // "1997-04-01..1997-04-30 合計 1時間30分00秒 残り 30分00秒 $12.00": short
 // enough for a status bar, in the words of the lists.
 QString onelineReport(const State& st, const Figures& f) {
-    QString out = f.dates.isEmpty()
+    QString out = f.days.isEmpty()
                       ? st.dispyear + u"年 "_qs + st.dispmonth + u"月分"_qs
-                      : f.dates.first().toString(Qt::ISODate) + u".."_qs + f.dates.last().toString(Qt::ISODate);
+                      : f.days.first().date.toString(Qt::ISODate) + u".."_qs + f.days.last().date.toString(Qt::ISODate);
     out += u" 合計 "_qs + durtext(f.current.seconds);
     if (f.current.over != 0)
         out += u" ｵｰﾊﾞ "_qs + durtext(f.current.over);
@@ -205,10 +192,10 @@ QString onelineReport(const State& st, const Figures& f) {
 QString csvReport(const State& st, const Figures& f) {
     QString out = u"date,seconds,running_seconds\n"_qs;
     Fixed running = 0;
-    for (const QDate& d : f.dates) {
-        const Fixed day = st.daytotal[d.day()];
+    for (const PeriodDay& d : f.days) {
+        const Fixed day = st.daytotal[d.day];
         running += day;
-        out += d.toString(Qt::ISODate) + u',' + QString::number(wholeseconds(day)) + u',' +
+        out += d.date.toString(Qt::ISODate) + u',' + QString::number(wholeseconds(day)) + u',' +
                QString::number(wholeseconds(running)) + u'\n';
     }
     return out;
