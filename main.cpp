@@ -9,6 +9,7 @@
 #include "ui/fonts.h"
 #include "ui/main/jmain.h"
 #include "ui/qtservices.h"
+#include "ui/translations.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,6 +27,7 @@ int runWindows(int argc, char** argv) {
     QApplication::setApplicationName(u"dozu32"_qs);
     QApplication::setWindowIcon(programIcon());
     installFontSubstitutions();
+    installQtTranslations(app);
 
     State st;
     QtServices sv;
