@@ -3,10 +3,13 @@
 #include <QPainter>
 #include <QPainterPath>
 
-QImage programIconImage() {
+QImage programIconImage(qreal ratio) {
     // A day-by-day bar chart on a dark blue tile under a telephone handset: the
-    // program measures time spent on the line, day by day.
-    QImage image(32, 32, QImage::Format_ARGB32);
+    // program measures time spent on the line, day by day. It is drawn at the
+    // screen's pixel ratio rather than scaled up, which would blur it.
+    const int side = qRound(32 * ratio);
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -43,6 +46,11 @@ QImage programIconImage() {
 }
 
 QIcon programIcon() {
-    static const QIcon icon(QPixmap::fromImage(programIconImage()));
+    static const QIcon icon = [] {
+        QIcon drawn;
+        for (qreal ratio : {1.0, 2.0})
+            drawn.addPixmap(QPixmap::fromImage(programIconImage(ratio)));
+        return drawn;
+    }();
     return icon;
 }
