@@ -1,5 +1,7 @@
 #include "billing/daysum.h"
 
+#include "core/historyline.h"
+
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -9,14 +11,6 @@
 namespace {
 
 constexpr Fixed kDay = fixedSeconds(86400);
-
-// Character offsets (0-based) of the fields of a history line.
-constexpr qsizetype kNumberLength = 30;
-constexpr qsizetype kYear = 30;
-constexpr qsizetype kMonth = 35;
-constexpr qsizetype kDayOfMonth = 38;
-constexpr qsizetype kConnect = 44;
-constexpr qsizetype kDisconnect = 53;
 
 // A two-character clock field: digits, blanks around them allowed. Anything
 // else is no number, and the line it stands in is not a connection we can time.
@@ -28,11 +22,11 @@ std::optional<int> clockfield(QStringView field) {
     return digitvalue(field);
 }
 
-// Seconds of the HH:MM:SS that starts at `at`.
-std::optional<Fixed> clockseconds(QStringView line, qsizetype at) {
-    const auto h = clockfield(line.mid(at, 2));
-    const auto m = clockfield(line.mid(at + 3, 2));
-    const auto s = clockfield(line.mid(at + 6, 2));
+// Seconds of the HH:MM:SS of a time field.
+std::optional<Fixed> clockseconds(QStringView line, const HistoryField& time) {
+    const auto h = clockfield(time.part(kHourOffset, kClockPartLength).in(line));
+    const auto m = clockfield(time.part(kMinuteOffset, kClockPartLength).in(line));
+    const auto s = clockfield(time.part(kSecondOffset, kClockPartLength).in(line));
     // A time of day has at most 23 hours and 59 minutes and seconds; anything
     // else comes from a hand-edited file and could make a duration negative.
     if (!h || !m || !s || *h > 23 || *m > 59 || *s > 59)
@@ -46,8 +40,8 @@ struct Span {
 };
 
 std::optional<Span> connectionspan(QStringView line) {
-    const auto s = clockseconds(line, kConnect);
-    const auto e = clockseconds(line, kDisconnect);
+    const auto s = clockseconds(line, kConnectField);
+    const auto e = clockseconds(line, kDisconnectField);
     if (!s || !e)
         return std::nullopt;
     return Span{*s, *e < *s ? *e + kDay : *e};
@@ -77,9 +71,9 @@ DateKey datekey(QStringView line) {
             ++key.size;
         }
     };
-    add(line.mid(kYear, 4));
-    add(line.mid(kMonth, 2));
-    add(line.mid(kDayOfMonth, 2));
+    add(kYearField.in(line));
+    add(kMonthField.in(line));
+    add(kDayField.in(line));
     return key;
 }
 
@@ -135,12 +129,12 @@ DayTotals daytotals(const QStringList& lines, const QStringList& others, const P
     const MidpointIndex index(others);
     for (const QString& line : lines) {
         const QStringView view(line);
-        const double year = fieldvalue(view.mid(kYear, 4));
-        const double month = fieldvalue(view.mid(kMonth, 2));
-        const double day = fieldvalue(view.mid(kDayOfMonth, 2));
+        const double year = fieldvalue(kYearField.in(view));
+        const double month = fieldvalue(kMonthField.in(view));
+        const double day = fieldvalue(kDayField.in(view));
         if (!period.contains(year, month, day))
             continue;
-        const QStringView number = view.left(kNumberLength);
+        const QStringView number = kNumberField.in(view);
         const bool selected = (!telno.isEmpty() && number == telno) || (!telno2.isEmpty() && number == telno2);
         if (!selected)
             continue;

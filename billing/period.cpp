@@ -1,7 +1,5 @@
 #include "billing/period.h"
 
-#include <cmath>
-
 namespace {
 
 void store(State& st, const PeriodFields& p) {
@@ -9,14 +7,6 @@ void store(State& st, const PeriodFields& p) {
     st.dispmonth = p.dispmonth;
     st.nextyear = p.nextyear;
     st.nextmonth = p.nextmonth;
-}
-
-// Whole-number conversion of a computed value: half to even, nullopt outside 16 bits.
-std::optional<qint16> int16of(double value) {
-    const double r = std::nearbyint(value);
-    if (!std::isfinite(r) || r < -32768.0 || r > 32767.0)
-        return std::nullopt;
-    return static_cast<qint16>(r);
 }
 
 } // namespace
@@ -46,20 +36,25 @@ PeriodFields periodfortoday(const QDate& today, qint16 start) {
     return p;
 }
 
+std::optional<YearMonth> monthAfter(const QString& yearText, const QString& monthText) {
+    const std::optional<qint16> month = toint16(numval(monthText) + 1);
+    const std::optional<qint16> year = toint16(yearText);
+    if (!month || !year)
+        return std::nullopt;
+    if (*month != 13)
+        return YearMonth{*year, *month};
+    if (*year == 32767)
+        return std::nullopt;
+    return YearMonth{static_cast<qint16>(*year + 1), 1};
+}
+
 PeriodFields periodfortexts(const QString& yearText, const QString& monthText) {
     PeriodFields p;
     p.dispyear = yearText;
     p.dispmonth = monthText;
-    std::optional<qint16> month = int16of(numval(monthText) + 1);
-    std::optional<qint16> year = int16of(numval(yearText));
-    // Only 13 wraps: a month text like "13" gives month 14, which no line has.
-    if (month && year && *month == 13) {
-        month = 1;
-        year = *year < 32767 ? std::optional<qint16>(static_cast<qint16>(*year + 1)) : std::nullopt;
-    }
-    if (month && year) {
-        p.nextyear = *year;
-        p.nextmonth = *month;
+    if (const std::optional<YearMonth> next = monthAfter(yearText, monthText)) {
+        p.nextyear = next->year;
+        p.nextmonth = next->month;
     }
     return p;
 }

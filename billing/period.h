@@ -19,6 +19,16 @@ struct PeriodFields {
 // in the previous month is still the one shown.
 PeriodFields periodfortoday(const QDate& today, qint16 start);
 
+// The year and month after the month of a year text and a month text: the
+// month's value plus one, where only 13 wraps to January of the next year (a
+// month text "13" gives month 14, which no line has). nullopt when either
+// number cannot be held in 16 bits; the year/month dialog refuses such texts.
+struct YearMonth {
+    qint16 year = 0;
+    qint16 month = 0;
+};
+std::optional<YearMonth> monthAfter(const QString& yearText, const QString& monthText);
+
 // The period of a year and month typed by the user; the texts are kept as they
 // stand. When the month after them cannot be held in 16 bits, the next year and
 // month are both 0, which no real date matches.

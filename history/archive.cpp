@@ -1,10 +1,11 @@
 #include "history/archive.h"
 
 #include "core/files.h"
+#include "core/programfiles.h"
 #include "history/modemlog.h"
 
 void backupmodemlog(State& st, Services& sv) {
-    const QString archive = sv.appdir() + u"modemlog.bak"_qs;
+    const QString archive = archiveFile(sv);
     // The archive exists after this step even when there is no modem log.
     if (!files::ensureExists(archive))
         return;
@@ -21,12 +22,11 @@ void backupmodemlog(State& st, Services& sv) {
 
 void readbaklog(State& st, Services& sv) {
     st.connlog.clear();
-    const QString dir = sv.appdir();
-    const ScanResult scan = scanlog(dir + u"modemlog.bak"_qs);
+    const ScanResult scan = scanlog(archiveFile(sv));
     st.connlog = scan.records;
     // The old history is set aside only when the archive yielded everything;
     // a failed rename (no history, or an earlier one still set aside) keeps the
     // history and the archive's connections are appended to it.
     if (scan.completed)
-        files::renameNoReplace(dir + u"msnlog.txt"_qs, dir + u"msnlog.bak"_qs);
+        files::renameNoReplace(historyFile(sv), setAsideFile(sv));
 }

@@ -2,16 +2,17 @@
 
 #include "core/codec.h"
 #include "core/files.h"
+#include "core/programfiles.h"
 
 #include <QSet>
 
 namespace {
 
-constexpr qsizetype kNumberField = 30;
-
-QString historyPath(Services& sv) {
-    return sv.appdir() + u"msnlog.txt"_qs;
-}
+// Where the parts of a stamp "MM-DD-YYYY HH:MM:SS" start.
+constexpr qsizetype kStampMonth = 0;
+constexpr qsizetype kStampDay = 3;
+constexpr qsizetype kStampYear = 6;
+constexpr qsizetype kStampTime = 11;
 
 } // namespace
 
@@ -21,17 +22,17 @@ QString historyline(const ConnRecord& record) {
     const QStringView disconnect(record.disconnectStamp);
     QString line;
     line.reserve(kHistoryLineLength);
-    line += QStringView(record.number).left(kNumberField);
-    line = line.leftJustified(kNumberField, u' ');
-    line += connect.mid(6, 4);
-    line += u'.';
-    line += connect.mid(0, 2);
-    line += u'.';
-    line += connect.mid(3, 2);
-    line += u"(　) "_qs;
-    line += connect.mid(11, 8);
-    line += u'～';
-    line += disconnect.mid(11, 8);
+    line += QStringView(record.number).left(kNumberField.length);
+    line = line.leftJustified(kNumberField.length, u' ');
+    line += connect.mid(kStampYear, kYearField.length);
+    line += kDateSeparator;
+    line += connect.mid(kStampMonth, kMonthField.length);
+    line += kDateSeparator;
+    line += connect.mid(kStampDay, kDayField.length);
+    line += kDateTimeSeparator;
+    line += connect.mid(kStampTime, kConnectField.length);
+    line += kTimeSeparator;
+    line += disconnect.mid(kStampTime, kDisconnectField.length);
     return line;
 }
 
@@ -61,7 +62,7 @@ void appendmsnlog(State& st, Services& sv) {
     // The append is all or nothing and creates a missing file, so the history
     // exists afterwards and is never left with a torn line. One retry covers
     // a passing failure; a second failure leaves the history as it was.
-    const QString path = historyPath(sv);
+    const QString path = historyFile(sv);
     if (!files::appendLines(path, lines))
         files::appendLines(path, lines);
 }
@@ -69,7 +70,7 @@ void appendmsnlog(State& st, Services& sv) {
 void msnlogchk(State& st, Services& sv) {
     st.msnlines.clear();
     st.msncount = 0;
-    st.msnlogpath = historyPath(sv);
+    st.msnlogpath = historyFile(sv);
     QList<QByteArray> lines;
     // A missing or unreadable file, or one too long for the table, is left alone.
     if (!files::readLines(st.msnlogpath, lines, kHistoryCapacity) || lines.size() >= kHistoryCapacity)
@@ -102,7 +103,7 @@ void msnlogchk(State& st, Services& sv) {
 void loadmsnlog(State& st, Services& sv) {
     st.msnlines.clear();
     st.msncount = 0;
-    st.msnlogpath = historyPath(sv);
+    st.msnlogpath = historyFile(sv);
     QStringList lines;
     if (!files::readTextLines(st.msnlogpath, lines, kHistoryCapacity)) {
         sv.message(u"msnlog.txtを開けませんでした。"_qs + u"\r\n"_qs + u"パスを確認してください"_qs);

@@ -1,13 +1,12 @@
 #pragma once
 // The connection history file "msnlog.txt".
 
+#include "core/historyline.h"
 #include "core/services.h"
 #include "core/state.h"
 
 #include <QByteArray>
 #include <QList>
-
-inline constexpr int kHistoryLineLength = 61;
 
 // The 61-character history line of one record.
 QString historyline(const ConnRecord& record);

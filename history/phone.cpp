@@ -2,6 +2,7 @@
 
 #include "core/codec.h"
 #include "core/files.h"
+#include "core/historyline.h"
 
 #include <QHash>
 
@@ -10,16 +11,10 @@
 
 namespace {
 
-constexpr qsizetype kFieldsLength = 31; // "YYYY.MM.DD(x) HH:MM:SS~HH:MM:SS"
 constexpr Fixed kDay = fixedSeconds(86400);
 
 bool noOtherProgram(const QString& phonepath) {
     return phonepath.isEmpty() || phonepath == u"nothing"_qs;
-}
-
-// A field given by its position counted from the end (the last character is 1).
-QStringView fromEnd(QStringView line, qsizetype position, qsizetype length) {
-    return line.mid(line.size() - position, length);
 }
 
 QStringList decodedAll(const QList<QByteArray>& lines) {
@@ -33,17 +28,24 @@ QStringList decodedAll(const QList<QByteArray>& lines) {
 } // namespace
 
 std::optional<PhoneFields> phonefields(QStringView line) {
-    if (line.size() < kFieldsLength)
+    if (line.size() < kHistoryTailLength)
         return std::nullopt;
-    // Year, month, day, then the connect and disconnect hour, minute, second.
-    static constexpr struct {
-        qsizetype fromEnd;
-        qsizetype length;
-    } kFields[9] = {{31, 4}, {26, 2}, {23, 2}, {17, 2}, {14, 2}, {11, 2}, {8, 2}, {5, 2}, {2, 2}};
+    // Year, month, day, then the connect and disconnect hour, minute, second,
+    // all counted from the end of the line.
+    static constexpr HistoryField kFields[9] = {
+        kYearField,
+        kMonthField,
+        kDayField,
+        kConnectField.part(kHourOffset, kClockPartLength),
+        kConnectField.part(kMinuteOffset, kClockPartLength),
+        kConnectField.part(kSecondOffset, kClockPartLength),
+        kDisconnectField.part(kHourOffset, kClockPartLength),
+        kDisconnectField.part(kMinuteOffset, kClockPartLength),
+        kDisconnectField.part(kSecondOffset, kClockPartLength),
+    };
     int value[9];
     for (int k = 0; k < 9; ++k) {
-        const QStringView field = fromEnd(line, kFields[k].fromEnd, kFields[k].length);
-        const std::optional<int> v = digitvalue(field);
+        const std::optional<int> v = digitvalue(kFields[k].fromEndOf(line));
         if (!v)
             return std::nullopt;
         value[k] = *v;

@@ -8,7 +8,7 @@ void telnolist(State& st) {
     QSet<QString> known;
     const qsizetype lines = std::min<qsizetype>(st.msncount, st.msnlines.size());
     for (qsizetype i = 0; i < lines && st.numbers.size() < kNumbersCapacity; ++i) {
-        const QString key = st.msnlines[i].left(kNumberFieldWidth);
+        const QString key = kNumberField.in(st.msnlines[i]).toString();
         if (key.isEmpty() || known.contains(key))
             continue;
         known.insert(key);

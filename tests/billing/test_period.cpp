@@ -101,6 +101,8 @@ void TestPeriod::setperiodKeepsTextsAndFindsNextMonth() {
     QCOMPARE(p.dispmonth, month);
     QCOMPARE(int(p.nextyear), nextyear);
     QCOMPARE(int(p.nextmonth), nextmonth);
+    // The year/month dialog asks the same rule whether it may set the period.
+    QCOMPARE(monthAfter(year, month).has_value(), nextmonth != 0);
 }
 
 void TestPeriod::stepsWriteTheState() {

@@ -1,5 +1,6 @@
 #include "ui/dialogs/modemset.h"
 
+#include "core/programfiles.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
@@ -44,8 +45,8 @@ void modemset::reference() {
 
 void modemset::ok() {
     st_.refresh = true;
-    sv_.settings().write(u"ini"_qs, u"modem"_qs, Text1->text());
+    writeSetting(sv_.settings(), kModemSetting, Text1->text());
     st_.modempath = Text1->text();
-    st_.msnlogpath = sv_.appdir() + u"msnlog.txt"_qs;
+    st_.msnlogpath = historyFile(sv_);
     accept();
 }

@@ -47,7 +47,7 @@ void other::browse() {
 
 void other::ok() {
     st_.phonepath = Text1->text();
-    sv_.settings().write(u"ini"_qs, u"phone"_qs, st_.phonepath);
+    writeSetting(sv_.settings(), kPhoneSetting, st_.phonepath);
     st_.refresh = true;
     accept();
 }

@@ -4,6 +4,7 @@
 #include "billing/daytable.h"
 #include "billing/graphs.h"
 #include "billing/period.h"
+#include "core/programfiles.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/kstart.h"
 #include "ui/dialogs/modemset.h"
@@ -235,8 +236,7 @@ void jmain::loadsteps() {
     centreOnScreen(this);
 
     // A height that is no number, or no 16-bit one, is taken as the least.
-    int height =
-        toint16(sv_.settings().read(u"ini"_qs, u"height"_qs, QString::number(kMainMinHeight))).value_or(kMainMinHeight);
+    int height = readNumberSetting(sv_.settings(), kHeightSetting);
     // Nor does a saved height make the window taller than the screen.
     if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         const int available = twips(screen->availableGeometry().height());
@@ -302,7 +302,7 @@ void jmain::resizesteps() {
         resize(px(kMainWidth), height());
     }
 
-    sv_.settings().write(u"ini"_qs, u"height"_qs, QString::number(twips(height())));
+    writeNumberSetting(sv_.settings(), kHeightSetting, twips(height()));
 }
 
 void jmain::resizeEvent(QResizeEvent* event) {
@@ -339,7 +339,7 @@ void jmain::chooseLayout(qint16 layout) {
     bone->setChecked(layout == 1);
     btwo->setChecked(layout != 1);
     st_.gridset = layout;
-    sv_.settings().write(u"ini"_qs, u"gridset"_qs, QString::number(layout));
+    writeNumberSetting(sv_.settings(), kGridsetSetting, layout);
     st_.grid = layout == 1 ? grid1col(st_.start, st_.daytotal) : grid2col(st_.start, st_.daytotal);
     Grid1->showLayout(st_.grid);
 }
@@ -364,7 +364,7 @@ void jmain::showTable() {
 }
 
 void jmain::openHelp() {
-    sv_.showHelp(sv_.appdir() + u"za32daz.HLP"_qs);
+    sv_.showHelp(helpFile(sv_));
 }
 
 void jmain::openGraph3d() {

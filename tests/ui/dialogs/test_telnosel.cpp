@@ -17,11 +17,11 @@ namespace {
 // A history line: the number field (the number padded to 30 characters), then
 // the date and the two times.
 QString line(const QString& number, const QString& rest = u"1997/04/05 10:00:00 10:30:00"_qs) {
-    return number.leftJustified(kNumberFieldWidth, u' ') + u' ' + rest;
+    return number.leftJustified(kNumberField.length, u' ') + u' ' + rest;
 }
 
 QString field(const QString& number) {
-    return number.leftJustified(kNumberFieldWidth, u' ');
+    return number.leftJustified(kNumberField.length, u' ');
 }
 
 void loadHistory(State& st, const QStringList& lines) {

@@ -1,0 +1,63 @@
+#pragma once
+// The 61-character line of the history "msnlog.txt": the one description of
+// its fields. The history's own steps write and read it from the start of the
+// line; the other program's file is laid out like its last 31 characters, so
+// its fields are found by counting from the end of a line instead.
+
+#include <QStringView>
+#include <QtGlobal>
+
+inline constexpr qsizetype kHistoryLineLength = 61;
+
+// A field of the line: where it starts (0-based, from the start of a line) and
+// how many characters it has.
+struct HistoryField {
+    qsizetype at = 0;
+    qsizetype length = 0;
+
+    // The field in a line read from its start.
+    constexpr QStringView in(QStringView line) const { return line.mid(at, length); }
+
+    // Its position counted from the end of a full line, the last character being 1.
+    constexpr qsizetype fromEnd() const { return kHistoryLineLength - at; }
+
+    // The field in a line of any length whose last characters are laid out
+    // like the end of a history line.
+    constexpr QStringView fromEndOf(QStringView line) const { return line.mid(line.size() - fromEnd(), length); }
+
+    // A part of this field, `offset` characters into it.
+    constexpr HistoryField part(qsizetype offset, qsizetype partLength) const { return {at + offset, partLength}; }
+};
+
+// The dialled number, left-aligned and padded with spaces.
+inline constexpr HistoryField kNumberField{0, 30};
+// The connect date, YYYY.MM.DD.
+inline constexpr HistoryField kYearField{30, 4};
+inline constexpr HistoryField kMonthField{35, 2};
+inline constexpr HistoryField kDayField{38, 2};
+// The connect and the disconnect time, HH:MM:SS.
+inline constexpr HistoryField kConnectField{44, 8};
+inline constexpr HistoryField kDisconnectField{53, 8};
+
+// The two-digit parts of a time field.
+inline constexpr qsizetype kHourOffset = 0;
+inline constexpr qsizetype kMinuteOffset = 3;
+inline constexpr qsizetype kSecondOffset = 6;
+inline constexpr qsizetype kClockPartLength = 2;
+
+// The texts between the fields: between year, month and day; between the date
+// and the connect time (an ideographic space in parentheses, then a space);
+// between the two times (a fullwidth tilde).
+inline constexpr QStringView kDateSeparator = u".";
+inline constexpr QStringView kDateTimeSeparator = u"(　) ";
+inline constexpr QStringView kTimeSeparator = u"～";
+
+// What an other program's line must hold at least: the date and both times.
+inline constexpr qsizetype kHistoryTailLength = kHistoryLineLength - kYearField.at;
+
+static_assert(kYearField.at == kNumberField.length);
+static_assert(kMonthField.at == kYearField.at + kYearField.length + 1);
+static_assert(kDayField.at == kMonthField.at + kMonthField.length + 1);
+static_assert(kConnectField.at == kDayField.at + kDayField.length + 4);
+static_assert(kDisconnectField.at == kConnectField.at + kConnectField.length + 1);
+static_assert(kDisconnectField.at + kDisconnectField.length == kHistoryLineLength);

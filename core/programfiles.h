@@ -1,0 +1,31 @@
+#pragma once
+// The program's own files in the program directory: the one place that names
+// them and builds their paths.
+
+#include "core/services.h"
+
+#include <QString>
+
+inline constexpr char16_t kHistoryFileName[] = u"msnlog.txt";
+inline constexpr char16_t kArchiveFileName[] = u"modemlog.bak";
+inline constexpr char16_t kSetAsideFileName[] = u"msnlog.bak"; // the history a rebuild set aside
+inline constexpr char16_t kHelpFileName[] = u"za32daz.HLP";
+inline constexpr char16_t kLockFileName[] = u".dozu32.lock";
+
+inline QString historyFile(Services& sv) {
+    return sv.appdir() + QString::fromUtf16(kHistoryFileName);
+}
+inline QString archiveFile(Services& sv) {
+    return sv.appdir() + QString::fromUtf16(kArchiveFileName);
+}
+inline QString setAsideFile(Services& sv) {
+    return sv.appdir() + QString::fromUtf16(kSetAsideFileName);
+}
+inline QString helpFile(Services& sv) {
+    return sv.appdir() + QString::fromUtf16(kHelpFileName);
+}
+// The lock that keeps a second running copy from working on the same files at
+// the same time.
+inline QString lockFile(Services& sv) {
+    return sv.appdir() + QString::fromUtf16(kLockFileName);
+}
