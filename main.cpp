@@ -25,6 +25,7 @@ void print(FILE* stream, const QString& text) {
 int runWindows(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"dozu32"_qs);
+    QApplication::setDesktopFileName(QStringLiteral(DOZU_DESKTOP_ID));
     QApplication::setWindowIcon(programIcon());
     installFontSubstitutions();
     installQtTranslations(app);

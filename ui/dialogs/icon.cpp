@@ -3,16 +3,14 @@
 #include <QPainter>
 #include <QPainterPath>
 
-QImage programIconImage(qreal ratio) {
+QImage programIconImage(int size) {
     // A day-by-day bar chart on a dark blue tile under a telephone handset: the
-    // program measures time spent on the line, day by day. It is drawn at the
-    // screen's pixel ratio rather than scaled up, which would blur it.
-    const int side = qRound(32 * ratio);
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.setDevicePixelRatio(ratio);
+    // program measures time spent on the line, day by day.
+    QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
 
     p.setPen(QPen(QColor(0, 0, 64), 1));
     p.setBrush(QColor(0, 0, 128));
@@ -45,12 +43,18 @@ QImage programIconImage(qreal ratio) {
     return image;
 }
 
+QImage programIconForRatio(qreal ratio) {
+    QImage image = programIconImage(qRound(32 * ratio));
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
 QIcon programIcon() {
     static const QIcon icon = [] {
-        QIcon drawn;
-        for (qreal ratio : {1.0, 2.0})
-            drawn.addPixmap(QPixmap::fromImage(programIconImage(ratio)));
-        return drawn;
+        QIcon i;
+        for (int size : kProgramIconSizes)
+            i.addPixmap(QPixmap::fromImage(programIconImage(size)));
+        return i;
     }();
     return icon;
 }

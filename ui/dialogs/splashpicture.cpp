@@ -82,7 +82,7 @@ QImage splashPicture(qreal ratio) {
 
     drawBars(p);
     drawTitle(p);
-    p.drawImage(QPoint(16, 16), programIconImage(ratio));
+    p.drawImage(QPoint(16, 16), programIconForRatio(ratio));
 
     p.setPen(QColor(255, 255, 255, 200));
     p.setBrush(Qt::NoBrush);

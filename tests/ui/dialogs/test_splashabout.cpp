@@ -26,6 +26,7 @@ private slots:
     void iconIs32By32();
     void picturesAreDrawnAtTheScreensRatio_data();
     void picturesAreDrawnAtTheScreensRatio();
+    void iconShowsTheSamePictureAtEveryThemeSize();
 };
 
 namespace {
@@ -98,7 +99,7 @@ void TestSplashAbout::aboutShowsTitleVersionAndIcon() {
     QCOMPARE(dlg.Command1->text(), u"OK"_qs);
     QCOMPARE(dlg.Command1->palette().color(QPalette::Button), QColor(128, 128, 255));
     QCOMPARE(dlg.Picture1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
-             programIconImage(dlg.devicePixelRatioF()).convertToFormat(QImage::Format_ARGB32));
+             programIconForRatio(dlg.devicePixelRatioF()).convertToFormat(QImage::Format_ARGB32));
     // The labels stand inside the window.
     for (QWidget* c : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         QVERIFY2(dlg.rect().contains(c->geometry()), qPrintable(c->objectName()));
@@ -146,7 +147,6 @@ void TestSplashAbout::iconIs32By32() {
     const QIcon icon = programIcon();
     QVERIFY(!icon.isNull());
     QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
-    QVERIFY(icon.availableSizes().contains(QSize(64, 64)));
 }
 
 void TestSplashAbout::picturesAreDrawnAtTheScreensRatio_data() {
@@ -154,7 +154,8 @@ void TestSplashAbout::picturesAreDrawnAtTheScreensRatio_data() {
     QTest::addColumn<QSize>("pixels");
     QTest::newRow("the splash picture at ratio 2 has twice its pixels, drawn finely")
         << splashPicture(2.0) << QSize(800, 600);
-    QTest::newRow("the icon at ratio 2 has twice its pixels, drawn finely") << programIconImage(2.0) << QSize(64, 64);
+    QTest::newRow("the icon at ratio 2 has twice its pixels, drawn finely")
+        << programIconForRatio(2.0) << QSize(64, 64);
 }
 
 void TestSplashAbout::picturesAreDrawnAtTheScreensRatio() {
@@ -167,6 +168,33 @@ void TestSplashAbout::picturesAreDrawnAtTheScreensRatio() {
     // A picture scaled up from ratio 1 would show no detail between its pixels.
     const QImage scaled = (pixels == QSize(64, 64) ? programIconImage() : splashPicture()).scaled(pixels);
     QCOMPARE(mixedBlocks(scaled), 0);
+}
+
+// Each theme size is drawn afresh, not scaled from one bitmap; scaled down to
+// 32 pixels, each must still be the 32-pixel picture.
+void TestSplashAbout::iconShowsTheSamePictureAtEveryThemeSize() {
+    const QImage reference = programIconImage(32).convertToFormat(QImage::Format_ARGB32);
+    const QIcon icon = programIcon();
+    for (int size : kProgramIconSizes) {
+        const QImage image = programIconImage(size);
+        QCOMPARE(image.size(), QSize(size, size));
+        QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+        if (size < 32)
+            continue;
+        const QImage scaled = image.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                  .convertToFormat(QImage::Format_ARGB32);
+        qint64 difference = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const QRgb a = scaled.pixel(x, y);
+                const QRgb b = reference.pixel(x, y);
+                difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                              std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+            }
+        // Edges differ by antialiasing; a different or shifted picture differs everywhere.
+        const double perChannel = double(difference) / (32 * 32 * 4);
+        QVERIFY2(perChannel < 12, qPrintable(u"size %1: mean difference %2"_qs.arg(size).arg(perChannel)));
+    }
 }
 
 QTEST_MAIN(TestSplashAbout)
