@@ -5,10 +5,14 @@
 #include "billing/charge.h"
 #include "billing/period.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -52,35 +56,75 @@ QString gridText(const GridLayout& grid) {
     return out;
 }
 
-// The number of days of the period on display and how many of them lie on or
-// before `today` (0 when today is outside the period).
-struct PeriodDays {
-    int total = 0;
-    int elapsed = 0;
-    bool containsToday = false;
-};
-
-PeriodDays periodDays(const State& st, const QDate& today) {
-    PeriodDays p;
-    const int y = int(numval(st.dispyear));
-    const int m = int(numval(st.dispmonth));
-    const QDate first(y, m, 1);
+// The dates of the period on display, in order: from the start day to the end
+// of the display month, then from the 1st of the month after it up to the day
+// before the start day. A display month that is no date gives none.
+QList<QDate> perioddates(const State& st) {
+    QList<QDate> days;
+    const QDate first(int(numval(st.dispyear)), int(numval(st.dispmonth)), 1);
     const QDate next(st.nextyear, st.nextmonth, 1);
     if (!first.isValid() || !next.isValid())
-        return p;
-    QList<QDate> days;
+        return days;
     for (int d = st.start; d <= first.daysInMonth(); ++d)
-        days.append(QDate(y, m, d));
+        days.append(first.addDays(d - 1));
     for (int d = 1; d < st.start && d <= next.daysInMonth(); ++d)
-        days.append(QDate(st.nextyear, st.nextmonth, d));
-    p.total = int(days.size());
-    for (const QDate& d : days) {
-        if (d <= today)
-            ++p.elapsed;
-        if (d == today)
-            p.containsToday = true;
+        days.append(next.addDays(d - 1));
+    return days;
+}
+
+// Whole seconds of a duration; the history holds only whole seconds, so this
+// never rounds in practice.
+qint64 wholeseconds(Fixed f) {
+    return f >= 0 ? (f + kFixedOne / 2) / kFixedOne : -((-f + kFixedOne / 2) / kFixedOne);
+}
+
+// What the report says beyond the window's own lists: the numbers of both
+// plans, the period's dates, the forecast, and what the start noticed.
+struct Figures {
+    ChargeResult current; // under the plan in the settings
+    ChargeResult plan1;
+    ChargeResult plan2;
+    QList<QDate> dates;
+    std::optional<ChargeResult> estimate;
+    Fixed estimatedSeconds = 0;
+    QStringList notes;
+};
+
+Figures figures(const State& st, const QDate& today) {
+    Figures f;
+    f.current = chargelists(st.daytotal, st.dispyear, st.dispmonth, st.ktype);
+    // Both plans for the same period, so the cheaper one is plain to see.
+    f.plan1 = chargelists(st.daytotal, st.dispyear, st.dispmonth, 1);
+    f.plan2 = chargelists(st.daytotal, st.dispyear, st.dispmonth, 2);
+    f.dates = perioddates(st);
+    const qsizetype elapsed = std::count_if(f.dates.begin(), f.dates.end(), [&](const QDate& d) { return d <= today; });
+    if (f.dates.contains(today)) {
+        // Whole seconds, rounded: the estimate is a forecast, not a measurement.
+        const Fixed total = f.current.seconds;
+        const qint64 days = f.dates.size();
+        f.estimatedSeconds = (total * days + elapsed * kFixedOne / 2) / (elapsed * kFixedOne) * kFixedOne;
+        f.estimate = computecharge(f.estimatedSeconds, st.dispyear, st.dispmonth, st.ktype);
     }
-    return p;
+    return f;
+}
+
+// A modem log path that is set but leads nowhere makes the windows show an
+// empty month without a word; the report says why.
+QStringList modemlognotes(const QString& path) {
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    if (info.isDir())
+        return {u"the modem log is a directory: "_qs + path};
+    if (!info.exists())
+        return {u"the modem log does not exist: "_qs + path};
+    return {};
+}
+
+QJsonValue isodate(const QList<QDate>& dates, bool last) {
+    if (dates.isEmpty())
+        return QJsonValue::Null;
+    return (last ? dates.last() : dates.first()).toString(Qt::ISODate);
 }
 
 QJsonArray toJson(const QStringList& list) {
@@ -169,28 +213,21 @@ int runReport(const ReportOptions& options, QString& out) {
     const QDate today = options.today.value_or(QDate::currentDate());
     ConsoleServices sv(today);
     State st;
-    startsequence(st, sv);
+    QStringList notes;
+    // Looked at before the file steps: once read, the modem log is archived and gone.
+    startsequence(st, sv, [&] {
+        notes = modemlognotes(st.modempath);
+        for (const QString& n : notes)
+            std::fputs((u"dozu32: "_qs + n + u'\n').toUtf8().constData(), stderr);
+    });
     todayperiod(st, sv.today());
     if (options.year && options.month)
         setperiod(st, *options.year, *options.month);
     st.refresh = true;
     refreshcycle(st, sv);
 
-    // Both plans for the same period, so the cheaper one is plain to see.
-    const ChargeResult plan1 = chargelists(st.daytotal, st.dispyear, st.dispmonth, 1);
-    const ChargeResult plan2 = chargelists(st.daytotal, st.dispyear, st.dispmonth, 2);
-
-    Fixed total = 0;
-    for (Fixed f : st.daytotal)
-        total += f;
-    const PeriodDays days = periodDays(st, today);
-    std::optional<ChargeResult> estimate;
-    Fixed estimatedSeconds = 0;
-    if (days.containsToday && days.elapsed > 0) {
-        // Whole seconds, rounded: the estimate is a forecast, not a measurement.
-        estimatedSeconds = (total * days.total + days.elapsed * kFixedOne / 2) / (days.elapsed * kFixedOne) * kFixedOne;
-        estimate = computecharge(estimatedSeconds, st.dispyear, st.dispmonth, st.ktype);
-    }
+    Figures f = figures(st, today);
+    f.notes = notes;
 
     if (options.json) {
         QJsonObject o;
@@ -201,10 +238,12 @@ int runReport(const ReportOptions& options, QString& out) {
         period[u"nextyear"_qs] = st.nextyear;
         period[u"nextmonth"_qs] = st.nextmonth;
         period[u"start"_qs] = st.start;
+        period[u"first"_qs] = isodate(f.dates, false);
+        period[u"last"_qs] = isodate(f.dates, true);
         o[u"period"_qs] = period;
         QJsonArray totals;
-        for (Fixed f : st.daytotal)
-            totals.append(double(f) / kFixedOne);
+        for (Fixed t : st.daytotal)
+            totals.append(double(t) / kFixedOne);
         o[u"daytotal"_qs] = totals;
         o[u"list1"_qs] = toJson(st.List1);
         o[u"list2"_qs] = toJson(st.List2);
@@ -213,13 +252,21 @@ int runReport(const ReportOptions& options, QString& out) {
             grid.append(toJson(row));
         o[u"grid"_qs] = grid;
         o[u"messages"_qs] = toJson(sv.messages());
+        o[u"notes"_qs] = toJson(f.notes);
         QJsonObject plans;
-        plans[u"1"_qs] = QJsonObject{{u"list1"_qs, toJson(plan1.list1)}, {u"list2"_qs, toJson(plan1.list2)}};
-        plans[u"2"_qs] = QJsonObject{{u"list1"_qs, toJson(plan2.list1)}, {u"list2"_qs, toJson(plan2.list2)}};
+        plans[u"1"_qs] = QJsonObject{{u"list1"_qs, toJson(f.plan1.list1)}, {u"list2"_qs, toJson(f.plan1.list2)}};
+        plans[u"2"_qs] = QJsonObject{{u"list1"_qs, toJson(f.plan2.list1)}, {u"list2"_qs, toJson(f.plan2.list2)}};
         o[u"plans"_qs] = plans;
-        if (estimate)
-            o[u"estimate"_qs] = QJsonObject{{u"seconds"_qs, double(estimatedSeconds) / kFixedOne},
-                                            {u"charge"_qs, dollars(estimate->total)}};
+        o[u"plan"_qs] = st.ktype;
+        o[u"total_seconds"_qs] = wholeseconds(f.current.seconds);
+        o[u"allowance_seconds"_qs] = wholeseconds(f.current.allowance);
+        o[u"left_seconds"_qs] = wholeseconds(f.current.left);
+        o[u"over_seconds"_qs] = wholeseconds(f.current.over);
+        o[u"charge_cents"_qs] = QJsonObject{{u"1"_qs, roundcents(f.plan1.total)}, {u"2"_qs, roundcents(f.plan2.total)}};
+        if (f.estimate)
+            o[u"estimate"_qs] = QJsonObject{{u"seconds"_qs, wholeseconds(f.estimatedSeconds)},
+                                            {u"charge"_qs, dollars(f.estimate->total)},
+                                            {u"charge_cents"_qs, roundcents(f.estimate->total)}};
         else
             o[u"estimate"_qs] = QJsonValue::Null;
         out = QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
@@ -233,9 +280,9 @@ int runReport(const ReportOptions& options, QString& out) {
     for (const QString& l : st.List2)
         out += l + u'\n';
     out += u'\n';
-    out += u"プラン1 スタンダードプラン: "_qs + plan1.list2.value(plan1.list2.size() - 1) + u'\n';
-    out += u"プラン2 バリュー２０: "_qs + plan2.list2.value(plan2.list2.size() - 1) + u'\n';
-    if (estimate)
-        out += u"見込み: "_qs + durtext(estimatedSeconds) + u"  $"_qs + moneytext(estimate->total) + u'\n';
+    out += u"プラン1 スタンダードプラン: "_qs + f.plan1.list2.value(f.plan1.list2.size() - 1) + u'\n';
+    out += u"プラン2 バリュー２０: "_qs + f.plan2.list2.value(f.plan2.list2.size() - 1) + u'\n';
+    if (f.estimate)
+        out += u"見込み: "_qs + durtext(f.estimatedSeconds) + u"  $"_qs + moneytext(f.estimate->total) + u'\n';
     return 0;
 }

@@ -1,8 +1,10 @@
 // The report mode: the command line, and one run on a prepared home whose files
 // and printed JSON are checked afterwards.
 
-#include "core/codec.h"
 #include "app/report.h"
+#include "billing/money.h"
+#include "core/codec.h"
+#include "core/text.h"
 #include "fakeservices.h"
 
 #include <QDir>
@@ -30,9 +32,9 @@ class TestReport : public QObject {
     QString data() const { return home.filePath(u"data/dozu32"_qs); }
 
     // A fresh home: a modem log with one connection of 30 minutes on 15 April
-    // 1997, a history line of 1 hour on 10 April, and an other-program line
-    // that strikes nothing.
-    void prepare() {
+    // 1997, a history line of 1 hour on 10 April (and `moreHistory`), and an
+    // other-program line that strikes nothing; `settings` are added to [ini].
+    void prepare(const QStringList& moreHistory = {}, const QString& settings = {}) {
         QDir(home.path()).removeRecursively();
         QDir().mkpath(config());
         QDir().mkpath(data());
@@ -43,12 +45,12 @@ class TestReport : public QObject {
                                       logLine(u"04-15-1997 21:03:15"_qs, u"28800 bps で接続が確立しました。"_qs),
                                       logLine(u"04-15-1997 21:33:15"_qs, u"切断中です。"_qs),
                                   })));
-        QVERIFY(
-            writeBytes(data() + u"/msnlog.txt"_qs, cp932Lines({kNumber + u"1997.04.10(　) 10:00:00～11:00:00"_qs})));
+        QVERIFY(writeBytes(data() + u"/msnlog.txt"_qs,
+                           cp932Lines(QStringList{kNumber + u"1997.04.10(　) 10:00:00～11:00:00"_qs} + moreHistory)));
         const QString other = home.filePath(u"phone.txt"_qs);
         QVERIFY(writeBytes(other, cp932Lines({u"x                             1997.04.11(　) 10:00:00～10:20:00"_qs})));
         const QString ini =
-            u"[ini]\nmodem="_qs + modem + u"\nphone="_qs + other + u"\ntelno=\""_qs + kNumber + u"\"\n"_qs;
+            u"[ini]\nmodem="_qs + modem + u"\nphone="_qs + other + u"\ntelno=\""_qs + kNumber + u"\"\n"_qs + settings;
         QVERIFY(writeBytes(config() + u"/dadu32raz.ini"_qs, ini.toUtf8()));
     }
 
@@ -136,6 +138,114 @@ private slots:
         // With today inside the period: 1.5 hours in 20 of 30 days forecasts 2.25 hours.
         QCOMPARE(o[u"estimate"_qs][u"seconds"_qs].toDouble(), 8100.0);
         QCOMPARE(o[u"estimate"_qs][u"charge"_qs].toDouble(), 12.0 + 0.25 * 5);
+        QCOMPARE(o[u"estimate"_qs][u"charge_cents"_qs].toInteger(), 1325);
+    }
+
+    // The numbers are read from the same tariff as the lists: each one must
+    // give back the list's own text.
+    void theNumbersAreTheListsAmounts_data() {
+        QTest::addColumn<QStringList>("moreHistory");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QList<qint64>>("expected"); // plan, total, allowance, left, over, cents 1, cents 2
+        QTest::newRow("time left under the standard plan")
+            << QStringList{} << QString() << u"1997-4"_qs << QList<qint64>{1, 5400, 7200, 1800, 0, 1200, 4500};
+        QTest::newRow("three hours over under the standard plan, the value plan still within its 20 hours")
+            << QStringList{kNumber + u"1997.04.12(　) 20:00:00～23:00:00"_qs} << QString() << u"1997-4"_qs
+            << QList<qint64>{1, 16200, 7200, 0, 9000, 2450, 4500};
+        QTest::newRow("the value plan in the settings")
+            << QStringList{} << u"ktype=2\n"_qs << u"1997-4"_qs << QList<qint64>{2, 5400, 72000, 66600, 0, 1200, 4500};
+        QTest::newRow("the value plan over its 20 hours, a connection past midnight")
+            << QStringList{kNumber + u"1997.04.01(　) 00:00:00～23:59:59"_qs,
+                           kNumber + u"1997.04.02(　) 23:00:00～00:30:00"_qs}
+            << u"ktype=2\n"_qs << u"1997-4"_qs << QList<qint64>{2, 97199, 72000, 0, 25199, 13700, 8000};
+        QTest::newRow("December 1996 under the value plan: time left against 20 hours, charged as standard")
+            << QStringList{} << u"ktype=2\n"_qs << u"1996-12"_qs << QList<qint64>{2, 0, 7200, 72000, 0, 1200, 1200};
+        QTest::newRow("March 1996 and earlier: the old tariff for both plans")
+            << QStringList{kNumber + u"1996.03.05(　) 10:00:00～12:01:30"_qs} << QString() << u"1996-3"_qs
+            << QList<qint64>{1, 7290, 7200, 0, 90, 1875, 1875};
+    }
+    void theNumbersAreTheListsAmounts() {
+        QFETCH(QStringList, moreHistory);
+        QFETCH(QString, settings);
+        QFETCH(QString, month);
+        QFETCH(QList<qint64>, expected);
+        prepare(moreHistory, settings);
+        const QJsonObject o =
+            run({u"--report"_qs, u"--json"_qs, u"--today"_qs, u"1998-01-10"_qs, u"--month"_qs, month});
+        const QList<qint64> got{o[u"plan"_qs].toInteger(),
+                                o[u"total_seconds"_qs].toInteger(),
+                                o[u"allowance_seconds"_qs].toInteger(),
+                                o[u"left_seconds"_qs].toInteger(),
+                                o[u"over_seconds"_qs].toInteger(),
+                                o[u"charge_cents"_qs][u"1"_qs].toInteger(),
+                                o[u"charge_cents"_qs][u"2"_qs].toInteger()};
+        QCOMPARE(got, expected);
+        // Integers in the text itself, not numbers that happen to be whole.
+        QVERIFY(o[u"total_seconds"_qs].toVariant().typeId() == QMetaType::LongLong);
+
+        const QJsonArray list1 = o[u"list1"_qs].toArray();
+        QCOMPARE(list1[0].toString(), u"合計時間   "_qs + durtext(fixedSeconds(got[1])));
+        if (got[4] > 0)
+            QCOMPARE(list1[1].toString(), u"ｵｰﾊﾞ時間   "_qs + durtext(fixedSeconds(got[4])));
+        else
+            QCOMPARE(list1[1].toString(), u"残り時間   "_qs + durtext(fixedSeconds(got[3])));
+        for (const QString& plan : {u"1"_qs, u"2"_qs}) {
+            const QString charged = o[u"plans"_qs][plan][u"list2"_qs].toArray().last().toString();
+            QCOMPARE(charged, u"合計料金   $"_qs + moneytext(o[u"charge_cents"_qs][plan].toInteger() * kCent));
+        }
+        // The lists of the window are those of the plan in the settings.
+        QCOMPARE(o[u"list2"_qs], o[u"plans"_qs][QString::number(got[0])][u"list2"_qs]);
+    }
+
+    void theDatesOfThePeriod_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("start day 1 is the calendar month")
+            << u"1"_qs << u"1997-4"_qs << u"1997-04-01"_qs << u"1997-04-30"_qs;
+        QTest::newRow("start day 15 runs into the next month")
+            << u"15"_qs << u"1997-04"_qs << u"1997-04-15"_qs << u"1997-05-14"_qs;
+        QTest::newRow("December runs into January of the next year")
+            << u"20"_qs << u"1997-12"_qs << u"1997-12-20"_qs << u"1998-01-19"_qs;
+        QTest::newRow("start day 31 after a 30-day month begins on the 1st after it")
+            << u"31"_qs << u"1997-4"_qs << u"1997-05-01"_qs << u"1997-05-30"_qs;
+    }
+    void theDatesOfThePeriod() {
+        QFETCH(QString, start);
+        QFETCH(QString, month);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        prepare({}, u"[user]\nstart="_qs + start + u"\n"_qs);
+        const QJsonObject o =
+            run({u"--report"_qs, u"--json"_qs, u"--today"_qs, u"1999-01-01"_qs, u"--month"_qs, month});
+        QCOMPARE(o[u"period"_qs][u"first"_qs].toString(), first);
+        QCOMPARE(o[u"period"_qs][u"last"_qs].toString(), last);
+    }
+
+    // A set modem log path that leads to no file is said in the notes; the
+    // messages stay those of the windows (here only the first run's notice).
+    void aModemLogThatIsNotThereIsNoted_data() {
+        QTest::addColumn<bool>("directory");
+        QTest::newRow("missing") << false;
+        QTest::newRow("a directory") << true;
+    }
+    void aModemLogThatIsNotThereIsNoted() {
+        QFETCH(bool, directory);
+        prepare();
+        const QString modem = home.filePath(u"modemlog.txt"_qs);
+        QVERIFY(QFile::remove(modem));
+        if (directory)
+            QVERIFY(QDir().mkdir(modem));
+        const QJsonObject o = run({u"--report"_qs, u"--json"_qs, u"--today"_qs, u"1997-04-20"_qs});
+        const QString note = directory ? u"the modem log is a directory: "_qs : u"the modem log does not exist: "_qs;
+        QCOMPARE(o[u"notes"_qs].toArray(), QJsonArray{note + modem});
+        QCOMPARE(o[u"messages"_qs].toArray().size(), 1);
+        QCOMPARE(o[u"total_seconds"_qs].toInteger(), 3600);
+        // A log that was there and read leaves no note behind.
+        prepare();
+        QCOMPARE(run({u"--report"_qs, u"--json"_qs})[u"notes"_qs].toArray(), QJsonArray());
     }
 
     void aPeriodThatDoesNotHoldTodayHasNoEstimate() {
