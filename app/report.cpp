@@ -56,20 +56,13 @@ QString gridText(const GridLayout& grid) {
     return out;
 }
 
-// The dates of the period on display, in order: from the start day to the end
-// of the display month, then from the 1st of the month after it up to the day
-// before the start day. A display month that is no date gives none.
+// The dates of the period on display, in order. A display month that is no
+// date gives none.
 QList<QDate> perioddates(const State& st) {
-    QList<QDate> days;
-    const QDate first(int(numval(st.dispyear)), int(numval(st.dispmonth)), 1);
-    const QDate next(st.nextyear, st.nextmonth, 1);
-    if (!first.isValid() || !next.isValid())
-        return days;
-    for (int d = st.start; d <= first.daysInMonth(); ++d)
-        days.append(first.addDays(d - 1));
-    for (int d = 1; d < st.start && d <= next.daysInMonth(); ++d)
-        days.append(next.addDays(d - 1));
-    return days;
+    QList<QDate> dates;
+    for (const PeriodDay& day : perioddays(periodrule(st)))
+        dates.append(day.date);
+    return dates;
 }
 
 // Whole seconds of a duration; the history holds only whole seconds, so this
@@ -237,7 +230,7 @@ int runReport(const ReportOptions& options, QString& out) {
         period[u"dispmonth"_qs] = st.dispmonth;
         period[u"nextyear"_qs] = st.nextyear;
         period[u"nextmonth"_qs] = st.nextmonth;
-        period[u"start"_qs] = st.start;
+        period[u"start"_qs] = startday(st.start); // the start day the period was taken with
         period[u"first"_qs] = isodate(f.dates, false);
         period[u"last"_qs] = isodate(f.dates, true);
         o[u"period"_qs] = period;

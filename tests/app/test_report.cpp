@@ -248,6 +248,32 @@ private slots:
         QCOMPARE(run({u"--report"_qs, u"--json"_qs})[u"notes"_qs].toArray(), QJsonArray());
     }
 
+    void aStartDayOutsideTheMonthIsDayOneEverywhere_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QStringList>("args");
+        const QStringList onTheFirst{u"--today"_qs, u"1997-05-01"_qs};
+        const QStringList april{u"--today"_qs, u"1997-04-20"_qs, u"--month"_qs, u"1997-04"_qs};
+        QTest::newRow("start 0, on the 1st of a month") << u"0"_qs << onTheFirst;
+        QTest::newRow("start 0, estimate in April") << u"0"_qs << april;
+        QTest::newRow("start 32, on the 1st of a month") << u"32"_qs << onTheFirst;
+        QTest::newRow("start 32, estimate in April") << u"32"_qs << april;
+        QTest::newRow("start -1, on the 1st of a month") << u"-1"_qs << onTheFirst;
+        QTest::newRow("start -1, estimate in April") << u"-1"_qs << april;
+        QTest::newRow("a start that is no number, on the 1st of a month") << u"abc"_qs << onTheFirst;
+    }
+    void aStartDayOutsideTheMonthIsDayOneEverywhere() {
+        QFETCH(QString, start);
+        QFETCH(QStringList, args);
+        const QStringList command = QStringList{u"--report"_qs, u"--json"_qs} + args;
+        prepare({}, u"[user]\nstart=1\n"_qs);
+        const QJsonObject dayOne = run(command);
+        QVERIFY(!dayOne.isEmpty());
+        prepare({}, u"[user]\nstart="_qs + start + u"\n"_qs);
+        const QJsonObject odd = run(command);
+        // Caption, period, totals, lists, table and estimate: all those of day 1.
+        QCOMPARE(odd, dayOne);
+    }
+
     void aPeriodThatDoesNotHoldTodayHasNoEstimate() {
         prepare();
         const QJsonObject o =
