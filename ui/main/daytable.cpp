@@ -4,9 +4,9 @@
 #include "ui/twips.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <algorithm>
 #include <cmath>
-#include <QHeaderView>
 
 namespace {
 
