@@ -3,6 +3,7 @@
 // or --version with Qt's core library alone.
 
 #include "app/report.h"
+#include "core/version.h"
 #include "windows.h"
 
 #include <QCoreApplication>
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     case Command::Version:
-        print(stdout, u"Dozu32 For msn 4.2\n"_qs);
+        print(stdout, QString::fromUtf16(kProgramTitle) + u' ' + QString::fromUtf16(kVersion) + u'\n');
         return 0;
     case Command::Usage:
         print(stderr, u"dozu32: "_qs + line.error + u" (see dozu32 --help)\n"_qs);
