@@ -1,32 +1,38 @@
-# The front doors: `make run` starts the program, `make test` runs the tests.
-# Both install what a fresh Debian 12 machine lacks first.
+# The front doors: `make run` starts the program, `make test` runs the tests, a
+# bare `make` builds. Each first installs what a fresh Debian 12 machine lacks
+# for that work (scripts/deps takes the name of the set).
 
 BUILD   ?= build
 TYPE    ?= RelWithDebInfo
 WERROR  ?= OFF
 PREFIX  ?= /usr/local
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DDOZU_WERROR=$(WERROR) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+COMPILE = cmake -S . -B $(BUILD) $(CMAKE_FLAGS) && cmake --build $(BUILD)
 
-.PHONY: deps configure build run test test-sanitize bench demo fuzz install clean
+.PHONY: build configure run test test-sanitize bench demo fuzz install clean
 
-deps:
-	bash scripts/deps
+build:
+	bash scripts/deps build
+	$(COMPILE)
 
-configure: deps
+configure:
+	bash scripts/deps build
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
-build: configure
-	cmake --build $(BUILD)
-
-run: build
+run:
+	bash scripts/deps run
+	$(COMPILE)
 	$(BUILD)/dozu32
 
-test: build
+test:
+	bash scripts/deps test
+	$(COMPILE)
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$$(nproc)
 
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 SAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
-test-sanitize: deps
+test-sanitize:
+	bash scripts/deps test
 	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDOZU_WERROR=$(WERROR) \
 	    -DCMAKE_CXX_FLAGS="$(SAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SAN_FLAGS)"
 	cmake --build build-sanitize
@@ -34,27 +40,41 @@ test-sanitize: deps
 	    UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$$(nproc)
 
 # Fuzzing with libFuzzer: `make fuzz SECONDS=60` runs each target that long on
-# its saved corpus (new finds are added to it).
+# a working copy of its saved corpus in build-fuzz/corpus, so new finds stay out
+# of the source tree; `make fuzz KEEP=1` afterwards merges those of them that
+# reach new code into tests/fuzz/corpus. A crashing input lands in
+# build-fuzz/artifacts.
 SECONDS ?= 30
+KEEP    ?= 0
 FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
 FUZZ_TARGETS = fuzz_scanlog fuzz_msnlogchk fuzz_lines fuzz_text
-fuzz: deps
+FUZZ_RUN = ASAN_OPTIONS=detect_leaks=0 build-fuzz/tests/fuzz/$$t
+fuzz:
+	bash scripts/deps fuzz
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	    -DDOZU_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)"
 	cmake --build build-fuzz --target $(FUZZ_TARGETS)
-	for t in $(FUZZ_TARGETS); do mkdir -p tests/fuzz/corpus/$$t; \
-	    ASAN_OPTIONS=detect_leaks=0 build-fuzz/tests/fuzz/$$t -max_total_time=$(SECONDS) -max_len=65536 \
-	    -print_final_stats=1 tests/fuzz/corpus/$$t || exit 1; done
+	mkdir -p build-fuzz/artifacts
+	for t in $(FUZZ_TARGETS); do mkdir -p build-fuzz/corpus/$$t tests/fuzz/corpus/$$t; \
+	    cp -R tests/fuzz/corpus/$$t/. build-fuzz/corpus/$$t/ || exit 1; \
+	    $(FUZZ_RUN) -max_total_time=$(SECONDS) -max_len=65536 -print_final_stats=1 \
+	        -artifact_prefix=build-fuzz/artifacts/$$t- build-fuzz/corpus/$$t || exit 1; \
+	    if [ "$(KEEP)" = 1 ]; then \
+	        $(FUZZ_RUN) -merge=1 -max_len=65536 -artifact_prefix=build-fuzz/artifacts/$$t- \
+	            tests/fuzz/corpus/$$t build-fuzz/corpus/$$t || exit 1; fi; done
 
 # The benchmarks, optimised; each makes its own data in a temporary directory.
-bench: deps
+bench:
+	bash scripts/deps bench
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build build-bench
 	for b in build-bench/bench/bench_*; do [ -f $$b ] && [ -x $$b ] || continue; echo; echo "# $$(basename $$b)"; QT_QPA_PLATFORM=offscreen $$b || exit 1; done
 
 # A month of made-up data in a scratch home under the build tree.
 DEMO = $(abspath $(BUILD))/demo
-demo: build
+demo:
+	bash scripts/deps run
+	$(COMPILE)
 	rm -rf $(DEMO)
 	mkdir -p $(DEMO)/config $(DEMO)/data
 	XDG_CONFIG_HOME=$(DEMO)/config XDG_DATA_HOME=$(DEMO)/data $(BUILD)/tools/demolog $(DEMO)

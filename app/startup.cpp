@@ -12,15 +12,7 @@
 #include "history/msnlog.h"
 #include "history/phone.h"
 
-namespace {
-
-// A hand-edited value that is no whole number of 16 bits gives the default.
-qint16 readNumber(SettingsStore& store, const QString& section, const QString& key, qint16 fallback) {
-    const QString text = store.read(section, key, QString::number(fallback));
-    return toint16(text).value_or(fallback);
-}
-
-} // namespace
+namespace {} // namespace
 
 QString versionmessage(const QString& stored, const QString& version) {
     return u"旧バージョンからの更新を行います"_qs + QString(u"\r\n"_qs) + u"           Ver"_qs + stored +
@@ -29,14 +21,15 @@ QString versionmessage(const QString& stored, const QString& version) {
 
 void settingsload(State& st, Services& sv) {
     SettingsStore& store = sv.settings();
-    st.modempath = store.read(u"ini"_qs, u"modem"_qs, QString());
-    st.phonepath = store.read(u"ini"_qs, u"phone"_qs, QString());
-    st.telno = store.read(u"ini"_qs, u"telno"_qs, QString());
-    st.telno2 = store.read(u"ini"_qs, u"telno2"_qs, QString());
-    const QString verreg = store.read(u"user"_qs, u"verreg"_qs, u"旧"_qs);
-    st.start = readNumber(store, u"user"_qs, u"start"_qs, 1);
-    st.gridset = readNumber(store, u"ini"_qs, u"gridset"_qs, 1);
-    st.ktype = readNumber(store, u"ini"_qs, u"ktype"_qs, 1);
+    st.modempath = readSetting(store, kModemSetting);
+    st.phonepath = readSetting(store, kPhoneSetting);
+    st.telno = readSetting(store, kTelnoSetting);
+    st.telno2 = readSetting(store, kTelno2Setting);
+    const QString verreg = readSetting(store, kVerregSetting);
+    // A hand-edited value that is no whole number of 16 bits gives the default.
+    st.start = readNumberSetting(store, kStartSetting);
+    st.gridset = readNumberSetting(store, kGridsetSetting);
+    st.ktype = readNumberSetting(store, kKtypeSetting);
     versioncheck(st, sv, verreg);
 }
 
@@ -52,8 +45,8 @@ void versioncheck(State& st, Services& sv, const QString& stored) {
     // The version is stamped only once the rebuild is done: a rebuild cut off
     // after it moved the history aside runs again at the next start, instead
     // of leaving the history in "msnlog.bak", which nothing reads.
-    sv.settings().write(u"ini"_qs, u"path"_qs, sv.programdir());
-    sv.settings().write(u"user"_qs, u"verreg"_qs, st.version);
+    writeSetting(sv.settings(), kPathSetting, sv.programdir());
+    writeSetting(sv.settings(), kVerregSetting, st.version);
 }
 
 void startfilesteps(State& st, Services& sv) {

@@ -24,11 +24,16 @@ constexpr Fixed kTwentyHours = fixedSeconds(72000);
 ChargeResult apply(const Terms& t, Fixed total) {
     ChargeResult out;
     const Fixed over = total >= t.allowance ? total - t.allowance : 0;
+    out.seconds = total;
+    out.allowance = t.allowance;
+    out.over = over;
     out.list1.append(u"合計時間   "_qs + durtext(total));
-    if (over != 0)
+    if (over != 0) {
         out.list1.append(u"ｵｰﾊﾞ時間   "_qs + durtext(over));
-    else
-        out.list1.append(u"残り時間   "_qs + durtext(t.leftAgainst - total));
+    } else {
+        out.left = t.leftAgainst - total;
+        out.list1.append(u"残り時間   "_qs + durtext(out.left));
+    }
     out.list2.append(QString::fromUtf16(t.baseLine));
     Money extra = 0;
     if (over > 0) {

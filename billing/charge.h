@@ -2,8 +2,8 @@
 // Tariffs and the two summary lists: the connected time with the time left or
 // over the allowance, and the month's charge in US dollars.
 
-#include "core/state.h"
 #include "billing/money.h"
+#include "core/state.h"
 
 #include <array>
 
@@ -21,6 +21,11 @@ struct ChargeResult {
     QStringList list1; // total time, then the time left or over
     QStringList list2; // base charge, extra charge when over, rule, charge in all
     Money total = 0;   // the charge in all, exact
+    // The numbers the lists were written from, for output that wants numbers.
+    Fixed seconds = 0;   // the total connected time
+    Fixed allowance = 0; // the free time the time over is counted against
+    Fixed left = 0;      // the time left as the list shows it; 0 when over
+    Fixed over = 0;      // the time over the allowance; 0 when none
 };
 
 // Each tariff applied to a total of connected seconds. The standard tariff

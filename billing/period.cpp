@@ -11,17 +11,24 @@ void store(State& st, const PeriodFields& p) {
     st.nextmonth = p.nextmonth;
 }
 
-// Whole-number conversion of a computed value: half to even, nullopt outside 16 bits.
-std::optional<qint16> int16of(double value) {
-    const double r = std::nearbyint(value);
-    if (!std::isfinite(r) || r < -32768.0 || r > 32767.0)
-        return std::nullopt;
-    return static_cast<qint16>(r);
-}
-
 } // namespace
 
+qint16 startday(qint16 start) {
+    return start >= 1 && start <= 31 ? start : 1;
+}
+
+std::array<int, 31> periodorder(qint16 start) {
+    std::array<int, 31> days{};
+    int day = startday(start);
+    for (int& d : days) {
+        d = day;
+        day = day == 31 ? 1 : day + 1;
+    }
+    return days;
+}
+
 PeriodFields periodfortoday(const QDate& today, qint16 start) {
+    start = startday(start);
     const int year = today.year();
     const int month = today.month();
     PeriodFields p;
@@ -46,20 +53,25 @@ PeriodFields periodfortoday(const QDate& today, qint16 start) {
     return p;
 }
 
+std::optional<YearMonth> monthAfter(const QString& yearText, const QString& monthText) {
+    const std::optional<qint16> month = toint16(numval(monthText) + 1);
+    const std::optional<qint16> year = toint16(yearText);
+    if (!month || !year)
+        return std::nullopt;
+    if (*month != 13)
+        return YearMonth{*year, *month};
+    if (*year == 32767)
+        return std::nullopt;
+    return YearMonth{static_cast<qint16>(*year + 1), 1};
+}
+
 PeriodFields periodfortexts(const QString& yearText, const QString& monthText) {
     PeriodFields p;
     p.dispyear = yearText;
     p.dispmonth = monthText;
-    std::optional<qint16> month = int16of(numval(monthText) + 1);
-    std::optional<qint16> year = int16of(numval(yearText));
-    // Only 13 wraps: a month text like "13" gives month 14, which no line has.
-    if (month && year && *month == 13) {
-        month = 1;
-        year = *year < 32767 ? std::optional<qint16>(static_cast<qint16>(*year + 1)) : std::nullopt;
-    }
-    if (month && year) {
-        p.nextyear = *year;
-        p.nextmonth = *month;
+    if (const std::optional<YearMonth> next = monthAfter(yearText, monthText)) {
+        p.nextyear = next->year;
+        p.nextmonth = next->month;
     }
     return p;
 }
@@ -69,7 +81,25 @@ bool PeriodRule::contains(double y, double m, double d) const {
 }
 
 PeriodRule periodrule(const State& st) {
-    return PeriodRule{numval(st.dispyear), numval(st.dispmonth), st.nextyear, st.nextmonth, st.start};
+    return PeriodRule{numval(st.dispyear), numval(st.dispmonth), st.nextyear, st.nextmonth, startday(st.start)};
+}
+
+QList<PeriodDay> perioddays(const PeriodRule& period) {
+    QList<PeriodDay> days;
+    // A month that is no whole number, or a year no real date has, has no days.
+    if (period.year != std::floor(period.year) || period.month != std::floor(period.month) ||
+        std::abs(period.year) > 9999 || std::abs(period.month) > 12)
+        return days;
+    const QDate first(static_cast<int>(period.year), static_cast<int>(period.month), 1);
+    const QDate next(period.nextyear, period.nextmonth, 1);
+    if (!first.isValid() || !next.isValid())
+        return days;
+    const int start = startday(period.start);
+    for (int d = start; d <= first.daysInMonth(); ++d)
+        days.append({d, QDate(first.year(), first.month(), d)});
+    for (int d = 1; d < start && d <= next.daysInMonth(); ++d)
+        days.append({d, QDate(next.year(), next.month(), d)});
+    return days;
 }
 
 void todayperiod(State& st, const QDate& today) {
@@ -78,8 +108,4 @@ void todayperiod(State& st, const QDate& today) {
 
 void setperiod(State& st, const QString& yearText, const QString& monthText) {
     store(st, periodfortexts(yearText, monthText));
-}
-
-bool inperiod(const State& st, double year, double month, double day) {
-    return periodrule(st).contains(year, month, day);
 }

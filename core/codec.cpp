@@ -1,43 +1,82 @@
 #include "core/codec.h"
 
-#include <QStringDecoder>
+#include "core/cp932tables.h"
+
 #include <QStringEncoder>
 
 namespace {
+
 constexpr auto kCodecName = "windows-31j";
-}
+constexpr quint16 kLeftToConverter = 0xFFFF;
+
+} // namespace
 
 QString decodeCp932(QByteArrayView bytes) {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes.data(), bytes.size());
-    // A fresh decoder per call: no state from a torn double-byte character may
-    // leak into the next line. A line feed is added so that a lead byte at the
-    // very end shows as a replacement character instead of vanishing (a line
-    // feed is never a trail byte), then taken off again.
-    // One stateless converter per thread: opening a converter costs far more
-    // than decoding a line.
-    thread_local QStringDecoder decoder(kCodecName, QStringDecoder::Flag::Stateless);
-    QByteArray terminated;
-    terminated.reserve(bytes.size() + 1);
-    terminated.append(bytes.data(), bytes.size());
-    terminated.append('\n');
-    QString text = decoder.decode(terminated);
-    if (text.endsWith(u'\n'))
-        text.chop(1);
+    // Through the generated tables, which give what the "windows-31j"
+    // converter gives for the line with a line feed added: a lead byte whose
+    // trail does not fit, or that ends the line, is a character of its own,
+    // and the byte after it starts the next one. A torn character at the end
+    // of a line so never reaches into the next line.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    QString text(n, Qt::Uninitialized); // never more characters than bytes
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const begin = out;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *out++ = cp932::kSingle[b];
+            ++i;
+            continue;
+        }
+        const qint16 row = cp932::kLeadRow[b];
+        if (row >= 0 && i + 1 < n) {
+            const quint16 both = cp932::kPair[row][p[i + 1]];
+            if (both != 0) {
+                *out++ = both;
+                i += 2;
+                continue;
+            }
+        }
+        *out++ = cp932::kSingle[b];
+        ++i;
+    }
+    text.truncate(out - begin);
     return text;
 }
 
 QByteArray encodeCp932(QStringView text) {
     bool ascii = true;
-    for (QChar c : text)
-        if (c.unicode() >= 0x80) {
+    bool tables = true;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
             ascii = false;
-            break;
+            if (cp932::kEncode[u] == kLeftToConverter)
+                tables = false;
         }
+    }
     if (ascii)
         return text.toLatin1();
-    thread_local QStringEncoder encoder(kCodecName, QStringEncoder::Flag::Stateless);
-    return encoder.encode(text);
+    if (!tables) {
+        // A character the tables do not hold (a surrogate, one the code page
+        // lacks): the converter decides, as it always did.
+        thread_local QStringEncoder encoder(kCodecName, QStringEncoder::Flag::Stateless);
+        return encoder.encode(text);
+    }
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    char* out = bytes.data();
+    char* const begin = out;
+    for (QChar c : text) {
+        const quint16 v = cp932::kEncode[c.unicode()];
+        if (v >= 0x100)
+            *out++ = char(v >> 8);
+        *out++ = char(v & 0xFF);
+    }
+    bytes.truncate(out - begin);
+    return bytes;
 }
 
 bool isAscii(QByteArrayView bytes) {

@@ -51,9 +51,10 @@ bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines
 // kLineBound is its first kLineBound bytes, decoded.
 bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines = -1);
 
-// Appends the lines, each followed by CR LF, creating a missing file. All or
-// nothing: on any failure the file is cut back to its old length. The data is
-// on disk when this returns true.
+// Appends the lines, each followed by CR LF, creating a missing file. A file
+// whose last line lacks its end gets it first (CR LF, or the LF after a bare
+// CR). All or nothing: on any failure the file is cut back to its old length.
+// The data is on disk when this returns true.
 bool appendLines(const QString& path, const QList<QByteArray>& lines);
 
 // Creates the file empty when it is missing; an existing file is not touched.
@@ -67,10 +68,11 @@ bool ensureExists(const QString& path);
 bool replaceLines(const QString& path, const QList<QByteArray>& lines);
 
 // Appends every line of `source` to `target`, byte for byte, each followed by
-// CR LF; the target is created when missing. All or nothing like appendLines.
-// Fails when the source cannot be read completely, when it is the target
-// itself, or when the target is no regular file. A line longer than kLineBound
-// is copied as its first kLineBound bytes, what every reader sees of it.
+// CR LF; the target is created when missing. All or nothing, and a last line
+// without its end is ended first, like appendLines. Fails when the source
+// cannot be read completely, when it is the target itself, or when the target
+// is no regular file. A line longer than kLineBound is copied as its first
+// kLineBound bytes, what every reader sees of it.
 bool appendFileLines(const QString& source, const QString& target);
 
 // Removes what a replaceLines of `path` cut off by a crash left behind: its

@@ -1,5 +1,7 @@
 #include "core/settings.h"
 
+#include "core/text.h"
+
 #include <QSettings>
 
 namespace {
@@ -40,4 +42,21 @@ void MemorySettingsStore::write(const QString& section, const QString& key, cons
 
 bool MemorySettingsStore::contains(const QString& section, const QString& key) const {
     return values.contains(address(section, key));
+}
+
+QString readSetting(SettingsStore& store, const Setting& setting) {
+    return store.read(setting.section.toString(), setting.key.toString(), setting.fallback.toString());
+}
+
+qint16 readNumberSetting(SettingsStore& store, const Setting& setting) {
+    const qint16 fallback = toint16(setting.fallback).value_or(0);
+    return toint16(readSetting(store, setting)).value_or(fallback);
+}
+
+void writeSetting(SettingsStore& store, const Setting& setting, const QString& value) {
+    store.write(setting.section.toString(), setting.key.toString(), value);
+}
+
+void writeNumberSetting(SettingsStore& store, const Setting& setting, qint64 value) {
+    writeSetting(store, setting, QString::number(value));
 }

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 #include <memory>
 
 class QSettings;
@@ -42,3 +43,40 @@ public:
     QString file;                   // a file to stand for the store's, when a test needs one
     int writes = 0;
 };
+
+// One setting of the program: its key, its section and the text a read of the
+// absent key gives.
+struct Setting {
+    QStringView key;
+    QStringView section;
+    QStringView fallback;
+};
+
+// The settings of the program, one row each. Section "ini" holds what the user
+// configures, "user" the version stamp and the start day.
+inline constexpr Setting kModemSetting{u"modem", u"ini", u""};
+inline constexpr Setting kPhoneSetting{u"phone", u"ini", u""};
+inline constexpr Setting kTelnoSetting{u"telno", u"ini", u""};
+inline constexpr Setting kTelno2Setting{u"telno2", u"ini", u""};
+inline constexpr Setting kGridsetSetting{u"gridset", u"ini", u"1"};
+inline constexpr Setting kKtypeSetting{u"ktype", u"ini", u"1"};
+inline constexpr Setting kHeightSetting{u"height", u"ini", u"3870"};
+inline constexpr Setting kPathSetting{u"path", u"ini", u""}; // written by the version check, never read
+inline constexpr Setting kVerregSetting{u"verreg", u"user", u"旧"};
+inline constexpr Setting kStartSetting{u"start", u"user", u"1"};
+
+inline constexpr Setting kSettingTable[] = {kModemSetting,   kPhoneSetting, kTelnoSetting,  kTelno2Setting,
+                                            kGridsetSetting, kKtypeSetting, kHeightSetting, kPathSetting,
+                                            kVerregSetting,  kStartSetting};
+
+// The text of a setting, its fallback when the key is absent.
+QString readSetting(SettingsStore& store, const Setting& setting);
+
+// The setting as a 16-bit whole number. A value that is none (a hand edit)
+// reads as the fallback.
+qint16 readNumberSetting(SettingsStore& store, const Setting& setting);
+
+void writeSetting(SettingsStore& store, const Setting& setting, const QString& value);
+
+// Numbers are stored as their decimal text.
+void writeNumberSetting(SettingsStore& store, const Setting& setting, qint64 value);

@@ -42,12 +42,19 @@ double numval(QStringView text) {
     return negative ? -v : v;
 }
 
-std::optional<qint16> toint16(QStringView text) {
-    const double v = numval(text);
-    const double r = std::nearbyint(v); // the default rounding mode rounds half to even
-    if (!std::isfinite(r) || r < -32768.0 || r > 32767.0)
+bool fitsInt16(double whole) {
+    return std::isfinite(whole) && whole >= -32768.0 && whole <= 32767.0;
+}
+
+std::optional<qint16> toint16(double value) {
+    const double r = std::nearbyint(value); // the default rounding mode rounds half to even
+    if (!fitsInt16(r))
         return std::nullopt;
     return static_cast<qint16>(r);
+}
+
+std::optional<qint16> toint16(QStringView text) {
+    return toint16(numval(text));
 }
 
 qint64 roundHalfAway(double value) {

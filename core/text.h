@@ -18,8 +18,14 @@ inline constexpr Fixed fixedSeconds(qint64 wholeSeconds) {
 // a fraction are read up to the first other character; no number reads as 0.
 double numval(QStringView text);
 
-// Whole-number conversion: numval rounded half to even into 16 bits; nullopt
-// when the value falls outside -32768..32767.
+// True when a whole value lies in -32768..32767.
+bool fitsInt16(double whole);
+
+// Whole-number conversion, the one rule for every 16-bit number of the
+// program: rounded half to even; nullopt when the result does not fit 16 bits.
+std::optional<qint16> toint16(double value);
+
+// The whole-number conversion of the numeric value of a text.
 std::optional<qint16> toint16(QStringView text);
 
 // Rounds half away from zero (display rounding, not the banker's rounding above).

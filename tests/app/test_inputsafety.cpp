@@ -376,14 +376,19 @@ void TestInputSafety::anOddFileIsNoInput() {
     QVERIFY2(run.peakKiB < boundKiB, qPrintable(QString::number(run.peakKiB) + u" KiB"_qs));
     qInfo() << "peak resident memory:" << run.peakKiB << "KiB";
 
-    const QString errors = QString::fromUtf8(run.errors);
+    // The message boxes, which the report prints as lines of their own; its
+    // notes about the modem log ("dozu32: ...") are not among them.
+    QStringList messages;
+    for (const QString& l : QString::fromUtf8(run.errors).split(u'\n', Qt::SkipEmptyParts))
+        if (!l.startsWith(u"dozu32: "_qs))
+            messages.append(l);
     if (input == Input::Modem && kind == u"huge"_qs) {
         // Scanned (one line, no connection), archived as the part every
         // reader sees of it, then deleted like any modem log.
         QVERIFY(!isThere(odd));
         QCOMPARE(readBytes(home.file(u"modemlog.bak"_qs)), archive + QByteArray(files::kLineBound, '\0') + "\r\n");
         QCOMPARE(readBytes(home.file(u"msnlog.txt"_qs)), history);
-        QCOMPARE(errors, QString());
+        QCOMPARE(messages, QStringList());
         return;
     }
     // Never deleted, and the program's files as they would be without it.
@@ -393,14 +398,14 @@ void TestInputSafety::anOddFileIsNoInput() {
     if (input == Input::Modem) {
         QCOMPARE(readBytes(home.file(u"modemlog.bak"_qs)), archive);
         QCOMPARE(readBytes(home.file(u"msnlog.txt"_qs)), history);
-        QCOMPARE(errors, QString());
+        QCOMPARE(messages, QStringList());
     } else {
         // The modem log is taken as usual; nothing of the history is struck.
         QCOMPARE(readBytes(home.file(u"modemlog.bak"_qs)), archive + oneConnectionLog());
         QVERIFY(readBytes(home.file(u"msnlog.txt"_qs)).startsWith(history));
         QCOMPARE(splitLines(readBytes(home.file(u"msnlog.txt"_qs))).size(), 3);
         // An unreadable file is the load's own message; a huge line is read.
-        QCOMPARE(errors, kind == u"huge"_qs ? QString() : u"phone.txtがﾛｰﾄﾞできませんでした\n"_qs);
+        QCOMPARE(messages, kind == u"huge"_qs ? QStringList() : QStringList{u"phone.txtがﾛｰﾄﾞできませんでした"_qs});
     }
 }
 

@@ -3,7 +3,43 @@
 
 #include "core/codec.h"
 
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QtTest>
+
+namespace {
+
+// Qt's own converter, the way the program has always used it: a line feed is
+// added so that a lead byte at the very end shows as a character, then taken
+// off again; a line of plain ASCII is one character per byte.
+QString referenceDecode(QByteArrayView bytes) {
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes.data(), bytes.size());
+    static QStringDecoder decoder("windows-31j", QStringDecoder::Flag::Stateless);
+    QByteArray terminated = bytes.toByteArray();
+    terminated.append('\n');
+    QString text = decoder.decode(terminated);
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
+}
+
+QByteArray referenceEncode(QStringView text) {
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        return text.toLatin1();
+    static QStringEncoder encoder("windows-31j", QStringEncoder::Flag::Stateless);
+    return encoder.encode(text);
+}
+
+QString hex(QByteArrayView bytes) {
+    return QString::fromLatin1(bytes.toByteArray().toHex(' '));
+}
+
+} // namespace
 
 class TestCodec : public QObject {
     Q_OBJECT
@@ -34,6 +70,76 @@ private slots:
         QVERIFY(b.endsWith(u"xyz"));
         // A torn character at the end of one line does not eat the next line.
         QCOMPARE(decodeCp932(QByteArray("next")), u"next"_qs);
+    }
+
+    // The tables must give what Qt's converter gives for every input. Every
+    // byte alone and every pair of bytes, and in front of each pair a byte
+    // that can lead, so a pair is also seen as the trail of another.
+    void decodeMatchesQtForEveryOneAndTwoByteSequence() {
+        for (int a = 0; a < 256; ++a) {
+            const char one[1] = {char(a)};
+            QCOMPARE(decodeCp932(QByteArrayView(one, 1)), referenceDecode(QByteArrayView(one, 1)));
+            for (int b = 0; b < 256; ++b) {
+                const char two[3] = {char(0x81), char(a), char(b)};
+                for (int from = 0; from < 2; ++from) {
+                    const QByteArrayView v(two + from, 3 - from);
+                    const QString got = decodeCp932(v);
+                    if (got != referenceDecode(v))
+                        QFAIL(
+                            qPrintable(u"bytes "_qs + hex(v) + u": "_qs + got + u" against "_qs + referenceDecode(v)));
+                }
+            }
+        }
+    }
+
+    void encodeMatchesQtForEveryCharacter() {
+        // Each BMP code unit alone, beside an ASCII letter and beside a kanji
+        // (a text with one character the tables lack goes to the converter whole).
+        for (int c = 0; c < 0x10000; ++c) {
+            const char16_t alone[1] = {char16_t(c)};
+            const char16_t mixed[3] = {u'A', char16_t(c), u'漢'};
+            for (QStringView v : {QStringView(alone, 1), QStringView(mixed, 3)}) {
+                const QByteArray got = encodeCp932(v);
+                if (got != referenceEncode(v))
+                    QFAIL(qPrintable(u"U+"_qs + QString::number(c, 16) + u": "_qs + hex(got) + u" against "_qs +
+                                     hex(referenceEncode(v))));
+            }
+        }
+    }
+
+    // Random lines: bytes drawn mostly from the lead and trail ranges so that
+    // torn, unassigned and well-formed characters follow each other closely;
+    // their texts encoded again, with a surrogate now and then.
+    void randomLinesMatchQt() {
+        QRandomGenerator random(932);
+        for (int round = 0; round < 200000; ++round) {
+            const int length = int(random.bounded(12));
+            QByteArray bytes;
+            for (int i = 0; i < length; ++i) {
+                switch (random.bounded(4)) {
+                case 0:
+                    bytes.append(char(random.bounded(256)));
+                    break;
+                case 1:
+                    bytes.append(char(0x81 + random.bounded(0x1F)));
+                    break;
+                case 2:
+                    bytes.append(char(0xE0 + random.bounded(0x20)));
+                    break;
+                default:
+                    bytes.append(char(0x40 + random.bounded(0xC0)));
+                    break;
+                }
+            }
+            const QString text = decodeCp932(bytes);
+            if (text != referenceDecode(bytes))
+                QFAIL(qPrintable(u"bytes "_qs + hex(bytes)));
+            QString again = text;
+            if (!again.isEmpty() && random.bounded(8) == 0)
+                again.insert(int(random.bounded(again.size())), QChar(char16_t(0xD800 + random.bounded(0x800))));
+            if (encodeCp932(again) != referenceEncode(again))
+                QFAIL(qPrintable(u"text of bytes "_qs + hex(bytes)));
+        }
     }
 };
 

@@ -59,6 +59,39 @@ private slots:
         QVERIFY(text.contains("[user]"));
     }
 
+    void numberSettingsReadAsWholeNumbersOrTheirDefault_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("an absent key gives the default") << QString() << 3870;
+        QTest::newRow("a decimal text is its value") << u"4500"_qs << 4500;
+        QTest::newRow("a half rounds to the even neighbour") << u"4500.5"_qs << 4500;
+        QTest::newRow("a text that is no number reads as 0") << u"abc"_qs << 0;
+        QTest::newRow("a value past 16 bits gives the default") << u"40000"_qs << 3870;
+    }
+    void numberSettingsReadAsWholeNumbersOrTheirDefault() {
+        QFETCH(QString, stored);
+        QFETCH(int, expected);
+        MemorySettingsStore store;
+        if (!stored.isNull())
+            store.write(u"ini"_qs, u"height"_qs, stored);
+        const int writes = store.writes;
+        QCOMPARE(int(readNumberSetting(store, kHeightSetting)), expected);
+        QCOMPARE(store.writes, writes);
+    }
+
+    void everySettingIsWrittenUnderItsSectionAndKey() {
+        MemorySettingsStore store;
+        for (const Setting& s : kSettingTable)
+            writeSetting(store, s, s.key.toString() + u'!');
+        QCOMPARE(store.values.size(), qsizetype(std::size(kSettingTable)));
+        QCOMPARE(store.values.value(u"user/start"_qs), u"start!"_qs);
+        QCOMPARE(store.values.value(u"user/verreg"_qs), u"verreg!"_qs);
+        QCOMPARE(store.values.value(u"ini/telno2"_qs), u"telno2!"_qs);
+        writeNumberSetting(store, kGridsetSetting, 2);
+        QCOMPARE(store.values.value(u"ini/gridset"_qs), u"2"_qs);
+        QCOMPARE(readSetting(store, kGridsetSetting), u"2"_qs);
+    }
+
     void anUnwritableLocationDoesNotStopTheProgram() {
         QTemporaryDir locked;
         const QString blocker = locked.filePath(u"file"_qs);

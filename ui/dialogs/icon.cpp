@@ -3,13 +3,14 @@
 #include <QPainter>
 #include <QPainterPath>
 
-QImage programIconImage() {
+QImage programIconImage(int size) {
     // A day-by-day bar chart on a dark blue tile under a telephone handset: the
     // program measures time spent on the line, day by day.
-    QImage image(32, 32, QImage::Format_ARGB32);
+    QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
 
     p.setPen(QPen(QColor(0, 0, 64), 1));
     p.setBrush(QColor(0, 0, 128));
@@ -43,6 +44,11 @@ QImage programIconImage() {
 }
 
 QIcon programIcon() {
-    static const QIcon icon(QPixmap::fromImage(programIconImage()));
+    static const QIcon icon = [] {
+        QIcon i;
+        for (int size : kProgramIconSizes)
+            i.addPixmap(QPixmap::fromImage(programIconImage(size)));
+        return i;
+    }();
     return icon;
 }

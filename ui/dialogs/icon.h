@@ -1,10 +1,16 @@
 #pragma once
-// The program's icon, drawn here: every window carries it.
+// The program's icon, drawn here: every window carries it, and the desktop's
+// icon theme gets the same picture at each of its usual sizes.
 
 #include <QIcon>
 #include <QImage>
 
-// The 32 × 32 picture of the icon.
-QImage programIconImage();
+// The sizes, in pixels, the icon is written out at for the icon theme.
+inline constexpr int kProgramIconSizes[] = {16, 32, 48, 64, 128, 256};
 
+// The picture of the icon, `size` × `size` pixels; drawn on a 32 × 32 grid and
+// scaled, so every size shows the same picture.
+QImage programIconImage(int size = 32);
+
+// The icon with a picture at every size of kProgramIconSizes.
 QIcon programIcon();

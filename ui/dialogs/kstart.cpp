@@ -67,6 +67,6 @@ void kstart::ok() {
         return;
     }
     st_.start = *n;
-    sv_.settings().write(u"user"_qs, u"start"_qs, QString::number(*n));
+    writeNumberSetting(sv_.settings(), kStartSetting, *n);
     accept();
 }

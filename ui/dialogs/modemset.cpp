@@ -52,7 +52,7 @@ void modemset::ok() {
         return;
     }
     st_.refresh = true;
-    sv_.settings().write(u"ini"_qs, u"modem"_qs, Text1->text());
+    writeSetting(sv_.settings(), kModemSetting, Text1->text());
     st_.modempath = Text1->text();
     st_.msnlogpath = historyFile(sv_);
     accept();

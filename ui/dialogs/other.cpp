@@ -54,7 +54,7 @@ void other::ok() {
         return;
     }
     st_.phonepath = Text1->text();
-    sv_.settings().write(u"ini"_qs, u"phone"_qs, st_.phonepath);
+    writeSetting(sv_.settings(), kPhoneSetting, st_.phonepath);
     st_.refresh = true;
     accept();
 }

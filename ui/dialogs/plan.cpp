@@ -38,6 +38,6 @@ plan::plan(State& st, Services& sv, QWidget* parent)
 
 void plan::ok() {
     st_.ktype = plan1->isChecked() ? 1 : 2;
-    sv_.settings().write(u"ini"_qs, u"ktype"_qs, QString::number(st_.ktype));
+    writeNumberSetting(sv_.settings(), kKtypeSetting, st_.ktype);
     accept();
 }

@@ -1,7 +1,7 @@
 #include "ui/dialogs/telnosel.h"
 
-#include "ui/dialogs/dialogframe.h"
 #include "history/telnolist.h"
+#include "ui/dialogs/dialogframe.h"
 #include "ui/twips.h"
 
 #include <QLabel>
@@ -70,8 +70,8 @@ void telnosel::choose(const QString& number) {
 void telnosel::ok() {
     st_.telno = Label2->text();
     st_.telno2 = Label4->text();
-    sv_.settings().write(u"ini"_qs, u"telno"_qs, st_.telno);
-    sv_.settings().write(u"ini"_qs, u"telno2"_qs, st_.telno2);
+    writeSetting(sv_.settings(), kTelnoSetting, st_.telno);
+    writeSetting(sv_.settings(), kTelno2Setting, st_.telno2);
     st_.refresh = true;
     accept();
 }

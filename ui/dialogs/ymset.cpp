@@ -1,7 +1,7 @@
 #include "ui/dialogs/ymset.h"
 
-#include "core/text.h"
 #include "billing/period.h"
+#include "core/text.h"
 #include "ui/dialogs/arrowfaces.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/dialogs/messages.h"
@@ -16,22 +16,6 @@ namespace {
 
 constexpr double kFirstYear = 1995;
 constexpr double kLastYear = 2200;
-
-bool fitsInt16(double v) {
-    return v >= -32768.0 && v <= 32767.0;
-}
-
-// True when the period can be set from these texts: the year and the month
-// after the given one must both be 16-bit whole numbers.
-bool periodConvertible(const QString& yearText, const QString& monthText) {
-    const std::optional<qint16> year = toint16(yearText);
-    if (!year)
-        return false;
-    const double next = std::nearbyint(numval(monthText) + 1);
-    if (!fitsInt16(next))
-        return false;
-    return !(next == 13 && *year == 32767);
-}
 
 // "4" shows as "04"; a text that is not a plain month number stays as it is.
 QString monthBoxText(const QString& dispmonth) {
@@ -140,7 +124,8 @@ void ymset::stepMonth(int delta) {
 }
 
 void ymset::apply() {
-    if (!periodConvertible(Text1->text(), Text2->text())) {
+    // The period can be set only when the month after the texts' one is known.
+    if (!monthAfter(Text1->text(), Text2->text())) {
         sv_.message(QString::fromUtf16(kInvalidInput));
         return;
     }

@@ -230,8 +230,7 @@ void jmain::loadsteps() {
     centreOnScreen(this);
 
     // A height that is no number, or no 16-bit one, is taken as the least.
-    int height =
-        toint16(sv_.settings().read(u"ini"_qs, u"height"_qs, QString::number(kMainMinHeight))).value_or(kMainMinHeight);
+    int height = readNumberSetting(sv_.settings(), kHeightSetting);
     // Nor does a saved height make the window taller than the screen.
     if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         const int available = twips(screen->availableGeometry().height());
@@ -297,7 +296,7 @@ void jmain::resizesteps() {
         resize(px(kMainWidth), height());
     }
 
-    sv_.settings().write(u"ini"_qs, u"height"_qs, QString::number(twips(height())));
+    writeNumberSetting(sv_.settings(), kHeightSetting, twips(height()));
 }
 
 void jmain::resizeEvent(QResizeEvent* event) {
@@ -334,7 +333,7 @@ void jmain::chooseLayout(qint16 layout) {
     bone->setChecked(layout == 1);
     btwo->setChecked(layout != 1);
     st_.gridset = layout;
-    sv_.settings().write(u"ini"_qs, u"gridset"_qs, QString::number(layout));
+    writeNumberSetting(sv_.settings(), kGridsetSetting, layout);
     st_.grid = layout == 1 ? grid1col(st_.start, st_.daytotal) : grid2col(st_.start, st_.daytotal);
     Grid1->showLayout(st_.grid);
 }

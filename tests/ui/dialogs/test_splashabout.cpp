@@ -22,6 +22,7 @@ private slots:
     void aboutCloses_data();
     void aboutCloses();
     void iconIs32By32();
+    void iconShowsTheSamePictureAtEveryThemeSize();
 };
 
 void TestSplashAbout::splashIsABorderlessSplashWithItsPicture() {
@@ -103,6 +104,33 @@ void TestSplashAbout::iconIs32By32() {
     const QIcon icon = programIcon();
     QVERIFY(!icon.isNull());
     QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+}
+
+// Each theme size is drawn afresh, not scaled from one bitmap; scaled down to
+// 32 pixels, each must still be the 32-pixel picture.
+void TestSplashAbout::iconShowsTheSamePictureAtEveryThemeSize() {
+    const QImage reference = programIconImage(32).convertToFormat(QImage::Format_ARGB32);
+    const QIcon icon = programIcon();
+    for (int size : kProgramIconSizes) {
+        const QImage image = programIconImage(size);
+        QCOMPARE(image.size(), QSize(size, size));
+        QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+        if (size < 32)
+            continue;
+        const QImage scaled = image.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                  .convertToFormat(QImage::Format_ARGB32);
+        qint64 difference = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const QRgb a = scaled.pixel(x, y);
+                const QRgb b = reference.pixel(x, y);
+                difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                              std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+            }
+        // Edges differ by antialiasing; a different or shifted picture differs everywhere.
+        const double perChannel = double(difference) / (32 * 32 * 4);
+        QVERIFY2(perChannel < 12, qPrintable(u"size %1: mean difference %2"_qs.arg(size).arg(perChannel)));
+    }
 }
 
 QTEST_MAIN(TestSplashAbout)
