@@ -315,15 +315,21 @@ ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView
     return scanLines(path, [&](QByteArrayView l, bool) { return line(l); });
 }
 
-bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines) {
+namespace {
+
+// Every line of the file, each made into an entry by `entry`; all or none.
+// With `whole`, a line past the bound refuses the file (it is to be written
+// back); otherwise its first kLineBound bytes are the entry.
+template <typename List, typename Entry>
+bool collectLines(const QString& path, List& lines, qsizetype maxLines, bool whole, Entry entry) {
     lines.clear();
     bool refused = false;
     const ReadEnd r = scanLines(path, [&](QByteArrayView l, bool cut) {
-        if (cut || (maxLines >= 0 && lines.size() >= maxLines)) {
+        if ((whole && cut) || (maxLines >= 0 && lines.size() >= maxLines)) {
             refused = true;
             return false;
         }
-        lines.append(l.toByteArray());
+        lines.append(entry(l));
         return true;
     });
     if (r != ReadEnd::Completed || refused) {
@@ -333,22 +339,14 @@ bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines
     return true;
 }
 
+} // namespace
+
+bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines) {
+    return collectLines(path, lines, maxLines, true, [](QByteArrayView l) { return l.toByteArray(); });
+}
+
 bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines) {
-    lines.clear();
-    bool tooMany = false;
-    const ReadEnd r = forEachLine(path, [&](QByteArrayView l) {
-        if (maxLines >= 0 && lines.size() >= maxLines) {
-            tooMany = true;
-            return false;
-        }
-        lines.append(decodeCp932(l));
-        return true;
-    });
-    if (r != ReadEnd::Completed || tooMany) {
-        lines.clear();
-        return false;
-    }
-    return true;
+    return collectLines(path, lines, maxLines, false, [](QByteArrayView l) { return decodeCp932(l); });
 }
 
 bool appendLines(const QString& path, const QList<QByteArray>& lines) {
@@ -472,7 +470,7 @@ qint64 sizeOf(const QString& path) {
     return st.st_size;
 }
 
-bool holdsExactly(const QString& path, const QList<QByteArray>& lines) {
+bool sizeMatchesLines(const QString& path, const QList<QByteArray>& lines) {
     // The lines were read from this file with their ends taken off; only when
     // every one of them ended in CR LF does the size come out this way.
     qint64 expected = 0;

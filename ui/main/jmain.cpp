@@ -1,10 +1,12 @@
 #include "ui/main/jmain.h"
 
+#include "app/caption.h"
 #include "app/startup.h"
 #include "billing/daytable.h"
 #include "billing/graphs.h"
 #include "billing/period.h"
 #include "core/programfiles.h"
+#include "core/version.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/kstart.h"
 #include "ui/dialogs/modemset.h"
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -72,7 +75,7 @@ QPoint pointer(QEvent* event) {
 } // namespace
 
 jmain::jmain(State& st, Services& sv, QWidget* parent) : QMainWindow(parent), st_(st), sv_(sv) {
-    setWindowTitle(u"Dozu32 For msn"_qs);
+    setWindowTitle(QString::fromUtf16(kProgramTitle));
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildControls();
     buildMenus();
@@ -86,8 +89,11 @@ void jmain::buildControls() {
 
     Grid1 = new DayTable(client);
     place(Grid1, 60, 60, 3192, 2352);
-    Grid1->viewport()->installEventFilter(this);
-    Grid1->horizontalHeader()->viewport()->installEventFilter(this);
+    // The popup belongs to the whole table: its cells, its header row and its
+    // scroll bar, whose own menu of scroll commands would be the only English
+    // text of the window.
+    for (QWidget* part : tableParts())
+        part->installEventFilter(this);
 
     Picture1 = new TwipsCanvas([this] { return bargraph(st_.daytotal); }, client);
     place(Picture1, 60, 60, 3195, 2355);
@@ -96,6 +102,8 @@ void jmain::buildControls() {
     white.setColor(QPalette::Window, Qt::white);
     Picture1->setPalette(white);
     Picture1->installEventFilter(this);
+    // It holds the focus while it stands in for the table.
+    Picture1->setFocusPolicy(Qt::ClickFocus);
     Picture1->hide();
 
     Label3 = dayMark(u"10"_qs, kGothic, Picture1);
@@ -135,7 +143,6 @@ void jmain::buildControls() {
 
 QAction* jmain::addDialogItem(QMenu* menu, const QString& caption, Dialog which) {
     QAction* item = menu->addAction(caption);
-    item->setEnabled(dialogMaker(which) != nullptr);
     connect(item, &QAction::triggered, this, [this, which] { openDialog(which); });
     return item;
 }
@@ -187,42 +194,31 @@ void jmain::buildMenus() {
     connect(popret, &QAction::triggered, this, &jmain::showTable);
 }
 
-// Where the dialogs of the menus are made. A dialog that is not part of the
-// program yet has no maker, and the menu items that would open it stay
-// disabled rather than open an empty window.
-namespace {
-// Every dialog is created anew at each opening, with the same three arguments.
-template <typename Window> std::unique_ptr<QDialog> makeDialog(State& st, Services& sv, QWidget* parent) {
-    return std::make_unique<Window>(st, sv, parent);
-}
-} // namespace
-
-jmain::DialogMaker jmain::dialogMaker(Dialog which) {
+// Every dialog is created anew at each opening.
+std::unique_ptr<QDialog> jmain::makeDialog(Dialog which) {
     switch (which) {
     case Dialog::modemset:
-        return &makeDialog<modemset>;
+        return std::make_unique<modemset>(st_, sv_, this);
     case Dialog::telnosel:
-        return &makeDialog<telnosel>;
+        return std::make_unique<telnosel>(st_, sv_, this);
     case Dialog::other:
-        return &makeDialog<other>;
+        return std::make_unique<other>(st_, sv_, this);
     case Dialog::ymset:
-        return &makeDialog<ymset>;
+        return std::make_unique<ymset>(st_, sv_, this);
     case Dialog::plan:
-        return &makeDialog<plan>;
+        return std::make_unique<plan>(st_, sv_, this);
     case Dialog::kstart:
-        return &makeDialog<kstart>;
+        return std::make_unique<kstart>(st_, sv_, this);
     case Dialog::about:
-        return &makeDialog<about>;
+        return std::make_unique<about>(st_, this);
     }
     return nullptr;
 }
 
 void jmain::openDialog(Dialog which) {
-    const DialogMaker make = dialogMaker(which);
-    if (!make)
-        return;
-    const std::unique_ptr<QDialog> window = make(st_, sv_, this);
-    showModal(window.get());
+    const std::unique_ptr<QDialog> window = makeDialog(which);
+    if (window)
+        showModal(window.get());
 }
 
 void jmain::loadsteps() {
@@ -310,7 +306,7 @@ void jmain::showModal(QDialog* window) {
 }
 
 void jmain::activate() {
-    setWindowTitle(u"Dozu32 For msn ["_qs + st_.dispyear + u"年 "_qs + st_.dispmonth + u"月分]"_qs);
+    setWindowTitle(mainCaption(st_));
     refreshcycle(st_, sv_);
     showViews();
     ++activations_;
@@ -338,14 +334,23 @@ void jmain::chooseLayout(qint16 layout) {
     Grid1->showLayout(st_.grid);
 }
 
+// The view that comes up takes the focus from the one that goes: hidden first,
+// the focus would move on to List1, which then shows a focus frame on its
+// first line.
+void jmain::swapViews(QWidget* shown, QWidget* hidden) {
+    const bool hadFocus = hidden->hasFocus();
+    shown->show();
+    if (hadFocus)
+        shown->setFocus(Qt::OtherFocusReason);
+    hidden->hide();
+}
+
 void jmain::showGraph() {
-    Grid1->hide();
-    Picture1->show();
+    swapViews(Picture1, Grid1);
 }
 
 void jmain::showTable() {
-    Grid1->show();
-    Picture1->hide();
+    swapViews(Grid1, Picture1);
 }
 
 void jmain::openHelp() {
@@ -357,9 +362,16 @@ void jmain::openGraph3d() {
     showModal(&window);
 }
 
+QList<QWidget*> jmain::tableParts() const {
+    return {Grid1->viewport(), Grid1->horizontalHeader()->viewport(), Grid1->verticalScrollBar()};
+}
+
 bool jmain::eventFilter(QObject* watched, QEvent* event) {
+    const bool onTable = watched->isWidgetType() && tableParts().contains(static_cast<QWidget*>(watched));
+    if (onTable && event->type() == QEvent::ContextMenu)
+        return true;
     if (isRightPress(event)) {
-        if (watched == Grid1->viewport() || watched == Grid1->horizontalHeader()->viewport()) {
+        if (onTable) {
             popmenu->popup(pointer(event));
             return true;
         }

@@ -92,8 +92,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using DialogMaker = std::unique_ptr<QDialog> (*)(State&, Services&, QWidget*);
-    static DialogMaker dialogMaker(Dialog which);
+    std::unique_ptr<QDialog> makeDialog(Dialog which);
 
     void buildControls();
     void buildMenus();
@@ -102,8 +101,10 @@ private:
     void resizesteps();
     int menuBarHeight() const;
     void showViews();
+    QList<QWidget*> tableParts() const;
 
     void chooseLayout(qint16 layout);
+    void swapViews(QWidget* shown, QWidget* hidden);
     void showGraph();
     void showTable();
     void openHelp();
