@@ -4,6 +4,7 @@
 #include "core/files.h"
 #include "core/programfiles.h"
 #include "history/carryover.h"
+#include "history/inputs.h"
 
 #include <cstring>
 #include <string.h>
@@ -179,7 +180,7 @@ namespace {
 // Chooses what this refresh reads and settles first what an earlier run left:
 // a log taken aside and not yet gone is finished before the next one is
 // taken. False when there is nothing to read.
-bool takemodemlog(const State& st, Services& sv, ModemlogWork& work) {
+bool takemodemlog(const QString& modempath, Services& sv, ModemlogWork& work) {
     const QString progressPath = progressFile(sv);
     Progress progress;
     switch (readprogress(progressPath, progress)) {
@@ -207,16 +208,18 @@ bool takemodemlog(const State& st, Services& sv, ModemlogWork& work) {
     // An unreadable record of the open connection counts as none open.
     readopenconnection(openConnectionFile(sv), work.open);
 
-    const QString taken = takenpath(st.modempath);
+    const QString taken = takenpath(modempath);
     if (!files::exists(taken)) {
-        if (!files::exists(st.modempath))
+        // Only a regular file is taken aside; anything else is no modem log
+        // and stays where it is, untouched.
+        if (!files::isRegularFile(modempath))
             return false;
         // Taken aside by one atomic rename: the driver goes on in a new log,
         // and what is read, archived and removed is this file alone. Where it
         // cannot be renamed (a directory the user may not change), it is read
         // where it is.
-        if (!files::renameNoReplace(st.modempath, taken)) {
-            work.path = st.modempath;
+        if (!files::renameNoReplace(modempath, taken)) {
+            work.path = modempath;
             return true;
         }
     }
@@ -230,10 +233,12 @@ void readmodemlog(State& st, Services& sv) {
     st.connlog.clear();
     st.connlogpending = false;
     st.modemwork = {};
-    if (st.modempath.isEmpty())
+    // No modem log, or a path that names the program's own files.
+    const QString modempath = modeminput(st, sv);
+    if (modempath.isEmpty())
         return;
     ModemlogWork work;
-    if (!takemodemlog(st, sv, work))
+    if (!takemodemlog(modempath, sv, work))
         return;
     // A line a writer is still in the middle of waits for the next refresh.
     const bool writing = files::writersOf(work.path) == files::Writers::Some;
