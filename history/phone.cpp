@@ -3,6 +3,7 @@
 #include "core/codec.h"
 #include "core/files.h"
 #include "core/historyline.h"
+#include "history/inputs.h"
 
 #include <QHash>
 
@@ -12,10 +13,6 @@
 namespace {
 
 constexpr Fixed kDay = fixedSeconds(86400);
-
-bool noOtherProgram(const QString& phonepath) {
-    return phonepath.isEmpty() || phonepath == u"nothing"_qs;
-}
 
 QStringList decodedAll(const QList<QByteArray>& lines) {
     QStringList out;
@@ -93,13 +90,17 @@ QList<bool> phonestrikes(const QStringList& otherLines, const QStringList& histo
 }
 
 void phonechk(State& st, Services& sv) {
-    if (noOtherProgram(st.phonepath))
+    // No other program, or a path that names the program's own files.
+    const QString phonepath = phoneinput(st, sv);
+    if (phonepath.isEmpty())
         return;
-    QList<QByteArray> other;
+    // The other program's file is only read, so a long line of it may be cut;
+    // the history is written back and must be read whole.
+    QStringList other;
     QList<QByteArray> history;
-    if (!files::readLines(st.phonepath, other) || !files::readLines(st.msnlogpath, history))
+    if (!files::readTextLines(phonepath, other) || !files::readLines(st.msnlogpath, history))
         return;
-    const QList<bool> struck = phonestrikes(decodedAll(other), decodedAll(history));
+    const QList<bool> struck = phonestrikes(other, decodedAll(history));
     if (!struck.contains(true))
         return; // nothing to strike: the file stays exactly as it is
 
@@ -116,10 +117,11 @@ void phonechk(State& st, Services& sv) {
 void loadphonelog(State& st, Services& sv) {
     st.phonelines.clear();
     st.phonecount = 0;
-    if (noOtherProgram(st.phonepath))
+    const QString phonepath = phoneinput(st, sv);
+    if (phonepath.isEmpty())
         return;
     QStringList lines;
-    if (!files::readTextLines(st.phonepath, lines, kHistoryCapacity)) {
+    if (!files::readTextLines(phonepath, lines, kHistoryCapacity)) {
         sv.message(u"phone.txtがﾛｰﾄﾞできませんでした"_qs);
         return;
     }
