@@ -237,7 +237,7 @@ void jmain::loadsteps() {
         if (available >= kMainMinHeight)
             height = qMin(height, available);
     }
-    outer_ = qMax(height, 0);
+    outer_ = qMax(height, kMainMinHeight);
     limitSize();
     resize(innerSize(kMainWidth, outer_, frame_));
     // The size change runs the resize steps; before the first show Qt keeps
