@@ -199,16 +199,16 @@ void growth() {
             history << decodeCp932(l);
         for (const QByteArray& l : d.other)
             other << decodeCp932(l);
-        strike << medianMillis(5, {}, [&] { (void)phonestrikes(other, history); });
+        strike << medianMillis(5, {}, [&] { (void)phoneStrikes(other, history); });
         State may;
         may.dispyear = u"1997"_qs;
         may.dispmonth = u"05"_qs;
         may.nextyear = 1997;
         may.nextmonth = 6;
         may.start = 1;
-        const PeriodRule rule = periodrule(may);
+        const PeriodRule rule = periodRule(may);
         const QString telno = u"0570012345"_qs.leftJustified(30);
-        sum << medianMillis(5, {}, [&] { (void)daytotals(history, other, rule, telno, QString()); });
+        sum << medianMillis(5, {}, [&] { (void)dayTotals(history, other, rule, telno, QString()); });
         const QString modem = dir.filePath(u"modem.log"_qs);
         files::replaceLines(modem, historybench::modemLog(qint64(n) * 1000, 999));
         scan << medianMillis(5, {}, [&] { (void)scanlog(modem); });
@@ -221,8 +221,8 @@ void growth() {
     };
     line("msnlogchk (lines)", chk);
     line("loadmsnlog (lines)", load);
-    line("phonestrikes (lines)", strike);
-    line("daytotals (lines)", sum);
+    line("phoneStrikes (lines)", strike);
+    line("dayTotals (lines)", sum);
     line("scanlog (n kB of log)", scan);
 }
 

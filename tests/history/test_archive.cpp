@@ -43,7 +43,7 @@ private slots:
         FakeServices sv;
         State st;
         backupmodemlog(st, sv);
-        QCOMPARE(QDir(sv.programdir()).entryList(QDir::Files | QDir::Hidden), QStringList{u"modemlog.bak"_qs});
+        QCOMPARE(QDir(sv.programDir()).entryList(QDir::Files | QDir::Hidden), QStringList{u"modemlog.bak"_qs});
         QCOMPARE(readBytes(sv.file(u"modemlog.bak"_qs)), QByteArray());
 
         // A log that is set but missing changes nothing either.
