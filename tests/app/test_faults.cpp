@@ -270,7 +270,7 @@ private slots:
                 QVERIFY2(QDir(sv.file(u"driver"_qs)).isEmpty(QDir::Files | QDir::Hidden), qPrintable(where));
                 QVERIFY2(!QFile::exists(openConnectionFile(sv)), qPrintable(where));
                 QVERIFY2(!QFile::exists(progressFile(sv)), qPrintable(where));
-                QVERIFY2(QDir(sv.programdir()).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files).isEmpty(),
+                QVERIFY2(QDir(sv.programDir()).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files).isEmpty(),
                          qPrintable(where));
                 QVERIFY2(sv.messages.isEmpty(), qPrintable(where));
             }
