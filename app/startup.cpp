@@ -8,13 +8,14 @@
 #include "billing/daysum.h"
 #include "billing/daytable.h"
 #include "history/archive.h"
+#include "history/inputs.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
 #include "history/phone.h"
 
 namespace {} // namespace
 
-QString versionmessage(const QString& stored, const QString& version) {
+QString versionMessage(const QString& stored, const QString& version) {
     return u"旧バージョンからの更新を行います"_qs + QString(u"\r\n"_qs) + u"           Ver"_qs + stored +
            u" ==> Ver"_qs + version;
 }
@@ -36,7 +37,7 @@ void settingsload(State& st, Services& sv) {
 void versioncheck(State& st, Services& sv, const QString& stored) {
     if (stored == st.version)
         return;
-    sv.message(versionmessage(stored, st.version));
+    sv.message(versionMessage(stored, st.version));
     {
         const files::ExclusiveLock lock(lockFile(sv));
         readbaklog(st, sv);
@@ -45,7 +46,7 @@ void versioncheck(State& st, Services& sv, const QString& stored) {
     // The version is stamped only once the rebuild is done: a rebuild cut off
     // after it moved the history aside runs again at the next start, instead
     // of leaving the history in "msnlog.bak", which nothing reads.
-    writeSetting(sv.settings(), kPathSetting, sv.programdir());
+    writeSetting(sv.settings(), kPathSetting, sv.programDir());
     writeSetting(sv.settings(), kVerregSetting, st.version);
 }
 
@@ -81,6 +82,10 @@ void refreshcycle(State& st, Services& sv) {
         // activation run the steps again.
         st.refresh = false;
         const files::ExclusiveLock lock(lockFile(sv));
+        // The steps pass a refused input over on their own; the message about
+        // it comes once here. The start's steps stay silent, as the first
+        // activation's refresh always follows them.
+        inputchk(st, sv);
         readmodemlog(st, sv);
         appendmsnlog(st, sv);
         backupmodemlog(st, sv);

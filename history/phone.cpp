@@ -3,6 +3,7 @@
 #include "core/codec.h"
 #include "core/files.h"
 #include "core/historyline.h"
+#include "history/inputs.h"
 
 #include <QHash>
 
@@ -12,10 +13,6 @@
 namespace {
 
 constexpr Fixed kDay = fixedSeconds(86400);
-
-bool noOtherProgram(const QString& phonepath) {
-    return phonepath.isEmpty() || phonepath == u"nothing"_qs;
-}
 
 QStringList decodedAll(const QList<QByteArray>& lines) {
     QStringList out;
@@ -27,7 +24,7 @@ QStringList decodedAll(const QList<QByteArray>& lines) {
 
 } // namespace
 
-std::optional<PhoneFields> phonefields(QStringView line) {
+std::optional<PhoneFields> phoneFields(QStringView line) {
     if (line.size() < kHistoryTailLength)
         return std::nullopt;
     // Year, month, day, then the connect and disconnect hour, minute, second,
@@ -45,7 +42,7 @@ std::optional<PhoneFields> phonefields(QStringView line) {
     };
     int value[9];
     for (int k = 0; k < 9; ++k) {
-        const std::optional<int> v = digitvalue(kFields[k].fromEndOf(line));
+        const std::optional<int> v = digitValue(kFields[k].fromEndOf(line));
         if (!v)
             return std::nullopt;
         value[k] = *v;
@@ -59,13 +56,13 @@ std::optional<PhoneFields> phonefields(QStringView line) {
     return f;
 }
 
-QList<bool> phonestrikes(const QStringList& otherLines, const QStringList& historyLines) {
+QList<bool> phoneStrikes(const QStringList& otherLines, const QStringList& historyLines) {
     // Whether a history line is struck depends only on whether some midpoint
     // of its date falls into its range, so the midpoints are gathered by date
     // and sorted once; each history line is then one binary search.
     QHash<qint32, std::vector<Fixed>> midpoints;
     for (const QString& line : otherLines) {
-        const std::optional<PhoneFields> f = phonefields(line);
+        const std::optional<PhoneFields> f = phoneFields(line);
         if (!f)
             continue;
         const Fixed mid = f->connect + (f->disconnect - f->connect) / 2;
@@ -78,7 +75,7 @@ QList<bool> phonestrikes(const QStringList& otherLines, const QStringList& histo
 
     QList<bool> struck(historyLines.size(), false);
     for (qsizetype j = 0; j < historyLines.size(); ++j) {
-        const std::optional<PhoneFields> f = phonefields(historyLines[j]);
+        const std::optional<PhoneFields> f = phoneFields(historyLines[j]);
         if (!f)
             continue;
         const auto found = midpoints.constFind(f->date);
@@ -93,13 +90,17 @@ QList<bool> phonestrikes(const QStringList& otherLines, const QStringList& histo
 }
 
 void phonechk(State& st, Services& sv) {
-    if (noOtherProgram(st.phonepath))
+    // No other program, or a path that names the program's own files.
+    const QString phonepath = phoneinput(st, sv);
+    if (phonepath.isEmpty())
         return;
-    QList<QByteArray> other;
+    // The other program's file is only read, so a long line of it may be cut;
+    // the history is written back and must be read whole.
+    QStringList other;
     QList<QByteArray> history;
-    if (!files::readLines(st.phonepath, other) || !files::readLines(st.msnlogpath, history))
+    if (!files::readTextLines(phonepath, other) || !files::readLines(st.msnlogpath, history))
         return;
-    const QList<bool> struck = phonestrikes(decodedAll(other), decodedAll(history));
+    const QList<bool> struck = phoneStrikes(other, decodedAll(history));
     if (!struck.contains(true))
         return; // nothing to strike: the file stays exactly as it is
 
@@ -116,10 +117,11 @@ void phonechk(State& st, Services& sv) {
 void loadphonelog(State& st, Services& sv) {
     st.phonelines.clear();
     st.phonecount = 0;
-    if (noOtherProgram(st.phonepath))
+    const QString phonepath = phoneinput(st, sv);
+    if (phonepath.isEmpty())
         return;
     QStringList lines;
-    if (!files::readTextLines(st.phonepath, lines, kHistoryCapacity)) {
+    if (!files::readTextLines(phonepath, lines, kHistoryCapacity)) {
         sv.message(u"phone.txtがﾛｰﾄﾞできませんでした"_qs);
         return;
     }
