@@ -25,7 +25,7 @@ class HeldMessages final : public Services {
 public:
     explicit HeldMessages(Services& sv) : sv_(sv) {}
     void message(const QString& text, Icon icon) override { held_.append({text, icon}); }
-    QString programdir() override { return sv_.programdir(); }
+    QString programDir() override { return sv_.programDir(); }
     QDate today() override { return sv_.today(); }
     SettingsStore& settings() override { return sv_.settings(); }
     QString openFile(const QString& filter, const QString& startName) override {
@@ -46,7 +46,7 @@ private:
 
 } // namespace
 
-bool withfilelock(Services& sv, const std::function<void(Services&)>& steps) {
+bool withFileLock(Services& sv, const std::function<void(Services&)>& steps) {
     HeldMessages held(sv);
     {
         const files::ExclusiveLock lock(lockFile(sv));
@@ -62,7 +62,7 @@ bool withfilelock(Services& sv, const std::function<void(Services&)>& steps) {
     return true;
 }
 
-QString versionmessage(const QString& stored, const QString& version) {
+QString versionMessage(const QString& stored, const QString& version) {
     return u"旧バージョンからの更新を行います"_qs + QString(u"\r\n"_qs) + u"           Ver"_qs + stored +
            u" ==> Ver"_qs + version;
 }
@@ -84,8 +84,8 @@ bool settingsload(State& st, Services& sv) {
 bool versioncheck(State& st, Services& sv, const QString& stored) {
     if (stored == st.version)
         return true;
-    sv.message(versionmessage(stored, st.version));
-    const bool rebuilt = withfilelock(sv, [&](Services& locked) {
+    sv.message(versionMessage(stored, st.version));
+    const bool rebuilt = withFileLock(sv, [&](Services& locked) {
         readbaklog(st, locked);
         appendmsnlog(st, locked);
     });
@@ -96,13 +96,13 @@ bool versioncheck(State& st, Services& sv, const QString& stored) {
     // The version is stamped only once the rebuild is done: a rebuild cut off
     // after it moved the history aside runs again at the next start, instead
     // of leaving the history in "msnlog.bak", which nothing reads.
-    writeSetting(sv.settings(), kPathSetting, sv.programdir());
+    writeSetting(sv.settings(), kPathSetting, sv.programDir());
     writeSetting(sv.settings(), kVerregSetting, st.version);
     return true;
 }
 
 bool startfilesteps(State& st, Services& sv) {
-    return withfilelock(sv, [&](Services& locked) {
+    return withFileLock(sv, [&](Services& locked) {
         // With the lock held no rewrite of the history runs, so a temporary
         // file of it is what a crash left; it holds nothing the history lacks.
         files::removeStaleTemporaries(historyFile(locked));
@@ -137,7 +137,7 @@ bool refreshcycle(State& st, Services& sv) {
         // Cleared first: a step that fails must not make every later
         // activation run the steps again.
         st.refresh = false;
-        done = withfilelock(sv, [&](Services& locked) {
+        done = withFileLock(sv, [&](Services& locked) {
             // The steps pass a refused input over on their own; the message
             // about it comes once here. The start's steps stay silent, as the
             // first activation's refresh always follows them.

@@ -19,10 +19,10 @@ inline constexpr char16_t kBusyMessage[] = u"他のDozu32がﾌｧｲﾙを使�
 // Runs `steps` under the lock with their messages held back until it is
 // released. When the lock stays busy, nothing runs, kBusyMessage is shown and
 // the result is false.
-bool withfilelock(Services& sv, const std::function<void(Services&)>& steps);
+bool withFileLock(Services& sv, const std::function<void(Services&)>& steps);
 
 // Text of the version check's message for the stored and the running version.
-QString versionmessage(const QString& stored, const QString& version);
+QString versionMessage(const QString& stored, const QString& version);
 
 // Reads the settings into the state, then runs the version check.
 bool settingsload(State& st, Services& sv);

@@ -86,7 +86,7 @@ public:
     bool linkKept() { return !linked_ || QFileInfo(sv.file(u"msnlog.txt"_qs)).isSymLink(); }
 
     QStringList leftovers() {
-        return QDir(sv.programdir()).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files) +
+        return QDir(sv.programDir()).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files) +
                QDir(sv.file(u"disk"_qs)).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files);
     }
 

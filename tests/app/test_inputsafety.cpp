@@ -241,7 +241,7 @@ public:
         freeAtMessage.append(lockIsFree(sv_.file(u".dozu32.lock"_qs)));
         sv_.message(text, icon);
     }
-    QString programdir() override { return sv_.programdir(); }
+    QString programDir() override { return sv_.programDir(); }
     QDate today() override { return sv_.today(); }
     SettingsStore& settings() override { return sv_.settings(); }
     QString openFile(const QString& filter, const QString& startName) override {
@@ -349,7 +349,7 @@ void TestInputSafety::aProgramFileIsNoInput() {
         path = sv.file(u"sub/../"_qs) + target;
         break;
     case Way::NotYetThroughLinkedDir:
-        QVERIFY(QFile::link(sv.programdir(), outside.filePath(u"dir"_qs)));
+        QVERIFY(QFile::link(sv.programDir(), outside.filePath(u"dir"_qs)));
         path = outside.filePath(u"dir/"_qs) + target;
         break;
     }
@@ -386,7 +386,7 @@ void TestInputSafety::aProgramFileIsNoInput() {
     }
     QVERIFY(isThere(path) || way == Way::NotYetThroughLinkedDir);
     // Refused once, by the refresh, naming the path as set.
-    QCOMPARE(sv.messageTexts(), QStringList{ownfilemessage({path})});
+    QCOMPARE(sv.messageTexts(), QStringList{ownFileMessage({path})});
     QVERIFY(st.connlog.isEmpty());
     QCOMPARE(st.msncount, qint16(2));
     if (input == Input::Phone)
@@ -556,7 +556,7 @@ void TestInputSafety::aSymlinkedHistoryStaysASymlink() {
     QVERIFY(writeBytes(sv.file(u"phone.txt"_qs), cp932Lines({u"other 1997.05.01(　) 10:10:00～10:20:00"_qs})));
     QString linkText = real;
     if (how == u"relative"_qs)
-        linkText = QDir(sv.programdir()).relativeFilePath(real);
+        linkText = QDir(sv.programDir()).relativeFilePath(real);
     if (how == u"chain"_qs) {
         linkText = disk.filePath(u"middle"_qs);
         QVERIFY(QFile::link(real, linkText));
@@ -582,7 +582,7 @@ void TestInputSafety::aSymlinkedHistoryStaysASymlink() {
     QCOMPARE(readBytes(real), expected);
     QVERIFY(!isThere(stale));
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), how == u"chain"_qs ? 2 : 1);
-    QCOMPARE(QDir(sv.programdir()).entryList({u".*tmp*"_qs}, QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(sv.programDir()).entryList({u".*tmp*"_qs}, QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(sv.messages.isEmpty());
 }
 
@@ -615,7 +615,7 @@ void TestInputSafety::noMessageBoxIsOpenWhileTheLockIsHeld() {
         st.phonepath = fake.file(u"phone-dir"_qs);
         st.refresh = true;
         expected =
-            QStringList{ownfilemessage({st.modempath}), u"msnlog.txtを開けませんでした。\r\nパスを確認してください"_qs,
+            QStringList{ownFileMessage({st.modempath}), u"msnlog.txtを開けませんでした。\r\nパスを確認してください"_qs,
                         u"phone.txtがﾛｰﾄﾞできませんでした"_qs};
         refreshcycle(st, sv);
     } else if (when == int(Run3::Start)) {
@@ -629,7 +629,7 @@ void TestInputSafety::noMessageBoxIsOpenWhileTheLockIsHeld() {
         files::setFailHook({});
     } else {
         QVERIFY(writeBytes(fake.file(u"modemlog.bak"_qs), oneConnectionLog()));
-        expected = QStringList{versionmessage(u"旧"_qs, u"4.2"_qs)};
+        expected = QStringList{versionMessage(u"旧"_qs, u"4.2"_qs)};
         startsequence(st, sv);
         QCOMPARE(splitLines(readBytes(fake.file(u"msnlog.txt"_qs))).size(), 1); // rebuilt
     }
@@ -678,7 +678,7 @@ void TestInputSafety::aCopyThatCannotGetTheLockChangesNothing() {
         QVERIFY2(readBytes(sv.file(names[i])) == before[i], qPrintable(names[i]));
     QStringList expected{QString::fromUtf16(kBusyMessage)};
     if (when == int(Run3::Rebuild))
-        expected.prepend(versionmessage(u"旧"_qs, u"4.2"_qs));
+        expected.prepend(versionMessage(u"旧"_qs, u"4.2"_qs));
     QCOMPARE(sv.messageTexts(), expected);
     QVERIFY(st.connlog.isEmpty());
     if (when == int(Run3::Rebuild))
