@@ -234,7 +234,7 @@ void readmodemlog(State& st, Services& sv) {
     st.connlogpending = false;
     st.modemwork = {};
     // No modem log, or a path that names the program's own files.
-    const QString modempath = modeminput(st, sv);
+    const QString modempath = modemInput(st, sv);
     if (modempath.isEmpty())
         return;
     ModemlogWork work;
