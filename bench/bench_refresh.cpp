@@ -20,7 +20,6 @@
 #include "support_historydata.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>

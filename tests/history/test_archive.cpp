@@ -3,6 +3,7 @@
 
 #include "core/files.h"
 #include "fakeservices.h"
+#include "faulthook.h"
 #include "history/archive.h"
 #include "history/carryover.h"
 #include "history/modemlog.h"
@@ -13,11 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-struct HookGuard {
-    explicit HookGuard(files::FailHook hook) { files::setFailHook(std::move(hook)); }
-    ~HookGuard() { files::setFailHook({}); }
-};
 
 QStringList historyOfConnections(int from, int to) {
     QStringList lines;
