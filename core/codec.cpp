@@ -9,20 +9,14 @@ namespace {
 constexpr auto kCodecName = "windows-31j";
 constexpr quint16 kLeftToConverter = 0xFFFF;
 
-} // namespace
-
-QString decodeCp932(QByteArrayView bytes) {
-    if (isAscii(bytes))
-        return QString::fromLatin1(bytes.data(), bytes.size());
-    // Through the generated tables, which give what the "windows-31j"
-    // converter gives for the line with a line feed added: a lead byte whose
-    // trail does not fit, or that ends the line, is a character of its own,
-    // and the byte after it starts the next one. A torn character at the end
-    // of a line so never reaches into the next line.
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qsizetype n = bytes.size();
-    QString text(n, Qt::Uninitialized); // never more characters than bytes
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+// Decodes `n` bytes that are not all ASCII into `out`, which has room for `n`
+// characters (never more characters than bytes); returns how many it wrote.
+// Through the generated tables, which give what the "windows-31j" converter
+// gives for the line with a line feed added: a lead byte whose trail does not
+// fit, or that ends the line, is a character of its own, and the byte after it
+// starts the next one. A torn character at the end of a line so never reaches
+// into the next line.
+qsizetype decodeMixed(const unsigned char* p, qsizetype n, char16_t* out) {
     char16_t* const begin = out;
     for (qsizetype i = 0; i < n;) {
         const unsigned char b = p[i];
@@ -43,8 +37,34 @@ QString decodeCp932(QByteArrayView bytes) {
         *out++ = cp932::kSingle[b];
         ++i;
     }
-    text.truncate(out - begin);
+    return out - begin;
+}
+
+} // namespace
+
+QString decodeCp932(QByteArrayView bytes) {
+    // A line of plain ASCII is one character per byte (the converter would
+    // swap a few control characters; such lines never went through it).
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes.data(), bytes.size());
+    QString text(bytes.size(), Qt::Uninitialized);
+    text.truncate(decodeMixed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                              reinterpret_cast<char16_t*>(text.data())));
     return text;
+}
+
+QStringView decodeCp932(QByteArrayView bytes, QString& scratch) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    scratch.resize(n);
+    char16_t* out = reinterpret_cast<char16_t*>(scratch.data());
+    if (isAscii(bytes)) {
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = p[i];
+        return QStringView(scratch);
+    }
+    scratch.truncate(decodeMixed(p, n, out));
+    return QStringView(scratch);
 }
 
 QByteArray encodeCp932(QStringView text) {

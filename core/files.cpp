@@ -154,6 +154,11 @@ bool appendAllOrNothing(const QString& path,
     return true;
 }
 
+// Replaces the file with `joined` (lines already ended) followed by the lines
+// `produce` hands over.
+bool replaceContents(const QString& path, const QByteArray& joined,
+                     const std::function<bool(const LineSink&)>& produce);
+
 } // namespace
 
 void setFailHook(FailHook h) {
@@ -275,6 +280,16 @@ bool ensureExists(const QString& path) {
 
 bool replaceLines(const QString& path, const QList<QByteArray>& lines) {
     const QByteArray data = joinLines(lines);
+    return replaceContents(path, data, [](const LineSink&) { return true; });
+}
+
+bool replaceLinesFrom(const QString& path, const std::function<bool(const LineSink& put)>& produce) {
+    return replaceContents(path, QByteArray(), produce);
+}
+
+namespace {
+
+bool replaceContents(const QString& path, const QByteArray& data, const std::function<bool(const LineSink&)>& produce) {
     const QString dir = directoryOf(path);
     QByteArray templ = native(dir + u'/' + u'.' + QFileInfo(path).fileName() + u".tmp.XXXXXX"_qs);
     if (failing(Op::Open, QString::fromLocal8Bit(templ)))
@@ -300,7 +315,23 @@ bool replaceLines(const QString& path, const QList<QByteArray>& lines) {
                 ::umask(m);
                 return m;
             }());
-    if (!writeAll(tmp.get(), tmpPath, data.constData(), data.size()))
+    // What a caller hands over line by line goes out in chunks of about a
+    // megabyte; lines already joined go out in one write.
+    constexpr qsizetype kFlushAt = 1 << 20;
+    QByteArray pending = data;
+    bool writeOk = true;
+    const bool produced = produce([&](QByteArrayView line) {
+        pending.append(line.data(), line.size());
+        pending.append("\r\n", 2);
+        if (pending.size() >= kFlushAt) {
+            writeOk = writeAll(tmp.get(), tmpPath, pending.constData(), pending.size());
+            pending.clear();
+        }
+        return writeOk;
+    });
+    if (!produced || !writeOk)
+        return discard();
+    if (!writeAll(tmp.get(), tmpPath, pending.constData(), pending.size()))
         return discard();
     if (!syncFd(tmp.get(), tmpPath))
         return discard();
@@ -317,6 +348,8 @@ bool replaceLines(const QString& path, const QList<QByteArray>& lines) {
     syncDirectory(path);
     return true;
 }
+
+} // namespace
 
 bool appendFileLines(const QString& source, const QString& target) {
     // A missing source leaves the target alone, not even opened; one that

@@ -52,6 +52,13 @@ bool ensureExists(const QString& path);
 // file is left.
 bool replaceLines(const QString& path, const QList<QByteArray>& lines);
 
+// The same, with the lines handed over one at a time: `produce` calls `put`
+// for each line (the view is copied at once) and returns true when it gave
+// them all. When it returns false, or `put` fails, nothing is replaced. Holds
+// at most about a megabyte of the lines in memory.
+using LineSink = std::function<bool(QByteArrayView line)>;
+bool replaceLinesFrom(const QString& path, const std::function<bool(const LineSink& put)>& produce);
+
 // Appends every line of `source` to `target`, byte for byte, each followed by
 // CR LF; the target is created when missing. All or nothing like appendLines.
 // Fails when the source cannot be read completely.
