@@ -45,6 +45,13 @@ int runWindows(int argc, char** argv) {
     return app.exec();
 }
 
+// Qt ends a window program that finds no display with an abort; say instead,
+// in one line, what works without one.
+bool hasDisplay(const CommandLine& line) {
+    return line.platformSet || line.displaySet || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -52,25 +59,31 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
 
-    ReportOptions options;
-    QString error;
-    switch (parseCommandLine(args, options, error)) {
+    const CommandLine line = parseCommandLine(args);
+    switch (line.command) {
     case Command::Gui:
+        if (!hasDisplay(line)) {
+            print(stderr, u"dozu32: no display to open the windows on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                          "dozu32 --report prints the month without windows\n"_qs);
+            return 1;
+        }
         return runWindows(argc, argv);
-    case Command::Help:
-        print(stdout, usageText());
+    case Command::Help: {
+        QCoreApplication app(argc, argv);
+        print(stdout, helpText());
         return 0;
+    }
     case Command::Version:
         print(stdout, u"Dozu32 For msn 4.2\n"_qs);
         return 0;
     case Command::Usage:
-        print(stderr, u"dozu32: "_qs + error + u" (see dozu32 --help)\n"_qs);
+        print(stderr, u"dozu32: "_qs + line.error + u" (see dozu32 --help)\n"_qs);
         return 2;
     case Command::Report: {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(u"dozu32"_qs);
         QString out;
-        const int status = runReport(options, out);
+        const int status = runReport(line.options, out);
         print(stdout, out);
         return status;
     }

@@ -1,5 +1,7 @@
 #include "billing/graphs.h"
 
+#include "billing/period.h"
+
 #include <cmath>
 
 namespace {
@@ -57,17 +59,15 @@ constexpr int kBlack = 0;
 constexpr int kDarkBlue = 1;
 constexpr int kBlue = 9;
 
-int nextDay(int d) {
-    return d == 31 ? 1 : d + 1;
-}
-
 } // namespace
 
 QList<DrawElement> bargraph(const std::array<Fixed, 32>& daytotal) {
+    // Calendar order, whatever the start day: the order of a period from day 1.
+    const std::array<int, 31> days = periodorder(1);
     Fixed largest = 0;
-    for (int i = 1; i <= 31; ++i)
-        if (daytotal[i] > largest)
-            largest = daytotal[i];
+    for (const int day : days)
+        if (daytotal[day] > largest)
+            largest = daytotal[day];
     const Fixed4 scale = scaleFor(1500, largest);
 
     QList<DrawElement> out;
@@ -80,9 +80,9 @@ QList<DrawElement> bargraph(const std::array<Fixed, 32>& daytotal) {
     // Day 1 is always the leftmost bar; days without time keep their gap.
     constexpr Fixed4 bottom = 1999 * kFixedOne;
     int x = 150;
-    for (int i = 1; i <= 31; ++i) {
-        if (daytotal[i] != 0) {
-            const Fixed4 h = barHeight(daytotal[i], scale);
+    for (const int day : days) {
+        if (daytotal[day] != 0) {
+            const Fixed4 h = barHeight(daytotal[day], scale);
             out.append(filled(x, toTwips(bottom - h), x + 70, 1999, kBlue));
         }
         x += 90;
@@ -91,14 +91,11 @@ QList<DrawElement> bargraph(const std::array<Fixed, 32>& daytotal) {
 }
 
 QList<DrawElement> graph3d(const std::array<Fixed, 32>& daytotal, qint16 start) {
-    // The start day is kept within 1..31 by its dialog and the settings; should
-    // a bad value still arrive, begin at day 1 rather than index past the totals.
-    const int first = start >= 1 && start <= 31 ? start : 1;
-
+    const std::array<int, 31> days = periodorder(start);
     Fixed largest = 0;
-    for (int k = 0, d = first; k < 31; ++k, d = nextDay(d))
-        if (daytotal[d] > largest)
-            largest = daytotal[d];
+    for (const int day : days)
+        if (daytotal[day] > largest)
+            largest = daytotal[day];
     const Fixed4 scale = scaleFor(2000, largest);
 
     QList<DrawElement> out;
@@ -129,8 +126,8 @@ QList<DrawElement> graph3d(const std::array<Fixed, 32>& daytotal, qint16 start) 
     constexpr double b = 2800;
     constexpr Fixed4 base = 2800 * kFixedOne;
     double x = 1200;
-    for (int k = 0, d = first; k < 31; ++k, d = nextDay(d), x += 200) {
-        const double t = toTwips(base - barHeight(daytotal[d], scale));
+    for (const int day : days) {
+        const double t = toTwips(base - barHeight(daytotal[day], scale));
         out.append(filled(x, t, x + 100, b, kBlue));
         out.append(filled(x + 100, t - 50, x + 200, b - 50, kDarkBlue));
         out.append(filled(x + 100, b - 50, x + 150, b - 25, kDarkBlue));
@@ -145,6 +142,7 @@ QList<DrawElement> graph3d(const std::array<Fixed, 32>& daytotal, qint16 start) 
         // The top is filled after its edges and covers part of the left one.
         out.append(filled(x + 50, t - 50, x + 100, t, kDarkBlue));
         out.append(filled(x + 25, t - 25, x + 50, t, kDarkBlue));
+        x += 200;
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "billing/period.h"
 
+#include <cmath>
+
 namespace {
 
 void store(State& st, const PeriodFields& p) {
@@ -11,7 +13,22 @@ void store(State& st, const PeriodFields& p) {
 
 } // namespace
 
+qint16 startday(qint16 start) {
+    return start >= 1 && start <= 31 ? start : 1;
+}
+
+std::array<int, 31> periodorder(qint16 start) {
+    std::array<int, 31> days{};
+    int day = startday(start);
+    for (int& d : days) {
+        d = day;
+        day = day == 31 ? 1 : day + 1;
+    }
+    return days;
+}
+
 PeriodFields periodfortoday(const QDate& today, qint16 start) {
+    start = startday(start);
     const int year = today.year();
     const int month = today.month();
     PeriodFields p;
@@ -64,7 +81,25 @@ bool PeriodRule::contains(double y, double m, double d) const {
 }
 
 PeriodRule periodrule(const State& st) {
-    return PeriodRule{numval(st.dispyear), numval(st.dispmonth), st.nextyear, st.nextmonth, st.start};
+    return PeriodRule{numval(st.dispyear), numval(st.dispmonth), st.nextyear, st.nextmonth, startday(st.start)};
+}
+
+QList<PeriodDay> perioddays(const PeriodRule& period) {
+    QList<PeriodDay> days;
+    // A month that is no whole number, or a year no real date has, has no days.
+    if (period.year != std::floor(period.year) || period.month != std::floor(period.month) ||
+        std::abs(period.year) > 9999 || std::abs(period.month) > 12)
+        return days;
+    const QDate first(static_cast<int>(period.year), static_cast<int>(period.month), 1);
+    const QDate next(period.nextyear, period.nextmonth, 1);
+    if (!first.isValid() || !next.isValid())
+        return days;
+    const int start = startday(period.start);
+    for (int d = start; d <= first.daysInMonth(); ++d)
+        days.append({d, QDate(first.year(), first.month(), d)});
+    for (int d = 1; d < start && d <= next.daysInMonth(); ++d)
+        days.append({d, QDate(next.year(), next.month(), d)});
+    return days;
 }
 
 void todayperiod(State& st, const QDate& today) {
@@ -73,8 +108,4 @@ void todayperiod(State& st, const QDate& today) {
 
 void setperiod(State& st, const QString& yearText, const QString& monthText) {
     store(st, periodfortexts(yearText, monthText));
-}
-
-bool inperiod(const State& st, double year, double month, double day) {
-    return periodrule(st).contains(year, month, day);
 }

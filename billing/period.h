@@ -6,6 +6,8 @@
 #include "core/state.h"
 
 #include <QDate>
+#include <QList>
+#include <array>
 
 // The four fields that name a period, as they go into the state.
 struct PeriodFields {
@@ -14,6 +16,15 @@ struct PeriodFields {
     qint16 nextyear = 0;
     qint16 nextmonth = 0;
 };
+
+// The start day as every computation of a period takes it. Only a hand-edited
+// setting holds one outside 1 to 31; it means day 1, the calendar month, in the
+// period, the day table, the graphs and the report alike.
+qint16 startday(qint16 start);
+
+// The 31 day numbers in the order of a period from the start day: the start
+// day to 31, then 1 to the day before it. From day 1 this is calendar order.
+std::array<int, 31> periodorder(qint16 start);
 
 // The period that holds `today`. On the start day itself the period that began
 // in the previous month is still the one shown.
@@ -46,10 +57,21 @@ struct PeriodRule {
     bool contains(double y, double m, double d) const;
 };
 
+// The rule of the state's period, with its start day taken by startday.
 PeriodRule periodrule(const State& st);
+
+// One day of a period that the calendar has: its day number (the entry of the
+// day totals) and its date.
+struct PeriodDay {
+    int day = 0;
+    QDate date;
+};
+
+// The days of the period in order: from the start day to the end of the
+// display month, then from the 1st of the month after it to the day before the
+// start day (only days that month has). Empty when the display texts name no
+// real month.
+QList<PeriodDay> perioddays(const PeriodRule& period);
 
 void todayperiod(State& st, const QDate& today);
 void setperiod(State& st, const QString& yearText, const QString& monthText);
-
-// True when the date (year, month, day as numbers) lies in the period.
-bool inperiod(const State& st, double year, double month, double day);

@@ -123,13 +123,23 @@ QByteArray joinLines(const QList<QByteArray>& lines) {
 // write or flush cuts the file back to the length it had.
 bool appendAllOrNothing(const QString& path,
                         const std::function<bool(const std::function<bool(QByteArrayView)>&)>& produce) {
-    Fd f = openFile(path, O_WRONLY | O_CREAT | O_APPEND);
+    Fd f = openFile(path, O_RDWR | O_CREAT | O_APPEND);
     if (!f.valid())
         return false;
     struct stat st {};
     if (::fstat(f.get(), &st) != 0)
         return false;
     const off_t oldSize = st.st_size;
+    // A last line left without its end (a hand edit, another tool cut off)
+    // is ended first, so the new line is not glued to it. A bare LF already
+    // ends a line; a bare CR only needs its LF.
+    QByteArrayView lineEnd;
+    if (oldSize > 0) {
+        char last = 0;
+        if (failing(Op::Read, path) || ::pread(f.get(), &last, 1, oldSize - 1) != 1)
+            return false;
+        lineEnd = last == '\n' ? QByteArrayView() : last == '\r' ? QByteArrayView("\n") : QByteArrayView("\r\n");
+    }
     auto rollBack = [&] {
         if (!failing(Op::Truncate, path)) {
             const int cut = ::ftruncate(f.get(), oldSize);
@@ -137,8 +147,14 @@ bool appendAllOrNothing(const QString& path,
         }
         f.close();
     };
-    const bool written =
-        produce([&](QByteArrayView chunk) { return writeAll(f.get(), path, chunk.data(), chunk.size()); });
+    const bool written = produce([&](QByteArrayView chunk) {
+        if (!lineEnd.isEmpty()) {
+            if (!writeAll(f.get(), path, lineEnd.data(), lineEnd.size()))
+                return false;
+            lineEnd = {};
+        }
+        return writeAll(f.get(), path, chunk.data(), chunk.size());
+    });
     if (!written || !syncFd(f.get(), path)) {
         rollBack();
         return false;

@@ -38,9 +38,10 @@ bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines
 // Reads every line, decoded from CP932.
 bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines = -1);
 
-// Appends the lines, each followed by CR LF, creating a missing file. All or
-// nothing: on any failure the file is cut back to its old length. The data is
-// on disk when this returns true.
+// Appends the lines, each followed by CR LF, creating a missing file. A file
+// whose last line lacks its end gets it first (CR LF, or the LF after a bare
+// CR). All or nothing: on any failure the file is cut back to its old length.
+// The data is on disk when this returns true.
 bool appendLines(const QString& path, const QList<QByteArray>& lines);
 
 // Creates the file empty when it is missing; an existing file is not touched.
@@ -60,7 +61,8 @@ using LineSink = std::function<bool(QByteArrayView line)>;
 bool replaceLinesFrom(const QString& path, const std::function<bool(const LineSink& put)>& produce);
 
 // Appends every line of `source` to `target`, byte for byte, each followed by
-// CR LF; the target is created when missing. All or nothing like appendLines.
+// CR LF; the target is created when missing. All or nothing, and a last line
+// without its end is ended first, like appendLines.
 // Fails when the source cannot be read completely.
 bool appendFileLines(const QString& source, const QString& target);
 

@@ -49,6 +49,10 @@ struct State {
     // The connections of the latest scan, at most kConnlogCapacity; the list's
     // end is the end mark.
     QList<ConnRecord> connlog;
+    // Set by readmodemlog, cleared by appendmsnlog once connlog is in the
+    // history: while it is set, backupmodemlog keeps the modem log, so that
+    // the next refresh scans it again instead of its connections being lost.
+    bool connlogpending = false;
 
     QString msnlogpath;
     QStringList msnlines; // decoded history lines, at most kHistoryCapacity

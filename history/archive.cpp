@@ -11,6 +11,10 @@ void backupmodemlog(State& st, Services& sv) {
         return;
     if (st.modempath.isEmpty())
         return;
+    // Connections that did not reach the history (read-only or full disk)
+    // would be lost with the log; it stays and is scanned again next time.
+    if (st.connlogpending)
+        return;
     // The copy is all or nothing and on disk when it succeeds; only then may
     // the log go. Otherwise it stays and the next run copies it again whole.
     if (!files::appendFileLines(st.modempath, archive))

@@ -78,10 +78,12 @@ public:
             // A tone dial ending in ";<cr>" only prepares the modem; a pulse
             // dial counts either way and keeps the ";" in its number.
             if (kind == kPulseDial || (kind == kToneDial && !line.endsWith(kNoDialTail))) {
+                // A command too short to hold its "<cr>" is a garbled line,
+                // not a dial: it leaves the number as it was, and the lines
+                // after it are scanned as usual.
                 const QStringView rest = line.mid(kDialStringColumn);
-                if (rest.size() < kCrLength)
-                    return false;
-                dialled_ = rest.chopped(kCrLength).toString();
+                if (rest.size() >= kCrLength)
+                    dialled_ = rest.chopped(kCrLength).toString();
             }
         }
         if (line.endsWith(kInitialising)) {
@@ -142,8 +144,10 @@ ScanResult scanlog(const QString& path) {
 
 void readmodemlog(State& st, Services&) {
     st.connlog.clear();
+    st.connlogpending = false;
     if (st.modempath.isEmpty())
         return;
+    st.connlogpending = true;
     // A failed scan keeps the connections found before it; nothing is shown.
     st.connlog = scanlog(st.modempath).records;
 }

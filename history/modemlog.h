@@ -10,8 +10,8 @@ struct ScanResult {
 };
 
 // One forward pass over the file at `path`, one line in memory at a time.
-// `completed` is false when the file could not be read to its end, when a
-// 1000th connection was cut, or when a dial command was too short to hold "<cr>".
+// `completed` is false when the file could not be read to its end or when a
+// 1000th connection was cut.
 ScanResult scanlog(const QString& path);
 
 // Empties connlog, then scans the modem log at modempath into it.

@@ -63,8 +63,8 @@ void appendmsnlog(State& st, Services& sv) {
     // exists afterwards and is never left with a torn line. One retry covers
     // a passing failure; a second failure leaves the history as it was.
     const QString path = historyFile(sv);
-    if (!files::appendLines(path, lines))
-        files::appendLines(path, lines);
+    if (files::appendLines(path, lines) || files::appendLines(path, lines))
+        st.connlogpending = false;
 }
 
 void msnlogchk(State& st, Services& sv) {

@@ -34,7 +34,8 @@ class TestReport : public QObject {
     // A fresh home: a modem log with one connection of 30 minutes on 15 April
     // 1997, a history line of 1 hour on 10 April (and `moreHistory`), and an
     // other-program line that strikes nothing; `settings` are added to [ini].
-    void prepare(const QStringList& moreHistory = {}, const QString& settings = {}) {
+    // `modemSetting` replaces the path of the modem log in the settings.
+    void prepare(const QStringList& moreHistory = {}, const QString& settings = {}, const QString& modemSetting = {}) {
         QDir(home.path()).removeRecursively();
         QDir().mkpath(config());
         QDir().mkpath(data());
@@ -49,24 +50,56 @@ class TestReport : public QObject {
                            cp932Lines(QStringList{kNumber + u"1997.04.10(　) 10:00:00～11:00:00"_qs} + moreHistory)));
         const QString other = home.filePath(u"phone.txt"_qs);
         QVERIFY(writeBytes(other, cp932Lines({u"x                             1997.04.11(　) 10:00:00～10:20:00"_qs})));
-        const QString ini =
-            u"[ini]\nmodem="_qs + modem + u"\nphone="_qs + other + u"\ntelno=\""_qs + kNumber + u"\"\n"_qs + settings;
+        const QString ini = u"[ini]\nmodem="_qs + (modemSetting.isEmpty() ? modem : modemSetting) + u"\nphone="_qs +
+                            other + u"\ntelno=\""_qs + kNumber + u"\"\n"_qs + settings;
         QVERIFY(writeBytes(config() + u"/dadu32raz.ini"_qs, ini.toUtf8()));
     }
 
     QJsonObject run(const QStringList& args) {
-        ReportOptions options;
-        QString error;
-        const Command c = parseCommandLine(args, options, error);
-        if (c != Command::Report) {
-            qWarning() << "not a report:" << error;
+        const CommandLine line = parseCommandLine(args);
+        if (line.command != Command::Report) {
+            qWarning() << "not a report:" << line.error;
             return {};
         }
         QString out;
-        if (runReport(options, out) != 0)
+        if (runReport(line.options, out) != 0)
             return {};
         return QJsonDocument::fromJson(out.toUtf8()).object();
     }
+
+    // The report's output and exit status, run in this process.
+    std::pair<int, QString> runText(const QStringList& args) {
+        const CommandLine line = parseCommandLine(args);
+        if (line.command != Command::Report) {
+            qWarning() << "not a report:" << line.error;
+            return {-1, {}};
+        }
+        QString out;
+        const int status = runReport(line.options, out);
+        return {status, out};
+    }
+
+    struct Finished {
+        int status = -1;
+        QByteArray output;
+        QByteArray errors;
+    };
+    // The program itself on the home under `root`, without the variables named in `unset`.
+    Finished runProgram(const QStringList& args, const QString& root, const QStringList& unset = {}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_CONFIG_HOME"_qs, root + u"/config"_qs);
+        env.insert(u"XDG_DATA_HOME"_qs, root + u"/data"_qs);
+        for (const QString& name : unset)
+            env.remove(name);
+        p.setProcessEnvironment(env);
+        p.start(QString::fromUtf8(DOZU_BINARY), args);
+        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+            return {};
+        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+
+    const QString kThreeHours = kNumber + u"1997.04.12(　) 20:00:00～23:00:00"_qs;
 
 private slots:
     void initTestCase() {
@@ -79,37 +112,81 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("command");
         QTest::newRow("no argument starts the windows") << QStringList{} << int(Command::Gui);
+        QTest::newRow("Qt's window options go to Qt")
+            << QStringList{u"-style"_qs,    u"fusion"_qs,      u"-platform"_qs, u"offscreen"_qs,
+                           u"-geometry"_qs, u"640x480+0+0"_qs, u"-reverse"_qs}
+            << int(Command::Gui);
+        QTest::newRow("a Qt option with its value after an equals sign")
+            << QStringList{u"-style=fusion"_qs} << int(Command::Gui);
         QTest::newRow("the report alone") << QStringList{u"--report"_qs} << int(Command::Report);
         QTest::newRow("the report with a date and a month")
             << QStringList{u"--report"_qs, u"--today"_qs, u"1997-04-20"_qs, u"--month"_qs, u"1997-4"_qs}
             << int(Command::Report);
+        QTest::newRow("values after equals signs")
+            << QStringList{u"--report"_qs, u"--today=1997-04-20"_qs, u"--month=1997-4"_qs} << int(Command::Report);
+        QTest::newRow("a report form alone is a report") << QStringList{u"--oneline"_qs} << int(Command::Report);
+        QTest::newRow("a report form with the report")
+            << QStringList{u"--report"_qs, u"--csv"_qs} << int(Command::Report);
         QTest::newRow("help") << QStringList{u"--help"_qs} << int(Command::Help);
+        QTest::newRow("short help") << QStringList{u"-h"_qs} << int(Command::Help);
         QTest::newRow("version") << QStringList{u"--version"_qs} << int(Command::Version);
         QTest::newRow("an unknown argument") << QStringList{u"--frobnicate"_qs} << int(Command::Usage);
+        QTest::newRow("a word that is no option") << QStringList{u"--report"_qs, u"april"_qs} << int(Command::Usage);
         QTest::newRow("a date that does not exist")
             << QStringList{u"--report"_qs, u"--today"_qs, u"1997-02-30"_qs} << int(Command::Usage);
         QTest::newRow("a date in another form")
             << QStringList{u"--report"_qs, u"--today"_qs, u"20.4.1997"_qs} << int(Command::Usage);
         QTest::newRow("a thirteenth month")
             << QStringList{u"--report"_qs, u"--month"_qs, u"1997-13"_qs} << int(Command::Usage);
+        QTest::newRow("an empty month after an equals sign")
+            << QStringList{u"--report"_qs, u"--month="_qs} << int(Command::Usage);
         QTest::newRow("a month without its value") << QStringList{u"--report"_qs, u"--month"_qs} << int(Command::Usage);
-        QTest::newRow("json without the report") << QStringList{u"--json"_qs} << int(Command::Usage);
+        QTest::newRow("a month without the report") << QStringList{u"--month"_qs, u"1997-4"_qs} << int(Command::Usage);
+        QTest::newRow("two report forms") << QStringList{u"--json"_qs, u"--csv"_qs} << int(Command::Usage);
+        QTest::newRow("a window option with the report")
+            << QStringList{u"--report"_qs, u"-style"_qs, u"fusion"_qs} << int(Command::Usage);
     }
     void commandLine() {
         QFETCH(QStringList, args);
         QFETCH(int, command);
-        ReportOptions options;
-        QString error;
-        QCOMPARE(int(parseCommandLine(args, options, error)), command);
-        QCOMPARE(error.isEmpty(), command != int(Command::Usage));
+        const CommandLine line = parseCommandLine(args);
+        QCOMPARE(int(line.command), command);
+        QCOMPARE(line.error.isEmpty(), command != int(Command::Usage));
+        QVERIFY(!line.error.contains(u'\n'));
     }
 
+    void theFormsAreTold_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("format");
+        QTest::newRow("text") << QStringList{u"--report"_qs} << int(ReportFormat::Text);
+        QTest::newRow("json") << QStringList{u"--json"_qs} << int(ReportFormat::Json);
+        QTest::newRow("one line") << QStringList{u"--report"_qs, u"--oneline"_qs} << int(ReportFormat::Oneline);
+        QTest::newRow("csv") << QStringList{u"--csv"_qs} << int(ReportFormat::Csv);
+        QTest::newRow("alert") << QStringList{u"--alert"_qs} << int(ReportFormat::Alert);
+    }
+    void theFormsAreTold() {
+        QFETCH(QStringList, args);
+        QFETCH(int, format);
+        QCOMPARE(int(parseCommandLine(args).options.format), format);
+    }
+
+    void theMonthIsPassedAsTyped_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("value after a space") << QStringList{u"--report"_qs, u"--month"_qs, u"0997-4"_qs};
+        QTest::newRow("value after an equals sign") << QStringList{u"--report"_qs, u"--month=0997-4"_qs};
+    }
     void theMonthIsPassedAsTyped() {
-        ReportOptions options;
-        QString error;
-        QCOMPARE(parseCommandLine({u"--report"_qs, u"--month"_qs, u"1997-4"_qs}, options, error), Command::Report);
-        QCOMPARE(*options.year, u"1997"_qs);
-        QCOMPARE(*options.month, u"4"_qs);
+        QFETCH(QStringList, args);
+        const CommandLine line = parseCommandLine(args);
+        QCOMPARE(line.command, Command::Report);
+        QCOMPARE(*line.options.year, u"0997"_qs);
+        QCOMPARE(*line.options.month, u"4"_qs);
+    }
+
+    void theWindowModeSeesAPlatformOrDisplayOption() {
+        QVERIFY(parseCommandLine({u"-platform"_qs, u"xcb"_qs}).platformSet);
+        QVERIFY(parseCommandLine({u"-display"_qs, u":1"_qs}).displaySet);
+        QVERIFY(!parseCommandLine({u"-style"_qs, u"fusion"_qs}).platformSet);
     }
 
     void aFullRunReadsArchivesAndBills() {
@@ -227,25 +304,119 @@ private slots:
     // A set modem log path that leads to no file is said in the notes; the
     // messages stay those of the windows (here only the first run's notice).
     void aModemLogThatIsNotThereIsNoted_data() {
-        QTest::addColumn<bool>("directory");
-        QTest::newRow("missing") << false;
-        QTest::newRow("a directory") << true;
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("missing") << u"modemlog.txt"_qs
+                                 << u"no modem log (nothing new since it was archived, or a wrong path): "_qs;
+        QTest::newRow("a directory") << u"dir"_qs << u"the modem log is a directory: "_qs;
+        QTest::newRow("in a folder that does not exist")
+            << u"nowhere/modemlog.txt"_qs << u"the modem log's folder does not exist: "_qs;
     }
     void aModemLogThatIsNotThereIsNoted() {
-        QFETCH(bool, directory);
-        prepare();
-        const QString modem = home.filePath(u"modemlog.txt"_qs);
-        QVERIFY(QFile::remove(modem));
-        if (directory)
-            QVERIFY(QDir().mkdir(modem));
+        QFETCH(QString, path);
+        QFETCH(QString, note);
+        prepare({}, {}, home.filePath(path));
+        QVERIFY(QFile::remove(home.filePath(u"modemlog.txt"_qs)));
+        QVERIFY(QDir().mkdir(home.filePath(u"dir"_qs)));
         const QJsonObject o = run({u"--report"_qs, u"--json"_qs, u"--today"_qs, u"1997-04-20"_qs});
-        const QString note = directory ? u"the modem log is a directory: "_qs : u"the modem log does not exist: "_qs;
-        QCOMPARE(o[u"notes"_qs].toArray(), QJsonArray{note + modem});
+        QCOMPARE(o[u"notes"_qs].toArray(), QJsonArray{note + home.filePath(path)});
         QCOMPARE(o[u"messages"_qs].toArray().size(), 1);
         QCOMPARE(o[u"total_seconds"_qs].toInteger(), 3600);
         // A log that was there and read leaves no note behind.
         prepare();
         QCOMPARE(run({u"--report"_qs, u"--json"_qs})[u"notes"_qs].toArray(), QJsonArray());
+    }
+
+    void oneLineSaysPeriodTotalLeftOrOverAndCharge_data() {
+        QTest::addColumn<QStringList>("moreHistory");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("within the allowance")
+            << QStringList{} << u"1997-04-01..1997-04-30 合計 1時間30分00秒 残り 30分00秒 $12.00\n"_qs;
+        QTest::newRow("over the allowance")
+            << QStringList{kThreeHours} << u"1997-04-01..1997-04-30 合計 4時間30分00秒 ｵｰﾊﾞ 2時間30分00秒 $24.50\n"_qs;
+    }
+    void oneLineSaysPeriodTotalLeftOrOverAndCharge() {
+        QFETCH(QStringList, moreHistory);
+        QFETCH(QString, line);
+        prepare(moreHistory);
+        QCOMPARE(runText({u"--oneline"_qs, u"--today"_qs, u"1997-04-20"_qs}), std::pair(0, line));
+    }
+
+    void theAlertIsSilentWithinAndSpeaksOver() {
+        prepare();
+        QCOMPARE(runText({u"--alert"_qs, u"--today"_qs, u"1997-04-20"_qs}), std::pair(0, QString()));
+        prepare({kThreeHours});
+        const auto [status, out] = runText({u"--alert"_qs, u"--today"_qs, u"1997-04-20"_qs});
+        QCOMPARE(status, 1);
+        QCOMPARE(out, runText({u"--oneline"_qs, u"--today"_qs, u"1997-04-20"_qs}).second);
+        // Exactly at the allowance is not over.
+        prepare({kNumber + u"1997.04.12(　) 20:00:00～20:30:00"_qs});
+        QCOMPARE(runText({u"--alert"_qs, u"--today"_qs, u"1997-04-20"_qs}), std::pair(0, QString()));
+    }
+
+    // The rows run through the period in its order, each day once, and add up
+    // to the total the lists show.
+    void theCsvRowsAddUpToTheTotal_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("days");
+        QTest::newRow("the calendar month") << u"1"_qs << u"1997-04-01"_qs << 30;
+        QTest::newRow("a period into the next month") << u"12"_qs << u"1997-04-12"_qs << 30;
+    }
+    void theCsvRowsAddUpToTheTotal() {
+        QFETCH(QString, start);
+        QFETCH(QString, first);
+        QFETCH(int, days);
+        prepare({kThreeHours, kNumber + u"1997.05.03(　) 08:00:00～08:00:41"_qs,
+                 kNumber + u"1997.04.30(　) 23:59:00～00:01:00"_qs},
+                u"[user]\nstart="_qs + start + u"\n"_qs);
+        const QStringList args{u"--report"_qs, u"--today"_qs, u"1997-04-20"_qs, u"--month"_qs, u"1997-04"_qs};
+        const auto [status, csv] = runText(args + QStringList{u"--csv"_qs});
+        QCOMPARE(status, 0);
+        QStringList rows = csv.split(u'\n');
+        QCOMPARE(rows.takeLast(), QString());
+        QCOMPARE(rows.takeFirst(), u"date,seconds,running_seconds"_qs);
+        QCOMPARE(rows.size(), days);
+        QDate expected = QDate::fromString(first, Qt::ISODate);
+        qint64 sum = 0;
+        for (const QString& row : rows) {
+            const QStringList cells = row.split(u',');
+            QCOMPARE(cells.size(), 3);
+            QCOMPARE(cells[0], expected.toString(Qt::ISODate));
+            sum += cells[1].toLongLong();
+            QCOMPARE(cells[2].toLongLong(), sum);
+            expected = expected.addDays(1);
+        }
+        const QJsonObject o = run(args + QStringList{u"--json"_qs});
+        QCOMPARE(sum, o[u"total_seconds"_qs].toInteger());
+        QCOMPARE(rows.last().split(u',').last(), QString::number(sum));
+        QCOMPARE(o[u"list1"_qs][0].toString(), u"合計時間   "_qs + durtext(fixedSeconds(sum)));
+    }
+
+    void aStartDayOutsideTheMonthIsDayOneEverywhere_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QStringList>("args");
+        const QStringList onTheFirst{u"--today"_qs, u"1997-05-01"_qs};
+        const QStringList april{u"--today"_qs, u"1997-04-20"_qs, u"--month"_qs, u"1997-04"_qs};
+        QTest::newRow("start 0, on the 1st of a month") << u"0"_qs << onTheFirst;
+        QTest::newRow("start 0, estimate in April") << u"0"_qs << april;
+        QTest::newRow("start 32, on the 1st of a month") << u"32"_qs << onTheFirst;
+        QTest::newRow("start 32, estimate in April") << u"32"_qs << april;
+        QTest::newRow("start -1, on the 1st of a month") << u"-1"_qs << onTheFirst;
+        QTest::newRow("start -1, estimate in April") << u"-1"_qs << april;
+        QTest::newRow("a start that is no number, on the 1st of a month") << u"abc"_qs << onTheFirst;
+    }
+    void aStartDayOutsideTheMonthIsDayOneEverywhere() {
+        QFETCH(QString, start);
+        QFETCH(QStringList, args);
+        const QStringList command = QStringList{u"--report"_qs, u"--json"_qs} + args;
+        prepare({}, u"[user]\nstart=1\n"_qs);
+        const QJsonObject dayOne = run(command);
+        QVERIFY(!dayOne.isEmpty());
+        prepare({}, u"[user]\nstart="_qs + start + u"\n"_qs);
+        const QJsonObject odd = run(command);
+        // Caption, period, totals, lists, table and estimate: all those of day 1.
+        QCOMPARE(odd, dayOne);
     }
 
     void aPeriodThatDoesNotHoldTodayHasNoEstimate() {
@@ -261,30 +432,58 @@ private slots:
         QTest::newRow("an unknown argument") << QStringList{u"--frobnicate"_qs};
         QTest::newRow("a malformed date") << QStringList{u"--report"_qs, u"--today"_qs, u"yesterday"_qs};
         QTest::newRow("a malformed month") << QStringList{u"--report"_qs, u"--month"_qs, u"April"_qs};
+        QTest::newRow("a malformed month after an equals sign") << QStringList{u"--report"_qs, u"--month=1997-0"_qs};
+        QTest::newRow("a month without the report") << QStringList{u"--month=1997-4"_qs};
+        QTest::newRow("two report forms") << QStringList{u"--oneline"_qs, u"--alert"_qs};
+        QTest::newRow("a window option with a report form") << QStringList{u"--csv"_qs, u"-platform"_qs, u"xcb"_qs};
     }
     void aBadArgumentExitsWithTwoAndTouchesNoFile() {
         QFETCH(QStringList, args);
         QTemporaryDir empty;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"XDG_CONFIG_HOME"_qs, empty.filePath(u"config"_qs));
-        env.insert(u"XDG_DATA_HOME"_qs, empty.filePath(u"data"_qs));
-        p.setProcessEnvironment(env);
-        p.start(QString::fromUtf8(DOZU_BINARY), args);
-        QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(p.exitCode(), 2);
-        const QByteArray errors = p.readAllStandardError();
-        QCOMPARE(errors.count('\n'), qsizetype(1));
-        QVERIFY(p.readAllStandardOutput().isEmpty());
+        const Finished p = runProgram(args, empty.path());
+        QCOMPARE(p.status, 2);
+        QCOMPARE(p.errors.count('\n'), qsizetype(1));
+        QVERIFY(p.output.isEmpty());
         QCOMPARE(QDir(empty.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
     void versionAndHelpPrintAndExitWithZero() {
-        QProcess p;
-        p.start(QString::fromUtf8(DOZU_BINARY), {u"--version"_qs});
-        QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(p.exitCode(), 0);
-        QCOMPARE(p.readAllStandardOutput(), QByteArray("Dozu32 For msn 4.2\n"));
+        const Finished version = runProgram({u"--version"_qs}, home.path());
+        QCOMPARE(version.status, 0);
+        QCOMPARE(version.output, QByteArray("Dozu32 For msn 4.2\n"));
+        const Finished help = runProgram({u"--help"_qs}, home.path());
+        QCOMPARE(help.status, 0);
+        // Every option the parser knows, and none of Qt's, which only pass through.
+        for (const char* option : {"--report", "--json", "--oneline", "--csv", "--alert", "--today <date>",
+                                   "--month <year-month>", "--version"})
+            QVERIFY2(help.output.contains(option), option);
+        QVERIFY(!help.output.contains("-platform <"));
+    }
+
+    // As cron sees it: the status is the program's, the note goes to standard
+    // error in the report and is held back by the alert.
+    void theProgramExitsWithTheAlertsStatus() {
+        prepare({kThreeHours});
+        QVERIFY(QFile::remove(home.filePath(u"modemlog.txt"_qs)));
+        const Finished alert = runProgram({u"--alert"_qs, u"--today=1997-04-20"_qs}, home.path());
+        QCOMPARE(alert.status, 1);
+        QVERIFY(alert.output.startsWith("1997-04-01..1997-04-30 "));
+        QVERIFY(!alert.errors.contains("modem log"));
+        const Finished report = runProgram({u"--report"_qs, u"--today=1997-04-20"_qs}, home.path());
+        QCOMPARE(report.status, 0);
+        QVERIFY(report.errors.startsWith("dozu32: no modem log"));
+        QCOMPARE(report.errors.count('\n'), qsizetype(1));
+        prepare();
+        QCOMPARE(runProgram({u"--alert"_qs}, home.path()).status, 0);
+    }
+
+    void withoutADisplayTheWindowsPointToTheReport() {
+        QTemporaryDir empty;
+        const Finished p = runProgram({}, empty.path(), {u"DISPLAY"_qs, u"WAYLAND_DISPLAY"_qs, u"QT_QPA_PLATFORM"_qs});
+        QCOMPARE(p.status, 1);
+        QVERIFY(p.errors.contains("--report"));
+        QCOMPARE(p.errors.count('\n'), qsizetype(1));
+        QCOMPARE(QDir(empty.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
     void displayWidthCountsWideCharactersTwice() {

@@ -12,6 +12,10 @@ private slots:
     void stepsWriteTheState();
     void periodRule_data();
     void periodRule();
+    void perioddaysWalkTheCalendarDays_data();
+    void perioddaysWalkTheCalendarDays();
+    void aStartDayOutsideTheMonthIsDayOne_data();
+    void aStartDayOutsideTheMonthIsDayOne();
 };
 
 void TestPeriod::todayperiodForms_data() {
@@ -153,7 +157,85 @@ void TestPeriod::periodRule() {
     State st;
     st.start = static_cast<qint16>(start);
     setperiod(st, u"1997"_qs, dispmonth);
-    QCOMPARE(inperiod(st, year, month, day), inside);
+    QCOMPARE(periodrule(st).contains(year, month, day), inside);
+}
+
+void TestPeriod::perioddaysWalkTheCalendarDays_data() {
+    QTest::addColumn<QString>("dispmonth");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+
+    QTest::newRow("start 1 is the calendar month") << "04" << 1 << 30 << QDate(1997, 4, 1) << QDate(1997, 4, 30);
+    QTest::newRow("start 4 runs into the 3rd of the next month")
+        << "5" << 4 << 31 << QDate(1997, 5, 4) << QDate(1997, 6, 3);
+    QTest::newRow("start 31 with a 30-day month is the next month up to its 30th")
+        << "6" << 31 << 30 << QDate(1997, 7, 1) << QDate(1997, 7, 30);
+    QTest::newRow("start 30 over February leaves out the days it lacks")
+        << "1" << 30 << 30 << QDate(1997, 1, 30) << QDate(1997, 2, 28);
+    QTest::newRow("December runs into January of the next year")
+        << "12" << 10 << 31 << QDate(1997, 12, 10) << QDate(1998, 1, 9);
+    QTest::newRow("start 0 is the period of start 1") << "04" << 0 << 30 << QDate(1997, 4, 1) << QDate(1997, 4, 30);
+    QTest::newRow("start 32 is the period of start 1") << "04" << 32 << 30 << QDate(1997, 4, 1) << QDate(1997, 4, 30);
+    QTest::newRow("a month that is no number has no days") << "ab" << 1 << 0 << QDate() << QDate();
+    QTest::newRow("month 13 has no days") << "13" << 1 << 0 << QDate() << QDate();
+}
+
+void TestPeriod::perioddaysWalkTheCalendarDays() {
+    QFETCH(QString, dispmonth);
+    QFETCH(int, start);
+    QFETCH(int, count);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    State st;
+    st.start = static_cast<qint16>(start);
+    setperiod(st, u"1997"_qs, dispmonth);
+    const PeriodRule rule = periodrule(st);
+    const QList<PeriodDay> days = perioddays(rule);
+    QCOMPARE(days.size(), count);
+    if (count == 0)
+        return;
+    QCOMPARE(days.first().date, first);
+    QCOMPARE(days.last().date, last);
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        // One day after the other, each in the period under its day number.
+        QCOMPARE(days[i].day, days[i].date.day());
+        QVERIFY(rule.contains(days[i].date.year(), days[i].date.month(), days[i].day));
+        if (i > 0)
+            QCOMPARE(days[i - 1].date.addDays(1), days[i].date);
+    }
+}
+
+void TestPeriod::aStartDayOutsideTheMonthIsDayOne_data() {
+    QTest::addColumn<int>("start");
+    QTest::newRow("start 0") << 0;
+    QTest::newRow("start 32") << 32;
+    QTest::newRow("start -1") << -1;
+    QTest::newRow("the lowest 16-bit number") << -32768;
+}
+
+void TestPeriod::aStartDayOutsideTheMonthIsDayOne() {
+    QFETCH(int, start);
+    const qint16 odd = static_cast<qint16>(start);
+    QCOMPARE(startday(odd), qint16(1));
+    QCOMPARE(periodorder(odd), periodorder(1));
+    // On the 1st the period of start day 1 is the one that ended yesterday.
+    for (const QDate& today : {QDate(1997, 5, 1), QDate(1997, 1, 1), QDate(1997, 5, 2), QDate(1997, 5, 31)}) {
+        const PeriodFields a = periodfortoday(today, odd);
+        const PeriodFields b = periodfortoday(today, 1);
+        QCOMPARE(a.dispyear, b.dispyear);
+        QCOMPARE(a.dispmonth, b.dispmonth);
+        QCOMPARE(a.nextyear, b.nextyear);
+        QCOMPARE(a.nextmonth, b.nextmonth);
+    }
+    State st;
+    st.start = odd;
+    setperiod(st, u"1997"_qs, u"04"_qs);
+    for (int day = 1; day <= 31; ++day) {
+        QVERIFY(periodrule(st).contains(1997, 4, day));
+        QVERIFY(!periodrule(st).contains(1997, 5, day));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPeriod)

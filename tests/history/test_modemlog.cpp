@@ -67,9 +67,10 @@ private slots:
         QTest::newRow("exactly four characters after ATDT give an empty number, so 999999")
             << QStringList{dialLine(kA, u"DT0111<cr>"_qs), dialLine(kA, u"DT<cr>"_qs), connectLine(kB), cutLine(kC)}
             << QStringList{rec(kB, kC, u"999999"_qs)} << true;
-        QTest::newRow("a dial too short to drop <cr> ends the scan as failed, keeping what was found")
-            << QStringList{connectLine(kA), cutLine(kB), dialLine(kC, u"DT12"_qs), connectLine(kD), cutLine(kE)}
-            << QStringList{rec(kA, kB, u"999999"_qs)} << false;
+        QTest::newRow("a dial too short to drop <cr> is no dial: the number stays and the scan goes on")
+            << QStringList{connectLine(kA),          cutLine(kB),     dialLine(kC, u"DT0111<cr>"_qs),
+                           dialLine(kC, u"DT12"_qs), connectLine(kD), cutLine(kE)}
+            << QStringList{rec(kA, kB, u"999999"_qs), rec(kD, kE, u"0111"_qs)} << true;
         QTest::newRow("comparisons are case-sensitive")
             << QStringList{dialLine(kA, u"dt0111<cr>"_qs), connectLine(kB), cutLine(kC)}
             << QStringList{rec(kB, kC, u"999999"_qs)} << true;
