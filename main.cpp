@@ -9,6 +9,7 @@
 #include "ui/fonts.h"
 #include "ui/main/jmain.h"
 #include "ui/qtservices.h"
+#include "ui/translations.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ int runWindows(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral(DOZU_DESKTOP_ID));
     QApplication::setWindowIcon(programIcon());
     installFontSubstitutions();
+    installQtTranslations(app);
 
     State st;
     QtServices sv;

@@ -16,7 +16,7 @@ about::about(const State& st, QWidget* parent)
     Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Picture1->setLineWidth(2);
     Picture1->setAlignment(Qt::AlignCenter);
-    Picture1->setPixmap(QPixmap::fromImage(programIconImage()));
+    Picture1->setPixmap(QPixmap::fromImage(programIconForRatio(devicePixelRatioF())));
     place(Picture1, 60, 120, 540, 540);
 
     place(Label1, 720, 180, 1515, 255);

@@ -40,6 +40,11 @@ void setButtonColour(QPushButton* button, const QColor& face) {
     QPalette p = button->palette();
     p.setColor(QPalette::Button, face);
     button->setPalette(p);
+    // A coloured button has a flat face of its colour inside a raised edge;
+    // the style's own buttons would shade the colour into a gradient.
+    const QString rgb = u"rgb(%1, %2, %3)"_qs.arg(face.red()).arg(face.green()).arg(face.blue());
+    button->setStyleSheet(u"QPushButton { background-color: %1; border: 2px outset %1; padding: 0px; }"
+                          u" QPushButton:pressed { border-style: inset; }"_qs.arg(rgb));
 }
 
 QLabel* plainLabel(QWidget* parent, const QString& text) {

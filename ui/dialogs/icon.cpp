@@ -43,6 +43,12 @@ QImage programIconImage(int size) {
     return image;
 }
 
+QImage programIconForRatio(qreal ratio) {
+    QImage image = programIconImage(qRound(32 * ratio));
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
 QIcon programIcon() {
     static const QIcon icon = [] {
         QIcon i;

@@ -12,5 +12,10 @@ inline constexpr int kProgramIconSizes[] = {16, 32, 48, 64, 128, 256};
 // scaled, so every size shows the same picture.
 QImage programIconImage(int size = 32);
 
+// The 32 × 32 picture drawn for a screen of the given pixel ratio: 64 × 64
+// device pixels at ratio 2, drawn at that size rather than scaled up, which
+// would blur it.
+QImage programIconForRatio(qreal ratio);
+
 // The icon with a picture at every size of kProgramIconSizes.
 QIcon programIcon();

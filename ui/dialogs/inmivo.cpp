@@ -8,14 +8,15 @@
 #include <QPixmap>
 
 inmivo::inmivo(QWidget* parent) : QWidget(parent), Image1(new QLabel(this)) {
-    // A splash screen: no frame, no title bar, no task bar entry.
-    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    // A splash screen: no frame, no title bar, no task bar entry. It stays
+    // above the main window, which comes up while it is still shown.
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(u"Dozu32 For msn"_qs);
     setWindowIcon(programIcon());
     setFixedSize(px(5985), px(4485));
     place(Image1, 0, 0, 6000, 4500);
-    Image1->setPixmap(QPixmap::fromImage(splashPicture()));
+    Image1->setPixmap(QPixmap::fromImage(splashPicture(devicePixelRatioF())));
 
     Timer1.setSingleShot(true);
     Timer1.setInterval(3000);

@@ -60,8 +60,10 @@ void drawTitle(QPainter& p) {
 
 } // namespace
 
-QImage splashPicture() {
-    QImage image(400, 300, QImage::Format_RGB32);
+QImage splashPicture(qreal ratio) {
+    QImage image(qRound(400 * ratio), qRound(300 * ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    const QRect area(0, 0, 400, 300);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -69,7 +71,7 @@ QImage splashPicture() {
     QLinearGradient sky(0, 0, 0, 300);
     sky.setColorAt(0.0, QColor(0, 0, 128));
     sky.setColorAt(1.0, QColor(0, 64, 160));
-    p.fillRect(image.rect(), sky);
+    p.fillRect(area, sky);
 
     // A faint grid, like the squared paper of a log book.
     p.setPen(QColor(255, 255, 255, 24));
@@ -80,11 +82,11 @@ QImage splashPicture() {
 
     drawBars(p);
     drawTitle(p);
-    p.drawImage(QPoint(16, 16), programIconImage());
+    p.drawImage(QPoint(16, 16), programIconForRatio(ratio));
 
     p.setPen(QColor(255, 255, 255, 200));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    p.drawRect(area.adjusted(0, 0, -1, -1));
     p.end();
     return image;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The picture of the splash window, drawn here: 400 × 300 pixels.
+// The picture of the splash window, drawn here: 400 × 300 pixels, drawn for a
+// screen of the given pixel ratio (800 × 600 device pixels at ratio 2).
 
 #include <QImage>
 
-QImage splashPicture();
+QImage splashPicture(qreal ratio = 1.0);

@@ -50,6 +50,9 @@ telnosel::telnosel(State& st, Services& sv, QWidget* parent)
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
     setupDialog(this, u"電話番号選択"_qs, 4155, 2595);
+    // The focus starts on OK: a list that took it would mark its first number
+    // as if it were chosen when nothing is.
+    Command1->setFocus(Qt::OtherFocusReason);
 }
 
 void telnosel::choose(const QString& number) {

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -86,8 +87,11 @@ void jmain::buildControls() {
 
     Grid1 = new DayTable(client);
     place(Grid1, 60, 60, 3192, 2352);
-    Grid1->viewport()->installEventFilter(this);
-    Grid1->horizontalHeader()->viewport()->installEventFilter(this);
+    // The popup belongs to the whole table: its cells, its header row and its
+    // scroll bar, whose own menu of scroll commands would be the only English
+    // text of the window.
+    for (QWidget* part : tableParts())
+        part->installEventFilter(this);
 
     Picture1 = new TwipsCanvas([this] { return bargraph(st_.daytotal); }, client);
     place(Picture1, 60, 60, 3195, 2355);
@@ -96,6 +100,8 @@ void jmain::buildControls() {
     white.setColor(QPalette::Window, Qt::white);
     Picture1->setPalette(white);
     Picture1->installEventFilter(this);
+    // It holds the focus while it stands in for the table.
+    Picture1->setFocusPolicy(Qt::ClickFocus);
     Picture1->hide();
 
     Label3 = dayMark(u"10"_qs, kGothic, Picture1);
@@ -338,14 +344,23 @@ void jmain::chooseLayout(qint16 layout) {
     Grid1->showLayout(st_.grid);
 }
 
+// The view that comes up takes the focus from the one that goes: hidden first,
+// the focus would move on to List1, which then shows a focus frame on its
+// first line.
+void jmain::swapViews(QWidget* shown, QWidget* hidden) {
+    const bool hadFocus = hidden->hasFocus();
+    shown->show();
+    if (hadFocus)
+        shown->setFocus(Qt::OtherFocusReason);
+    hidden->hide();
+}
+
 void jmain::showGraph() {
-    Grid1->hide();
-    Picture1->show();
+    swapViews(Picture1, Grid1);
 }
 
 void jmain::showTable() {
-    Grid1->show();
-    Picture1->hide();
+    swapViews(Grid1, Picture1);
 }
 
 void jmain::openHelp() {
@@ -357,9 +372,16 @@ void jmain::openGraph3d() {
     showModal(&window);
 }
 
+QList<QWidget*> jmain::tableParts() const {
+    return {Grid1->viewport(), Grid1->horizontalHeader()->viewport(), Grid1->verticalScrollBar()};
+}
+
 bool jmain::eventFilter(QObject* watched, QEvent* event) {
+    const bool onTable = watched->isWidgetType() && tableParts().contains(static_cast<QWidget*>(watched));
+    if (onTable && event->type() == QEvent::ContextMenu)
+        return true;
     if (isRightPress(event)) {
-        if (watched == Grid1->viewport() || watched == Grid1->horizontalHeader()->viewport()) {
+        if (onTable) {
             popmenu->popup(pointer(event));
             return true;
         }

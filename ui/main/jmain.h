@@ -102,8 +102,10 @@ private:
     void resizesteps();
     int menuBarHeight() const;
     void showViews();
+    QList<QWidget*> tableParts() const;
 
     void chooseLayout(qint16 layout);
+    void swapViews(QWidget* shown, QWidget* hidden);
     void showGraph();
     void showTable();
     void openHelp();

@@ -6,6 +6,7 @@
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/icon.h"
 #include "ui/dialogs/inmivo.h"
+#include "ui/dialogs/splashpicture.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -21,15 +22,39 @@ private slots:
     void aboutShowsTitleVersionAndIcon();
     void aboutCloses_data();
     void aboutCloses();
+    void aboutOkHasAFlatFaceOfItsColour();
     void iconIs32By32();
+    void picturesAreDrawnAtTheScreensRatio_data();
+    void picturesAreDrawnAtTheScreensRatio();
     void iconShowsTheSamePictureAtEveryThemeSize();
 };
+
+namespace {
+
+// How many 2 × 2 blocks of device pixels hold more than one colour: none in a
+// picture drawn at ratio 1 and scaled up, many in one drawn at ratio 2.
+int mixedBlocks(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    int mixed = 0;
+    for (int y = 0; y + 1 < image.height(); y += 2) {
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            const QRgb first = image.pixel(x, y);
+            if (image.pixel(x + 1, y) != first || image.pixel(x, y + 1) != first || image.pixel(x + 1, y + 1) != first)
+                ++mixed;
+        }
+    }
+    return mixed;
+}
+
+} // namespace
 
 void TestSplashAbout::splashIsABorderlessSplashWithItsPicture() {
     auto* w = new inmivo;
     QPointer<inmivo> guard(w);
     QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(w->windowType(), Qt::SplashScreen); // no task-bar entry
+    // The main window comes up under it.
+    QVERIFY(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(w->size(), QSize(399, 299));
     QCOMPARE(w->Image1->pixmap().size(), QSize(400, 300));
     QCOMPARE(w->Image1->geometry(), QRect(0, 0, 400, 300));
@@ -74,7 +99,7 @@ void TestSplashAbout::aboutShowsTitleVersionAndIcon() {
     QCOMPARE(dlg.Command1->text(), u"OK"_qs);
     QCOMPARE(dlg.Command1->palette().color(QPalette::Button), QColor(128, 128, 255));
     QCOMPARE(dlg.Picture1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
-             programIconImage().convertToFormat(QImage::Format_ARGB32));
+             programIconForRatio(dlg.devicePixelRatioF()).convertToFormat(QImage::Format_ARGB32));
     // The labels stand inside the window.
     for (QWidget* c : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         QVERIFY2(dlg.rect().contains(c->geometry()), qPrintable(c->objectName()));
@@ -99,11 +124,50 @@ void TestSplashAbout::aboutCloses() {
     QVERIFY(!dlg.isVisible());
 }
 
+void TestSplashAbout::aboutOkHasAFlatFaceOfItsColour() {
+    State st;
+    about dlg(st);
+    QVERIFY(showWindow(dlg));
+    const QImage face = dlg.Command1->grab().toImage();
+    const qreal ratio = face.devicePixelRatio();
+    // Columns beside the text and rows above and below it, inside the edge.
+    const int w = face.width(), h = face.height(), edge = qCeil(3 * ratio);
+    QList<QPoint> points;
+    for (int y = edge; y < h - edge; ++y)
+        points << QPoint(edge, y) << QPoint(w - 1 - edge, y);
+    for (int x = edge; x < w - edge; ++x)
+        points << QPoint(x, edge) << QPoint(x, h - 1 - edge);
+    for (const QPoint& at : points)
+        QVERIFY2(face.pixelColor(at) == QColor(128, 128, 255),
+                 qPrintable(u"(%1, %2) is %3"_qs.arg(at.x()).arg(at.y()).arg(face.pixelColor(at).name())));
+}
+
 void TestSplashAbout::iconIs32By32() {
     QCOMPARE(programIconImage().size(), QSize(32, 32));
     const QIcon icon = programIcon();
     QVERIFY(!icon.isNull());
     QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+}
+
+void TestSplashAbout::picturesAreDrawnAtTheScreensRatio_data() {
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QSize>("pixels");
+    QTest::newRow("the splash picture at ratio 2 has twice its pixels, drawn finely")
+        << splashPicture(2.0) << QSize(800, 600);
+    QTest::newRow("the icon at ratio 2 has twice its pixels, drawn finely")
+        << programIconForRatio(2.0) << QSize(64, 64);
+}
+
+void TestSplashAbout::picturesAreDrawnAtTheScreensRatio() {
+    QFETCH(QImage, picture);
+    QFETCH(QSize, pixels);
+    QCOMPARE(picture.size(), pixels);
+    QCOMPARE(picture.devicePixelRatio(), 2.0);
+    QCOMPARE(picture.deviceIndependentSize(), QSizeF(pixels) / 2);
+    QVERIFY2(mixedBlocks(picture) > pixels.width() / 4, qPrintable(QString::number(mixedBlocks(picture))));
+    // A picture scaled up from ratio 1 would show no detail between its pixels.
+    const QImage scaled = (pixels == QSize(64, 64) ? programIconImage() : splashPicture()).scaled(pixels);
+    QCOMPARE(mixedBlocks(scaled), 0);
 }
 
 // Each theme size is drawn afresh, not scaled from one bitmap; scaled down to

@@ -7,6 +7,7 @@
 #include "history/telnolist.h"
 #include "ui/dialogs/telnosel.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -40,6 +41,7 @@ private slots:
 
     void loadShowsTheStoredChoiceAndTheList_data();
     void loadShowsTheStoredChoiceAndTheList();
+    void opensWithNoNumberMarked();
     void clicks_data();
     void clicks();
     void clearButtonsThenOk();
@@ -140,6 +142,20 @@ void TestTelnosel::loadShowsTheStoredChoiceAndTheList() {
     QCOMPARE(sv.store.read(u"ini"_qs, u"telno"_qs, u"absent"_qs), telno);
     QCOMPARE(sv.store.read(u"ini"_qs, u"telno2"_qs, u"absent"_qs), telno2);
     QVERIFY(st.refresh);
+}
+
+void TestTelnosel::opensWithNoNumberMarked() {
+    State st;
+    loadHistory(st, {line(u"0120123456"_qs)});
+    FakeServices sv;
+    telnosel w(st, sv);
+    QVERIFY(showWindow(w));
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.List1->count(), 1);
+    QVERIFY(!w.List1->hasFocus());
+    QVERIFY(!w.List1->currentItem());
+    QVERIFY(w.List1->selectedItems().isEmpty());
 }
 
 void TestTelnosel::clicks_data() {

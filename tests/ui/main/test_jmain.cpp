@@ -3,9 +3,9 @@
 
 #include "fakeservices.h"
 
-#include "core/codec.h"
 #include "billing/daytable.h"
 #include "billing/period.h"
+#include "core/codec.h"
 #include "ui/main/daytable.h"
 #include "ui/main/jmain.h"
 #include "ui/main/twipscanvas.h"
@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -111,6 +112,7 @@ private slots:
     void mouseButtonsOpenOnlyTheirPopup_data();
     void mouseButtonsOpenOnlyTheirPopup();
     void graphStaysAcrossActivationAndBackShowsNewTable();
+    void theViewsHandTheFocusOnAndTheListsKeepNone();
     void graphButtonAndItemOpenThe3dGraphModally_data();
     void graphButtonAndItemOpenThe3dGraphModally();
     void maximisedWindowSavesNoHeight();
@@ -277,35 +279,58 @@ void TestJmain::historyOfTheSelectedNumberShowsInTableAndLists() {
     QCOMPARE(w.Grid1->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
+namespace {
+// Where a mouse button is pressed in mouseButtonsOpenOnlyTheirPopup.
+enum Spot { TableCells, TableScrollBar, Graph, DayMark };
+} // namespace
+
 void TestJmain::mouseButtonsOpenOnlyTheirPopup_data() {
-    QTest::addColumn<bool>("onGraph");
-    QTest::addColumn<bool>("onDayMark");
+    QTest::addColumn<int>("spot");
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("popup"); // 0 none, 1 popmenu, 2 popmenu2
-    QTest::newRow("a right press on the table opens the table's menu") << false << false << int(Qt::RightButton) << 1;
-    QTest::newRow("a left click on the table opens no menu") << false << false << int(Qt::LeftButton) << 0;
-    QTest::newRow("a middle click on the table opens no menu") << false << false << int(Qt::MiddleButton) << 0;
-    QTest::newRow("a right press on the graph opens the graph's menu") << true << false << int(Qt::RightButton) << 2;
-    QTest::newRow("a right press on a day mark is one on the graph") << true << true << int(Qt::RightButton) << 2;
-    QTest::newRow("a left click on the graph opens no menu") << true << false << int(Qt::LeftButton) << 0;
+    QTest::newRow("a right press on the table opens the table's menu") << int(TableCells) << int(Qt::RightButton) << 1;
+    QTest::newRow("a right press on the table's scroll bar opens the table's menu")
+        << int(TableScrollBar) << int(Qt::RightButton) << 1;
+    QTest::newRow("a left click on the table opens no menu") << int(TableCells) << int(Qt::LeftButton) << 0;
+    QTest::newRow("a middle click on the table opens no menu") << int(TableCells) << int(Qt::MiddleButton) << 0;
+    QTest::newRow("a right press on the graph opens the graph's menu") << int(Graph) << int(Qt::RightButton) << 2;
+    QTest::newRow("a right press on a day mark is one on the graph") << int(DayMark) << int(Qt::RightButton) << 2;
+    QTest::newRow("a left click on the graph opens no menu") << int(Graph) << int(Qt::LeftButton) << 0;
 }
 
 void TestJmain::mouseButtonsOpenOnlyTheirPopup() {
-    QFETCH(bool, onGraph);
-    QFETCH(bool, onDayMark);
+    QFETCH(int, spot);
     QFETCH(int, button);
     QFETCH(int, popup);
     Fixture f;
     jmain& w = f.open();
-    if (onGraph)
+    if (spot == Graph || spot == DayMark)
         w.popgf->trigger();
-    QWidget* target = onGraph ? (onDayMark ? static_cast<QWidget*>(w.Label3) : w.Picture1) : w.Grid1->viewport();
+    QWidget* target = spot == TableCells       ? w.Grid1->viewport()
+                      : spot == TableScrollBar ? static_cast<QWidget*>(w.Grid1->verticalScrollBar())
+                      : spot == Graph          ? static_cast<QWidget*>(w.Picture1)
+                                               : w.Label3;
     QVERIFY(target->isVisible());
+
+    // A menu of Qt's own (the scroll bar's) would hold the click until closed.
+    QString foreignMenu;
+    QTimer closeForeign;
+    closeForeign.setSingleShot(true);
+    connect(&closeForeign, &QTimer::timeout, &w, [&] {
+        QWidget* shown = QApplication::activePopupWidget();
+        if (shown && shown != w.popmenu && shown != w.popmenu2) {
+            foreignMenu = QString::fromLatin1(shown->metaObject()->className());
+            shown->close();
+        }
+    });
+    closeForeign.start(500);
+
     // Through the window, so the press lands where the pointer is, as a user's.
     const QPoint at = target->mapTo(&w, target->rect().center());
     QTest::mouseClick(w.windowHandle(), Qt::MouseButton(button), {}, at);
 
     QMenu* expected = popup == 1 ? w.popmenu : popup == 2 ? w.popmenu2 : nullptr;
+    QCOMPARE(foreignMenu, QString());
     QCOMPARE(QApplication::activePopupWidget(), expected);
 }
 
@@ -331,6 +356,24 @@ void TestJmain::graphStaysAcrossActivationAndBackShowsNewTable() {
     QVERIFY(w.Grid1->isVisible());
     QVERIFY(!w.Picture1->isVisible());
     QCOMPARE(tableRow(*w.Grid1, 5).at(1), u"45分00秒"_qs);
+}
+
+void TestJmain::theViewsHandTheFocusOnAndTheListsKeepNone() {
+    Fixture f;
+    jmain& w = f.open();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Grid1->setFocus();
+    QVERIFY(w.Grid1->hasFocus());
+
+    w.popgf->trigger();
+    QVERIFY(w.Picture1->hasFocus());
+    QVERIFY(!w.List1->hasFocus());
+
+    w.popret->trigger();
+    QVERIFY(w.Grid1->hasFocus());
+    QVERIFY(!w.List1->hasFocus());
+    QVERIFY(!w.List1->currentItem());
 }
 
 void TestJmain::graphButtonAndItemOpenThe3dGraphModally_data() {
