@@ -4,6 +4,7 @@
 
 #include "app/report.h"
 #include "app/startup.h"
+#include "core/version.h"
 #include "ui/dialogs/icon.h"
 #include "ui/dialogs/inmivo.h"
 #include "ui/fonts.h"
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     case Command::Version:
-        print(stdout, u"Dozu32 For msn 4.2\n"_qs);
+        print(stdout, QString::fromUtf16(kProgramTitle) + u' ' + QString::fromUtf16(kVersion) + u'\n');
         return 0;
     case Command::Usage:
         print(stderr, u"dozu32: "_qs + line.error + u" (see dozu32 --help)\n"_qs);

@@ -1,5 +1,6 @@
 #include "app/report.h"
 
+#include "app/caption.h"
 #include "app/consoleservices.h"
 #include "app/startup.h"
 #include "billing/charge.h"
@@ -15,10 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-QString caption(const State& st) {
-    return u"Dozu32 For msn ["_qs + st.dispyear + u"年 "_qs + st.dispmonth + u"月分]"_qs;
-}
 
 QString padRight(const QString& text, int width) {
     const int w = displayWidth(text);
@@ -116,7 +113,7 @@ QJsonArray toJson(const QStringList& list) {
 
 QString jsonReport(const State& st, const ConsoleServices& sv, const Figures& f) {
     QJsonObject o;
-    o[u"caption"_qs] = caption(st);
+    o[u"caption"_qs] = mainCaption(st);
     QJsonObject period;
     period[u"dispyear"_qs] = st.dispyear;
     period[u"dispmonth"_qs] = st.dispmonth;
@@ -158,7 +155,7 @@ QString jsonReport(const State& st, const ConsoleServices& sv, const Figures& f)
 }
 
 QString textReport(const State& st, const Figures& f) {
-    QString out = caption(st) + u"\n\n"_qs + gridText(st.grid) + u'\n';
+    QString out = mainCaption(st) + u"\n\n"_qs + gridText(st.grid) + u'\n';
     for (const QString& l : st.List1)
         out += l + u'\n';
     out += u'\n';

@@ -2,6 +2,7 @@
 
 #include "core/files.h"
 #include "core/programfiles.h"
+#include "core/version.h"
 
 #include "billing/charge.h"
 #include "billing/daysum.h"

@@ -7,8 +7,6 @@
 
 #include <functional>
 
-inline constexpr char16_t kVersion[] = u"4.2";
-
 // Text of the version check's message for the stored and the running version.
 QString versionmessage(const QString& stored, const QString& version);
 

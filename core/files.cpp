@@ -242,7 +242,11 @@ ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView
     return ReadEnd::Completed;
 }
 
-bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines) {
+namespace {
+
+// Every line of the file, each made into an entry by `entry`; all or none.
+template <typename List, typename Entry>
+bool collectLines(const QString& path, List& lines, qsizetype maxLines, Entry entry) {
     lines.clear();
     bool tooMany = false;
     const ReadEnd r = forEachLine(path, [&](QByteArrayView l) {
@@ -250,7 +254,7 @@ bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines
             tooMany = true;
             return false;
         }
-        lines.append(l.toByteArray());
+        lines.append(entry(l));
         return true;
     });
     if (r != ReadEnd::Completed || tooMany) {
@@ -260,22 +264,14 @@ bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines
     return true;
 }
 
+} // namespace
+
+bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines) {
+    return collectLines(path, lines, maxLines, [](QByteArrayView l) { return l.toByteArray(); });
+}
+
 bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines) {
-    lines.clear();
-    bool tooMany = false;
-    const ReadEnd r = forEachLine(path, [&](QByteArrayView l) {
-        if (maxLines >= 0 && lines.size() >= maxLines) {
-            tooMany = true;
-            return false;
-        }
-        lines.append(decodeCp932(l));
-        return true;
-    });
-    if (r != ReadEnd::Completed || tooMany) {
-        lines.clear();
-        return false;
-    }
-    return true;
+    return collectLines(path, lines, maxLines, [](QByteArrayView l) { return decodeCp932(l); });
 }
 
 bool appendLines(const QString& path, const QList<QByteArray>& lines) {
@@ -412,7 +408,7 @@ qint64 sizeOf(const QString& path) {
     return st.st_size;
 }
 
-bool holdsExactly(const QString& path, const QList<QByteArray>& lines) {
+bool sizeMatchesLines(const QString& path, const QList<QByteArray>& lines) {
     // The lines were read from this file with their ends taken off; only when
     // every one of them ended in CR LF does the size come out this way.
     qint64 expected = 0;

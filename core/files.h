@@ -75,9 +75,10 @@ bool exists(const QString& path);
 // The size of the file in bytes, -1 when it cannot be seen.
 qint64 sizeOf(const QString& path);
 
-// True when the file holds exactly these lines, each ended by CR LF: what
-// replaceLines would write. A rewrite can then be left out.
-bool holdsExactly(const QString& path, const QList<QByteArray>& lines);
+// True when the file's size is that of these lines, each ended by CR LF. For
+// lines just read from the file this means every one of them ended in CR LF,
+// so the file is what replaceLines would write and a rewrite can be left out.
+bool sizeMatchesLines(const QString& path, const QList<QByteArray>& lines);
 bool removeFile(const QString& path);
 
 // Renames; fails when `to` exists already.

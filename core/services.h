@@ -41,8 +41,5 @@ public:
     }
 };
 
-// The default title of every message box.
-inline constexpr char16_t kMessageTitle[] = u"Dozu32 For msn";
-
 // The program directory of the platform: $XDG_DATA_HOME/dozu32, created when missing.
 QString platformProgramDir();

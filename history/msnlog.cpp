@@ -94,7 +94,7 @@ void msnlogchk(State& st, Services& sv) {
 
     // Nothing repeated and every line already ended in CR LF: the file is what
     // a rewrite would make, so it is left as it is (no needless disk writes).
-    if (kept.size() == lines.size() && files::holdsExactly(st.msnlogpath, lines))
+    if (kept.size() == lines.size() && files::sizeMatchesLines(st.msnlogpath, lines))
         return;
     if (!files::replaceLines(st.msnlogpath, kept))
         sv.message(u"msnlog.txt書き込みerror:step by msnlogchk"_qs);

@@ -1,5 +1,7 @@
 #include "ui/qtservices.h"
 
+#include "core/version.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -17,7 +19,7 @@ QWidget* QtServices::parentWindow() const {
 
 void QtServices::message(const QString& text, Icon icon) {
     QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
-                    QString::fromUtf16(kMessageTitle), QString(text).replace(u"\r\n"_qs, u"\n"_qs), QMessageBox::Ok,
+                    QString::fromUtf16(kProgramTitle), QString(text).replace(u"\r\n"_qs, u"\n"_qs), QMessageBox::Ok,
                     parentWindow());
     box.exec();
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The about window: the program's title, its version and its icon.
 
-#include "core/services.h"
 #include "core/state.h"
 
 #include <QDialog>
@@ -13,8 +12,6 @@ class about : public QDialog {
     Q_OBJECT
 public:
     explicit about(const State& st, QWidget* parent = nullptr);
-    // The shape every dialog is opened with; the about window asks nothing of the platform.
-    about(const State& st, Services&, QWidget* parent = nullptr) : about(st, parent) {}
 
     QLabel* Picture1;
     QLabel* Label1;

@@ -1,5 +1,7 @@
 #include "ui/dialogs/inmivo.h"
 
+#include "core/version.h"
+
 #include "ui/dialogs/icon.h"
 #include "ui/dialogs/splashpicture.h"
 #include "ui/twips.h"
@@ -12,7 +14,7 @@ inmivo::inmivo(QWidget* parent) : QWidget(parent), Image1(new QLabel(this)) {
     // above the main window, which comes up while it is still shown.
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(u"Dozu32 For msn"_qs);
+    setWindowTitle(QString::fromUtf16(kProgramTitle));
     setWindowIcon(programIcon());
     setFixedSize(px(5985), px(4485));
     place(Image1, 0, 0, 6000, 4500);

@@ -1,10 +1,12 @@
 #include "ui/main/jmain.h"
 
+#include "app/caption.h"
 #include "app/startup.h"
 #include "billing/daytable.h"
 #include "billing/graphs.h"
 #include "billing/period.h"
 #include "core/programfiles.h"
+#include "core/version.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/kstart.h"
 #include "ui/dialogs/modemset.h"
@@ -73,7 +75,7 @@ QPoint pointer(QEvent* event) {
 } // namespace
 
 jmain::jmain(State& st, Services& sv, QWidget* parent) : QMainWindow(parent), st_(st), sv_(sv) {
-    setWindowTitle(u"Dozu32 For msn"_qs);
+    setWindowTitle(QString::fromUtf16(kProgramTitle));
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildControls();
     buildMenus();
@@ -141,7 +143,6 @@ void jmain::buildControls() {
 
 QAction* jmain::addDialogItem(QMenu* menu, const QString& caption, Dialog which) {
     QAction* item = menu->addAction(caption);
-    item->setEnabled(dialogMaker(which) != nullptr);
     connect(item, &QAction::triggered, this, [this, which] { openDialog(which); });
     return item;
 }
@@ -193,42 +194,31 @@ void jmain::buildMenus() {
     connect(popret, &QAction::triggered, this, &jmain::showTable);
 }
 
-// Where the dialogs of the menus are made. A dialog that is not part of the
-// program yet has no maker, and the menu items that would open it stay
-// disabled rather than open an empty window.
-namespace {
-// Every dialog is created anew at each opening, with the same three arguments.
-template <typename Window> std::unique_ptr<QDialog> makeDialog(State& st, Services& sv, QWidget* parent) {
-    return std::make_unique<Window>(st, sv, parent);
-}
-} // namespace
-
-jmain::DialogMaker jmain::dialogMaker(Dialog which) {
+// Every dialog is created anew at each opening.
+std::unique_ptr<QDialog> jmain::makeDialog(Dialog which) {
     switch (which) {
     case Dialog::modemset:
-        return &makeDialog<modemset>;
+        return std::make_unique<modemset>(st_, sv_, this);
     case Dialog::telnosel:
-        return &makeDialog<telnosel>;
+        return std::make_unique<telnosel>(st_, sv_, this);
     case Dialog::other:
-        return &makeDialog<other>;
+        return std::make_unique<other>(st_, sv_, this);
     case Dialog::ymset:
-        return &makeDialog<ymset>;
+        return std::make_unique<ymset>(st_, sv_, this);
     case Dialog::plan:
-        return &makeDialog<plan>;
+        return std::make_unique<plan>(st_, sv_, this);
     case Dialog::kstart:
-        return &makeDialog<kstart>;
+        return std::make_unique<kstart>(st_, sv_, this);
     case Dialog::about:
-        return &makeDialog<about>;
+        return std::make_unique<about>(st_, this);
     }
     return nullptr;
 }
 
 void jmain::openDialog(Dialog which) {
-    const DialogMaker make = dialogMaker(which);
-    if (!make)
-        return;
-    const std::unique_ptr<QDialog> window = make(st_, sv_, this);
-    showModal(window.get());
+    const std::unique_ptr<QDialog> window = makeDialog(which);
+    if (window)
+        showModal(window.get());
 }
 
 void jmain::loadsteps() {
@@ -316,7 +306,7 @@ void jmain::showModal(QDialog* window) {
 }
 
 void jmain::activate() {
-    setWindowTitle(u"Dozu32 For msn ["_qs + st_.dispyear + u"年 "_qs + st_.dispmonth + u"月分]"_qs);
+    setWindowTitle(mainCaption(st_));
     refreshcycle(st_, sv_);
     showViews();
     ++activations_;

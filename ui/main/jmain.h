@@ -92,8 +92,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using DialogMaker = std::unique_ptr<QDialog> (*)(State&, Services&, QWidget*);
-    static DialogMaker dialogMaker(Dialog which);
+    std::unique_ptr<QDialog> makeDialog(Dialog which);
 
     void buildControls();
     void buildMenus();

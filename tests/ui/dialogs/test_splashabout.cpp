@@ -114,8 +114,7 @@ void TestSplashAbout::aboutCloses_data() {
 void TestSplashAbout::aboutCloses() {
     QFETCH(bool, closeBox);
     State st;
-    FakeServices sv;
-    about dlg(st, sv);
+    about dlg(st);
     QVERIFY(showWindow(dlg));
     if (closeBox)
         dlg.close();
