@@ -16,7 +16,8 @@ void settingsload(State& st, Services& sv);
 // Rebuilds the history from the archive when `stored` differs from the version.
 void versioncheck(State& st, Services& sv, const QString& stored);
 
-// Step 4 of the start: read the modem log, append, archive, de-duplicate.
+// The file steps of the start, under the lock: read the modem log, append,
+// archive, de-duplicate.
 void startfilesteps(State& st, Services& sv);
 
 // The whole start up to the moment the main window is shown: version, settings,

@@ -16,8 +16,9 @@ double numval(QStringView text) {
         negative = text[i] == u'-';
         ++i;
     }
-    // Digits and at most one decimal point, blanks allowed between them as the
-    // old reader did; anything else ends the number.
+    // Digits and at most one decimal point, with blanks between them passed
+    // over ("1 997" is 1997), so a hand-spaced value still reads whole;
+    // anything else ends the number.
     QString digits;
     bool point = false;
     for (; i < n; ++i) {

@@ -1,6 +1,6 @@
 #pragma once
-// The windows name the Japanese fonts of their design; on Linux these names map
-// to the IPA fonts (or Noto Sans CJK JP when only that one is installed).
+// The windows name their fonts by the Japanese names "ＭＳ ゴシック" and "ＭＳ Ｐゴシック";
+// on Linux these names map to the IPA fonts (or Noto Sans CJK JP when only that one is installed).
 
 #include <QFont>
 
@@ -9,5 +9,5 @@ inline constexpr char16_t kPGothic[] = u"ＭＳ Ｐゴシック";
 
 void installFontSubstitutions();
 
-// A font of the design: family name, point size, bold.
+// A font by family name, point size and weight.
 QFont designFont(const char16_t* family, double points, bool bold = false);

@@ -1,6 +1,7 @@
 #pragma once
-// Geometry of the windows is written in twips, as in their tables; 15 twips are
-// one logical pixel and Qt scales logical pixels for high-DPI screens.
+// Geometry of the windows is written in twips, the unit every place and size of
+// a control is given in; 15 twips are one logical pixel and Qt scales logical
+// pixels for high-DPI screens.
 
 #include <QRect>
 #include <QWidget>

@@ -1,5 +1,5 @@
 // Shift-JIS text: the history line's special characters must round-trip to the
-// exact bytes the old files hold.
+// exact bytes the files already on disk hold.
 
 #include "core/codec.h"
 

@@ -20,6 +20,7 @@ private slots:
         QTest::newRow("a second point ends the number") << u"1.2.3"_qs << 1.2;
         QTest::newRow("a bare fraction reads") << u".5"_qs << 0.5;
         QTest::newRow("full-width digits are no number") << u"１２"_qs << 0.0;
+        QTest::newRow("blanks between the digits are passed over") << u"1 997"_qs << 1997.0;
     }
     void numval() {
         QFETCH(QString, text);

@@ -30,7 +30,7 @@ struct HookGuard {
 class TestMsnlog : public QObject {
     Q_OBJECT
 private slots:
-    void theLineOfTheFirstExampleByteForByte() {
+    void aDialledConnectionGivesItsLineByteForByte() {
         const ConnRecord r{u"04-15-1997 21:03:15"_qs, u"04-15-1997 21:33:20"_qs, u"999999"_qs};
         const QByteArray expected =
             QByteArray("999999") + QByteArray(24, ' ') + "1997.04.15(\x81\x40) 21:03:15\x81\x60" + "21:33:20";

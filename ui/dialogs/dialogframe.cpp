@@ -11,7 +11,7 @@
 void setupDialog(QWidget* window, const QString& title, int widthTwips, int heightTwips) {
     window->setWindowTitle(title);
     window->setWindowIcon(programIcon());
-    // The design's texts are sized for the Japanese UI font; controls that name
+    // The dialogs' texts are sized for the Japanese UI font; controls that name
     // another font set their own.
     window->setFont(designFont(kPGothic, 9));
     window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

@@ -4,13 +4,13 @@
 #include "ui/twips.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <algorithm>
 #include <cmath>
-#include <QHeaderView>
 
 namespace {
 
-// A grid row of the original is 240 twips high, header row included.
+// Every row of the table is 240 twips high, the header row included.
 constexpr int kRowHeight = 240;
 // The narrowest column of durations, and the widest duration it should show
 // whole: a day of nearly 24 hours, or a running total of two-digit hours.
