@@ -17,6 +17,7 @@
 #include "ui/fonts.h"
 #include "ui/main/daytable.h"
 #include "ui/main/gf3d.h"
+#include "ui/main/mainsize.h"
 #include "ui/main/twipscanvas.h"
 #include "ui/twips.h"
 
@@ -75,6 +76,9 @@ QPoint pointer(QEvent* event) {
 } // namespace
 
 jmain::jmain(State& st, Services& sv, QWidget* parent) : QMainWindow(parent), st_(st), sv_(sv) {
+    saveHeight_.setSingleShot(true);
+    saveHeight_.setInterval(0);
+    connect(&saveHeight_, &QTimer::timeout, this, &jmain::saveHeight);
     setWindowTitle(QString::fromUtf16(kProgramTitle));
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildControls();
@@ -222,7 +226,7 @@ void jmain::openDialog(Dialog which) {
 }
 
 void jmain::loadsteps() {
-    resize(px(kMainWidth), px(kMainMinHeight));
+    resize(innerSize(kMainWidth, kMainMinHeight, frame_));
     centreOnScreen(this);
 
     // A height that is no number, or no 16-bit one, is taken as the least.
@@ -233,11 +237,9 @@ void jmain::loadsteps() {
         if (available >= kMainMinHeight)
             height = qMin(height, available);
     }
-    // The window system keeps the window inside these bounds on every drag;
-    // the resize steps still check, since a window system may not.
-    setFixedWidth(px(kMainWidth));
-    setMinimumHeight(px(kMainMinHeight));
-    resize(px(kMainWidth), px(qMax(height, 0)));
+    outer_ = qMax(height, 0);
+    limitSize();
+    resize(innerSize(kMainWidth, outer_, frame_));
     // The size change runs the resize steps; before the first show Qt keeps
     // the resize event until the window is shown, so they run here as well.
     resizesteps();
@@ -259,9 +261,51 @@ int jmain::menuBarHeight() const {
     return h > 0 ? h : bar->sizeHint().height();
 }
 
-// The outer size here is the window the program manages: menu bar and client
-// area. The window manager's title bar and borders are its own, and their size
-// is not known before the first show.
+QMargins jmain::frameExtents() const {
+    if (!isVisible())
+        return {};
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+bool jmain::sizeFixedBySystem() const {
+    return windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+// The window system keeps the window inside these bounds on every drag; the
+// resize steps still check, since a window system may not.
+void jmain::limitSize() {
+    const QSize least = innerSize(kMainWidth, kMainMinHeight, frame_);
+    setFixedWidth(least.width());
+    setMinimumHeight(least.height());
+}
+
+// The window manager frames the window after it is shown. The outer size stays
+// what it was: the window's own size gives way to the frame, and the window is
+// centred again by its outer size. Only this first frame counts: a window
+// manager takes the borders off a maximised window and puts them back after,
+// and following that would make the restored window the maximised one's size.
+void jmain::followFrame() {
+    if (!frame_.isNull())
+        return;
+    const QMargins frame = frameExtents();
+    if (frame.isNull())
+        return;
+    frame_ = frame;
+    limitSize();
+    if (sizeFixedBySystem())
+        return;
+    resize(innerSize(kMainWidth, outer_, frame_));
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - px(kMainWidth)) / 2, area.top() + (area.height() - px(outer_)) / 2);
+    }
+}
+
+// The outer size is the window as the user sees it: the window manager's title
+// bar and borders, the menu bar and the client area.
 void jmain::resizesteps() {
     // The sizes asked for below come back as resize events of their own,
     // sometimes from inside resize(); the run that asked finishes the work.
@@ -272,32 +316,57 @@ void jmain::resizesteps() {
     // A minimised, maximised or full-screen window has the size the window
     // system gives it: the steps stop at the first change it would refuse,
     // and the height is then not saved.
-    const bool sizeFixedBySystem = windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    const bool fixedBySystem = sizeFixedBySystem();
     if (windowState() & Qt::WindowMinimized)
         return;
 
-    if (height() < px(kMainMinHeight)) {
-        if (sizeFixedBySystem)
+    const QSize least = innerSize(kMainWidth, kMainMinHeight, frame_);
+    if (height() < least.height()) {
+        if (fixedBySystem)
             return;
-        resize(width(), px(kMainMinHeight));
+        resize(width(), least.height());
     }
 
     const int clientHeight = height() - menuBarHeight();
     const int gridHeight = clientHeight - px(60) - px(kGridBottomGap);
     Grid1->resize(Grid1->width(), qMax(gridHeight, 0));
 
-    if (width() != px(kMainWidth)) {
-        if (sizeFixedBySystem)
+    if (width() != least.width()) {
+        if (fixedBySystem)
             return;
-        resize(px(kMainWidth), height());
+        resize(least.width(), height());
     }
 
-    writeNumberSetting(sv_.settings(), kHeightSetting, twips(height()));
+    // A window manager tells the new size of a maximised window before it
+    // tells that the window is maximised: the height is saved once the events
+    // of this change are through, if the window is then still in its normal state.
+    saveHeight_.start();
+}
+
+void jmain::saveHeight() {
+    if (sizeFixedBySystem())
+        return;
+    outer_ = outerHeight(height(), frame_);
+    writeNumberSetting(sv_.settings(), kHeightSetting, outer_);
 }
 
 void jmain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    followFrame();
     resizesteps();
+}
+
+void jmain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    followFrame();
+}
+
+void jmain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Maximised in the same breath as the last size change: that size is the
+    // window system's, not the user's.
+    if (event->type() == QEvent::WindowStateChange && sizeFixedBySystem())
+        saveHeight_.stop();
 }
 
 void jmain::showModal(QDialog* window) {
@@ -385,6 +454,7 @@ bool jmain::eventFilter(QObject* watched, QEvent* event) {
 
 void jmain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    followFrame();
     if (!shownOnce_) {
         shownOnce_ = true;
         // Run after the window is on screen, like the first activation.

@@ -8,6 +8,8 @@
 #include "core/state.h"
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QTimer>
 #include <memory>
 
 class DayTable;
@@ -20,7 +22,8 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 
-// Outer sizes of the window in twips: the least height and the one width.
+// Outer sizes of the window in twips, frame included: the least height and
+// the one width.
 inline constexpr int kMainMinHeight = 3870;
 inline constexpr int kMainWidth = 5910;
 // The day table ends this far above the bottom of the client area.
@@ -87,8 +90,14 @@ signals:
     void activated();
 
 protected:
+    // The window manager's title bar and borders around the window; none
+    // before it has framed the window, or without a window manager.
+    virtual QMargins frameExtents() const;
+
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -99,6 +108,10 @@ private:
     QAction* addDialogItem(QMenu* menu, const QString& caption, Dialog which);
     void loadsteps();
     void resizesteps();
+    void saveHeight();
+    void limitSize();
+    void followFrame();
+    bool sizeFixedBySystem() const;
     int menuBarHeight() const;
     void showViews();
     QList<QWidget*> tableParts() const;
@@ -115,5 +128,10 @@ private:
     Services& sv_;
     bool shownOnce_ = false;
     bool resizing_ = false;
+    // The frame the window's own size is reckoned with, and the outer height
+    // (twips) the window keeps when the frame changes.
+    QMargins frame_;
+    int outer_ = kMainMinHeight;
+    QTimer saveHeight_;
     int activations_ = 0;
 };

@@ -1,7 +1,7 @@
 // Painting the graphs: the twips canvas and the 3D graph window.
 
-#include "ui/main/gf3d.h"
 #include "billing/graphs.h"
+#include "ui/main/gf3d.h"
 #include "ui/main/twipscanvas.h"
 #include "ui/twips.h"
 

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -116,6 +117,7 @@ private slots:
     void graphButtonAndItemOpenThe3dGraphModally_data();
     void graphButtonAndItemOpenThe3dGraphModally();
     void maximisedWindowSavesNoHeight();
+    void sizeGivenJustBeforeMaximisingIsNotSaved();
     void helpItemHandsTheHelpFileOver();
     void menuBarHoldsEveryCaption();
     void exitButtonAndMenuItemClose_data();
@@ -179,9 +181,9 @@ void TestJmain::savedHeightIsAppliedAndSavedBack() {
     Fixture f;
     f.sv.store.write(u"ini"_qs, u"height"_qs, saved);
     jmain& w = f.open();
-    QCOMPARE(w.height(), px(height));
+    QCOMPARE(w.frameGeometry().height(), px(height));
     QCOMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), QString::number(height));
-    QCOMPARE(w.width(), px(kMainWidth));
+    QCOMPARE(w.frameGeometry().width(), px(kMainWidth));
 }
 
 void TestJmain::resizingKeepsWidthAndTableGap_data() {
@@ -199,12 +201,14 @@ void TestJmain::resizingKeepsWidthAndTableGap() {
     QFETCH(int, height);
     Fixture f;
     jmain& w = f.open();
-    w.resize(px(askedWidth), px(askedHeight));
-    QTRY_COMPARE(w.height(), px(height));
-    QCOMPARE(w.width(), px(kMainWidth));
+    // The user drags the outer edge; the frame keeps its size.
+    const QSize frame = w.frameGeometry().size() - w.size();
+    w.resize(QSize(px(askedWidth), px(askedHeight)) - frame);
+    QTRY_COMPARE(w.frameGeometry().height(), px(height));
+    QCOMPARE(w.frameGeometry().width(), px(kMainWidth));
     QTRY_COMPARE(gapBelowTable(w), px(kGridBottomGap));
     QCOMPARE(w.Grid1->y(), px(60));
-    QCOMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), QString::number(height));
+    QTRY_COMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), QString::number(height));
     // The controls on the right neither move nor grow.
     QCOMPARE(w.Command1->geometry(), QRect(px(4680), px(2820), px(1092), px(312)));
     QCOMPARE(w.Picture1->size(), QSize(px(3195), px(2355)));
@@ -410,6 +414,26 @@ void TestJmain::maximisedWindowSavesNoHeight() {
     QTest::qWait(20);
     QVERIFY(!f.sv.store.contains(u"ini"_qs, u"height"_qs));
     QTRY_COMPARE(gapBelowTable(w), px(kGridBottomGap));
+}
+
+// A window manager that maximises a window gives it the new size first and
+// says that it is maximised after.
+void TestJmain::sizeGivenJustBeforeMaximisingIsNotSaved() {
+    Fixture f;
+    jmain& w = f.open();
+    QTRY_COMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), u"3870"_qs);
+    const QSize frame = w.frameGeometry().size() - w.size();
+    w.resize(w.width(), w.screen()->availableGeometry().height() - frame.height());
+    w.setWindowState(Qt::WindowMaximized);
+    QTRY_VERIFY(w.isMaximized());
+    QTest::qWait(20);
+    QCOMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), u"3870"_qs);
+
+    // Back in its normal state, a drag saves again.
+    w.setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY(!w.isMaximized());
+    w.resize(w.width(), px(4500) - frame.height());
+    QTRY_COMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), u"4500"_qs);
 }
 
 void TestJmain::helpItemHandsTheHelpFileOver() {
