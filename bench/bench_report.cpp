@@ -88,6 +88,7 @@ Run run(const std::vector<QByteArray>& command) {
     if (pid == 0) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
+        dup2(null, 2);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -162,8 +163,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Run large = run(reportCommand);
-    std::printf("| %-44s | %9.1f | %9.1f |\n", "dozu32 --report, 10^6-line history, 50 MB other", large.ms,
-                large.peakMiB);
+    std::printf("| %-44s | %9.1f | %9.1f |\n", "report, 10^6-line history, 50 MB other file", large.ms, large.peakMiB);
     std::printf("\n(the benchmark's own peak, a lower bound for both: %.1f MiB)\n", double(self_.ru_maxrss) / 1024.0);
     return 0;
 }

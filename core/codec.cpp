@@ -4,6 +4,8 @@
 
 #include <QStringEncoder>
 
+#include <cstring>
+
 namespace {
 
 constexpr auto kCodecName = "windows-31j";
@@ -16,9 +18,33 @@ constexpr quint16 kLeftToConverter = 0xFFFF;
 // fit, or that ends the line, is a character of its own, and the byte after it
 // starts the next one. A torn character at the end of a line so never reaches
 // into the next line.
+// True when all eight bytes of `w` are printable ASCII (0x20 to 0x7E), which
+// the tables map to themselves.
+bool allPrintable(quint64 w) {
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHigh = 0x8080808080808080ULL;
+    const quint64 below20 = (w - 0x20 * kOnes) & ~w;
+    const quint64 del = w ^ (0x7F * kOnes);
+    const quint64 is7F = (del - kOnes) & ~del;
+    return ((w | below20 | is7F) & kHigh) == 0;
+}
+
 qsizetype decodeMixed(const unsigned char* p, qsizetype n, char16_t* out) {
     char16_t* const begin = out;
     for (qsizetype i = 0; i < n;) {
+        // Runs of printable ASCII, the most of every line, eight at a time.
+        while (i + 8 <= n) {
+            quint64 w;
+            std::memcpy(&w, p + i, 8);
+            if (!allPrintable(w))
+                break;
+            for (int k = 0; k < 8; ++k)
+                out[k] = p[i + k];
+            out += 8;
+            i += 8;
+        }
+        if (i >= n)
+            break;
         const unsigned char b = p[i];
         if (b < 0x80) {
             *out++ = cp932::kSingle[b];
@@ -102,8 +128,14 @@ QByteArray encodeCp932(QStringView text) {
 bool isAscii(QByteArrayView bytes) {
     const char* p = bytes.data();
     const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return false;
-    return true;
+    qsizetype i = 0;
+    quint64 any = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        any |= w;
+    }
+    for (; i < n; ++i)
+        any |= static_cast<unsigned char>(p[i]);
+    return (any & 0x8080808080808080ULL) == 0;
 }
