@@ -1,21 +1,17 @@
-// Dozu32 For msn: the start sequence. Settings and version check, the splash,
-// the first file steps, then the main window until it closes. With --report the
-// same start and one refresh run without any window.
+// Dozu32 For msn: the entry. It reads the command line and either loads the
+// windows (windows.cpp, in a library of their own) or runs the report, --help
+// or --version with Qt's core library alone.
 
 #include "app/report.h"
-#include "app/startup.h"
 #include "core/version.h"
-#include "ui/dialogs/icon.h"
-#include "ui/dialogs/inmivo.h"
-#include "ui/fonts.h"
-#include "ui/main/jmain.h"
-#include "ui/qtservices.h"
-#include "ui/translations.h"
+#include "windows.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <dlfcn.h>
+#include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -23,29 +19,45 @@ void print(FILE* stream, const QString& text) {
     std::fputs(text.toUtf8().constData(), stream);
 }
 
+// Where the windows' library may lie: installed, in lib/dozu32 relative to the
+// program's own folder; in the build tree, beside the program. The path is
+// built here rather than left to the run path, which a dlopen wrapped by a
+// sanitizer does not see.
+std::vector<std::filesystem::path> windowsLibraryPlaces() {
+    std::error_code failed;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
+    if (failed)
+        return {};
+    const std::filesystem::path dir = self.parent_path();
+    return {dir / DOZU_WINDOWS_DIR / kWindowsLibrary, dir / kWindowsLibrary};
+}
+
+// The windows' library is loaded here, and only here, so nothing else of the
+// program maps Qt's GUI and widget libraries.
 int runWindows(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(u"dozu32"_qs);
-    QApplication::setDesktopFileName(QStringLiteral(DOZU_DESKTOP_ID));
-    QApplication::setWindowIcon(programIcon());
-    installFontSubstitutions();
-    installQtTranslations(app);
-
-    State st;
-    QtServices sv;
-    startsequence(st, sv, [] {
-        // Shown without waiting; it closes itself once the event loop runs.
-        auto* splash = new inmivo;
-        // Closing the main window ends the program even while this is still up.
-        splash->setAttribute(Qt::WA_QuitOnClose, false);
-        splash->show();
-        QApplication::processEvents();
-    });
-
-    jmain window(st, sv);
-    sv.setParentWindow(&window);
-    window.show();
-    return app.exec();
+    QString error = QString::fromLatin1(kWindowsLibrary) + u" is neither in "_qs + QString::fromUtf8(DOZU_WINDOWS_DIR) +
+                    u" nor beside the program"_qs;
+    WindowsStart start = nullptr;
+    for (const std::filesystem::path& place : windowsLibraryPlaces()) {
+        std::error_code failed;
+        if (!std::filesystem::exists(place, failed))
+            continue;
+        // Never unloaded: Qt's objects of the windows live until the exit.
+        void* library = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library)
+            start = reinterpret_cast<WindowsStart>(dlsym(library, kWindowsStart));
+        if (!start) {
+            const char* why = dlerror();
+            error =
+                why ? QString::fromLocal8Bit(why) : QString::fromStdString(place.string()) + u": no start function"_qs;
+        }
+        break;
+    }
+    if (!start) {
+        print(stderr, u"dozu32: cannot load the windows: "_qs + error + u'\n');
+        return 1;
+    }
+    return start(argc, argv);
 }
 
 // Qt ends a window program that finds no display with an abort; say instead,

@@ -1,6 +1,7 @@
 #include "ui/qtservices.h"
 
 #include "core/version.h"
+#include "ui/helppage.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -9,7 +10,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
-QtServices::QtServices() : programdir_(platformProgramDir()) {}
+QtServices::QtServices() : programdir_(platformProgramDir()), helpDirs_(helpPageDirs()) {}
 
 QWidget* QtServices::parentWindow() const {
     if (parent_)
@@ -55,11 +56,14 @@ QString QtServices::openFile(const QString& filter, const QString& startName) {
     return chosen.isEmpty() ? startName : chosen;
 }
 
+// The help file of the program directory when there is one, the installed
+// page otherwise; the desktop opens it in its viewer for the file's kind.
 void QtServices::showHelp(const QString& path) {
-    if (!QFileInfo::exists(path)) {
+    const QString page = QFileInfo::exists(path) ? path : findHelpPage(helpDirs_);
+    if (page.isEmpty()) {
         message(u"ヘルプファイルが見つかりません。"_qs + QString(u"\r\n"_qs) + path);
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        message(u"ヘルプファイルを開けませんでした。"_qs + QString(u"\r\n"_qs) + path);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        message(u"ヘルプファイルを開けませんでした。"_qs + QString(u"\r\n"_qs) + page);
 }

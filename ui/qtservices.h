@@ -20,10 +20,14 @@ public:
     // Parent of the dialogs and message boxes (the active window when unset).
     void setParentWindow(QWidget* w) { parent_ = w; }
 
+    // The folders searched for the installed help page (helpPageDirs() unless set).
+    void setHelpPageDirs(const QStringList& dirs) { helpDirs_ = dirs; }
+
 private:
     QWidget* parentWindow() const;
     IniSettingsStore settings_;
     QString programdir_;
+    QStringList helpDirs_;
     QPointer<QWidget> parent_;
 };
 

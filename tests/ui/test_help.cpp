@@ -1,0 +1,152 @@
+// The help: the page the desktop is asked to open, and the messages when there
+// is none or the desktop cannot open it. A stand-in opener on PATH records
+// what it is given.
+
+#include "ui/helppage.h"
+#include "ui/qtservices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QStringList linesOf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestHelp : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void helpOpensThroughTheDesktop_data();
+    void helpOpensThroughTheDesktop();
+    void firstFolderWithThePageWins();
+
+private:
+    QTemporaryDir home_;
+    QString opener_;
+    QString openedLog_;
+    QByteArray path_;
+};
+
+void TestHelp::initTestCase() {
+    QVERIFY(home_.isValid());
+    // The program directory and the desktop's data folders, all in the scratch home.
+    qputenv("XDG_DATA_HOME", home_.filePath(u"data"_qs).toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", home_.filePath(u"system"_qs).toLocal8Bit());
+    QVERIFY(QDir().mkpath(home_.filePath(u"runtime"_qs)));
+    QVERIFY(
+        QFile::setPermissions(home_.filePath(u"runtime"_qs), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", home_.filePath(u"runtime"_qs).toLocal8Bit());
+    QVERIFY(QDir().mkpath(home_.filePath(u"bin"_qs)));
+    opener_ = home_.filePath(u"bin/xdg-open"_qs);
+    openedLog_ = home_.filePath(u"opened"_qs);
+    QVERIFY(writeFile(opener_, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + openedLog_.toLocal8Bit() + "'\n"));
+    QVERIFY(QFile::setPermissions(opener_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    path_ = qgetenv("PATH");
+}
+
+void TestHelp::helpOpensThroughTheDesktop_data() {
+    QTest::addColumn<bool>("helpFileInProgramDir");
+    QTest::addColumn<bool>("installedPage");
+    QTest::addColumn<bool>("opener");
+    QTest::addColumn<QString>("opened");  // "help file", "page" or empty
+    QTest::addColumn<QString>("message"); // first line of the message, or empty
+    // Without an opener first: the desktop remembers the opener it once found.
+    QTest::newRow("without an opener the message gives the page's path")
+        << false << true << false << QString() << u"ヘルプファイルを開けませんでした。"_qs;
+    QTest::newRow("without a help file or a page the message names the help file")
+        << false << false << true << QString() << u"ヘルプファイルが見つかりません。"_qs;
+    QTest::newRow("the installed page opens when the program directory has no help file")
+        << false << true << true << u"page"_qs << QString();
+    QTest::newRow("a help file in the program directory comes first")
+        << true << true << true << u"help file"_qs << QString();
+}
+
+void TestHelp::helpOpensThroughTheDesktop() {
+    QFETCH(bool, helpFileInProgramDir);
+    QFETCH(bool, installedPage);
+    QFETCH(bool, opener);
+    QFETCH(QString, opened);
+    QFETCH(QString, message);
+
+    // Only the stand-in can be found on PATH, or nothing at all.
+    qputenv("PATH", opener ? home_.filePath(u"bin"_qs).toLocal8Bit() : home_.filePath(u"nothing"_qs).toLocal8Bit());
+    QFile::remove(openedLog_);
+
+    QtServices sv;
+    const QString helpFile = sv.appdir() + u"za32daz.HLP"_qs;
+    const QString pageDir = home_.filePath(u"system/dozu32/help"_qs);
+    const QString page = pageDir + u"/za32daz.html"_qs;
+    QFile::remove(helpFile);
+    QFile::remove(page);
+    if (helpFileInProgramDir)
+        QVERIFY(writeFile(helpFile, "<html><body>help</body></html>"));
+    if (installedPage) {
+        QVERIFY(QDir().mkpath(pageDir));
+        QVERIFY(writeFile(page, "<html><body>page</body></html>"));
+    }
+    // Only the folders of the scratch home, not the build tree's copy.
+    sv.setHelpPageDirs({pageDir});
+
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->close();
+        }
+    });
+    sv.showHelp(helpFile);
+    qputenv("PATH", path_);
+
+    if (message.isEmpty()) {
+        QCOMPARE(shown, QString());
+    } else {
+        const QString path = message.contains(u"見つかりません"_qs) ? helpFile : page;
+        QCOMPARE(shown, message + u'\n' + path);
+    }
+    if (opened.isEmpty()) {
+        QTest::qWait(200);
+        QCOMPARE(linesOf(openedLog_), QStringList());
+    } else {
+        QTRY_COMPARE(linesOf(openedLog_).size(), 1);
+        QCOMPARE(QUrl(linesOf(openedLog_).first()).toLocalFile(), opened == u"page"_qs ? page : helpFile);
+    }
+}
+
+void TestHelp::firstFolderWithThePageWins() {
+    QTemporaryDir a, b, c;
+    QVERIFY(writeFile(b.filePath(u"za32daz.html"_qs), "b"));
+    QVERIFY(writeFile(c.filePath(u"za32daz.html"_qs), "c"));
+    QCOMPARE(findHelpPage({a.path(), b.path(), c.path()}), b.filePath(u"za32daz.html"_qs));
+    QCOMPARE(findHelpPage({a.path()}), QString());
+    // The build tree's copy is among the places the program looks.
+    QVERIFY(!findHelpPage(helpPageDirs()).isEmpty());
+}
+
+// Qt's offscreen platform opens nothing on the desktop; its VNC platform needs
+// no display either and has the desktop's services, which look for xdg-open
+// on PATH as on any X11 desktop. Port 0: any free port, for the test's while.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "vnc:size=640x480:port=0");
+    QApplication app(argc, argv);
+    TestHelp test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_help.moc"
