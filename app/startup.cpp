@@ -84,7 +84,8 @@ void refreshcycle(State& st, Services& sv) {
         readmodemlog(st, sv);
         appendmsnlog(st, sv);
         backupmodemlog(st, sv);
-        msnlogchk(st, sv);
+        // The table msnlogchk would fill is loaded afresh by loadmsnlog below.
+        msnlogchk(st, sv, HistoryTable::LeaveEmpty);
         phonechk(st, sv);
         loadmsnlog(st, sv);
         loadphonelog(st, sv);

@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr auto kCodecName = "windows-31j";
@@ -29,6 +33,17 @@ bool allPrintable(quint64 w) {
     return ((w | below20 | is7F) & kHigh) == 0;
 }
 
+// Eight ASCII bytes to eight UTF-16 units.
+inline void widen8(const unsigned char* from, char16_t* to) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
+    for (int k = 0; k < 8; ++k)
+        to[k] = from[k];
+#endif
+}
+
 qsizetype decodeMixed(const unsigned char* p, qsizetype n, char16_t* out) {
     char16_t* const begin = out;
     for (qsizetype i = 0; i < n;) {
@@ -38,8 +53,7 @@ qsizetype decodeMixed(const unsigned char* p, qsizetype n, char16_t* out) {
             std::memcpy(&w, p + i, 8);
             if (!allPrintable(w))
                 break;
-            for (int k = 0; k < 8; ++k)
-                out[k] = p[i + k];
+            widen8(p + i, out);
             out += 8;
             i += 8;
         }

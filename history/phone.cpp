@@ -69,12 +69,20 @@ std::optional<PhoneFields> phonefields(QStringView line) {
         kDisconnectField.part(kMinuteOffset, kClockPartLength),
         kDisconnectField.part(kSecondOffset, kClockPartLength),
     };
+    // Every field lies inside a line this long and has a fixed width, so each
+    // is read in place: all its characters must be digits.
     int value[9];
+    const QChar* const end = line.data() + line.size();
     for (int k = 0; k < 9; ++k) {
-        const std::optional<int> v = digitvalue(kFields[k].fromEndOf(line));
-        if (!v)
-            return std::nullopt;
-        value[k] = *v;
+        const QChar* c = end - kFields[k].fromEnd();
+        int v = 0;
+        for (qsizetype n = 0; n < kFields[k].length; ++n) {
+            const unsigned digit = unsigned(c[n].unicode()) - u'0';
+            if (digit > 9)
+                return std::nullopt;
+            v = v * 10 + int(digit);
+        }
+        value[k] = v;
     }
     PhoneFields f;
     f.date = value[0] * 10000 + value[1] * 100 + value[2];
