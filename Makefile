@@ -9,7 +9,7 @@ PREFIX  ?= /usr/local
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DDOZU_WERROR=$(WERROR) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 COMPILE = cmake -S . -B $(BUILD) $(CMAKE_FLAGS) && cmake --build $(BUILD)
 
-.PHONY: build configure run test test-sanitize bench demo fuzz install clean
+.PHONY: build configure run test test-sanitize bench demo fuzz install clean wmcheck
 
 build:
 	bash scripts/deps build
@@ -28,6 +28,13 @@ test:
 	bash scripts/deps test
 	$(COMPILE)
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$$(nproc)
+
+# Screenshots of the windows under Xvfb and openbox, on display :$(DISPLAY_NUMBER).
+DISPLAY_NUMBER ?= 77
+wmcheck:
+	bash scripts/deps wm
+	$(COMPILE)
+	bash scripts/wmcheck $(BUILD) $(DISPLAY_NUMBER)
 
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 SAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer

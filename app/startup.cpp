@@ -8,6 +8,7 @@
 #include "billing/daysum.h"
 #include "billing/daytable.h"
 #include "history/archive.h"
+#include "history/inputs.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
 #include "history/phone.h"
@@ -81,6 +82,10 @@ void refreshcycle(State& st, Services& sv) {
         // activation run the steps again.
         st.refresh = false;
         const files::ExclusiveLock lock(lockFile(sv));
+        // The steps pass a refused input over on their own; the message about
+        // it comes once here. The start's steps stay silent, as the first
+        // activation's refresh always follows them.
+        inputchk(st, sv);
         readmodemlog(st, sv);
         appendmsnlog(st, sv);
         backupmodemlog(st, sv);

@@ -7,12 +7,16 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace files {
 
@@ -42,6 +46,7 @@ QString directoryOf(const QString& path) {
 class Fd {
 public:
     explicit Fd(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     ~Fd() {
@@ -64,12 +69,14 @@ private:
     QString path_;
 };
 
+// Never blocks in the open itself: a FIFO put where a file belongs fails (or
+// opens at once) instead of waiting for a partner that never comes.
 Fd openFile(const QString& path, int flags, mode_t mode = 0644) {
     if (failing(Op::Open, path))
         return Fd(-1, path);
     int fd;
     do {
-        fd = ::open(native(path).constData(), flags | O_CLOEXEC, mode);
+        fd = ::open(native(path).constData(), flags | O_CLOEXEC | O_NONBLOCK, mode);
     } while (fd < 0 && errno == EINTR);
     return Fd(fd, path);
 }
@@ -127,7 +134,7 @@ bool appendAllOrNothing(const QString& path,
     if (!f.valid())
         return false;
     struct stat st {};
-    if (::fstat(f.get(), &st) != 0)
+    if (::fstat(f.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     const off_t oldSize = st.st_size;
     // A last line left without its end (a hand edit, another tool cut off)
@@ -170,6 +177,39 @@ bool appendAllOrNothing(const QString& path,
     return true;
 }
 
+// Where a symlink in the last component of `path` leads, followed to its end
+// (the path itself when it is no symlink). The target need not exist.
+QString followLinks(const QString& path) {
+    QString p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(native(p).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return p;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(native(p).constData(), target, sizeof target);
+        if (n <= 0 || n >= static_cast<ssize_t>(sizeof target))
+            return p;
+        const QString next = QFile::decodeName(QByteArray(target, n));
+        p = QDir::isAbsolutePath(next) ? next : directoryOf(p) + u'/' + next;
+    }
+    return p;
+}
+
+// The name a path stands for once every symlink is resolved: the real
+// directory and the file's own name. A file that does not exist yet has one.
+QString canonicalName(const QString& path) {
+    const QString target = followLinks(path);
+    const QString dir = directoryOf(target);
+    QString real;
+    if (char* r = ::realpath(native(dir).constData(), nullptr)) {
+        real = QFile::decodeName(r);
+        std::free(r);
+    } else {
+        real = QDir::cleanPath(dir);
+    }
+    return real + u'/' + QFileInfo(target).fileName();
+}
+
 // Replaces the file with `joined` (lines already ended) followed by the lines
 // `produce` hands over.
 bool replaceContents(const QString& path, const QByteArray& joined,
@@ -181,36 +221,56 @@ void setFailHook(FailHook h) {
     hook() = std::move(h);
 }
 
-ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView line)>& line) {
+namespace {
+
+// Opens a file to read it, refusing anything but a regular file before a byte
+// is read. The open does not block, so a FIFO without a writer cannot hang the
+// program; the descriptor is made blocking again for a plain file.
+Fd openInput(const QString& path) {
     Fd f = openFile(path, O_RDONLY);
     if (!f.valid())
-        return ReadEnd::Failed;
+        return f;
     struct stat st {};
-    if (::fstat(f.get(), &st) != 0 || S_ISDIR(st.st_mode))
+    if (::fstat(f.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Fd(-1, path);
+    const int flags = ::fcntl(f.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(f.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return Fd(-1, path);
+    return f;
+}
+
+// Streams the lines of a file; `cut` tells that the line was longer than
+// kLineBound and only its first kLineBound bytes are given. The buffer never
+// grows: the part of a long line past the bound is read and dropped.
+ReadEnd scanLines(const QString& path, const std::function<bool(QByteArrayView line, bool cut)>& line) {
+    Fd f = openInput(path);
+    if (!f.valid())
         return ReadEnd::Failed;
 
-    constexpr qsizetype kChunk = 1 << 20;
-    QByteArray buffer;
-    buffer.resize(kChunk);
-    qsizetype begin = 0; // start of the unfinished line in buffer
-    qsizetype end = 0;   // end of valid data in buffer
+    constexpr qsizetype kChunk = 64 * 1024;
+    static_assert(kChunk > 2 * (kLineBound + 2), "an unfinished line must leave room to read on");
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    qsizetype begin = 0;   // start of the unfinished line in buffer
+    qsizetype end = 0;     // end of valid data in buffer
+    bool skipping = false; // inside a long line whose first bytes were given
 
+    // A whole line, its end taken off.
     auto deliver = [&](const char* p, qsizetype n) {
         if (n > 0 && p[n - 1] == '\r')
             --n;
-        return line(QByteArrayView(p, n));
+        if (n > kLineBound)
+            return line(QByteArrayView(p, kLineBound), true);
+        return line(QByteArrayView(p, n), false);
     };
 
     for (;;) {
-        if (begin > 0 && begin == end) {
+        if (begin == end) {
             begin = end = 0;
-        } else if (begin > 0 && end == buffer.size()) {
+        } else if (end == buffer.size()) {
             std::memmove(buffer.data(), buffer.data() + begin, static_cast<size_t>(end - begin));
             end -= begin;
             begin = 0;
         }
-        if (end == buffer.size())
-            buffer.resize(buffer.size() * 2); // one very long line
         if (failing(Op::Read, path))
             return ReadEnd::Failed;
         ssize_t n;
@@ -230,34 +290,66 @@ ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView
             if (!hit)
                 break;
             const qsizetype nl = static_cast<const char*>(hit) - base;
-            if (!deliver(base + begin, nl - begin))
+            if (skipping)
+                skipping = false; // the end of a line already given
+            else if (!deliver(base + begin, nl - begin))
                 return ReadEnd::Stopped;
             begin = nl + 1;
             pos = begin;
         }
+        if (skipping) {
+            begin = end;
+        } else if (end - begin > kLineBound + 1) {
+            // Longer than the bound even if a CR ends it: give its start now
+            // and drop the rest as it comes.
+            if (!line(QByteArrayView(base + begin, kLineBound), true))
+                return ReadEnd::Stopped;
+            skipping = true;
+            begin = end;
+        }
     }
-    if (end > begin && !deliver(buffer.constData() + begin, end - begin))
+    if (!skipping && end > begin && !deliver(buffer.constData() + begin, end - begin))
         return ReadEnd::Stopped;
     f.close();
     return ReadEnd::Completed;
 }
 
+} // namespace
+
+ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView line)>& line) {
+    return scanLines(path, [&](QByteArrayView l, bool) { return line(l); });
+}
+
+ReadEnd forEachWholeLine(const QString& path, const std::function<bool(QByteArrayView line)>& line) {
+    bool cutLine = false;
+    const ReadEnd r = scanLines(path, [&](QByteArrayView l, bool cut) {
+        if (cut) {
+            cutLine = true;
+            return false;
+        }
+        return line(l);
+    });
+    return cutLine ? ReadEnd::Failed : r;
+}
+
 namespace {
 
 // Every line of the file, each made into an entry by `entry`; all or none.
+// With `whole`, a line past the bound refuses the file (it is to be written
+// back); otherwise its first kLineBound bytes are the entry.
 template <typename List, typename Entry>
-bool collectLines(const QString& path, List& lines, qsizetype maxLines, Entry entry) {
+bool collectLines(const QString& path, List& lines, qsizetype maxLines, bool whole, Entry entry) {
     lines.clear();
-    bool tooMany = false;
-    const ReadEnd r = forEachLine(path, [&](QByteArrayView l) {
-        if (maxLines >= 0 && lines.size() >= maxLines) {
-            tooMany = true;
+    bool refused = false;
+    const ReadEnd r = scanLines(path, [&](QByteArrayView l, bool cut) {
+        if ((whole && cut) || (maxLines >= 0 && lines.size() >= maxLines)) {
+            refused = true;
             return false;
         }
         lines.append(entry(l));
         return true;
     });
-    if (r != ReadEnd::Completed || tooMany) {
+    if (r != ReadEnd::Completed || refused) {
         lines.clear();
         return false;
     }
@@ -267,11 +359,11 @@ bool collectLines(const QString& path, List& lines, qsizetype maxLines, Entry en
 } // namespace
 
 bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines) {
-    return collectLines(path, lines, maxLines, [](QByteArrayView l) { return l.toByteArray(); });
+    return collectLines(path, lines, maxLines, true, [](QByteArrayView l) { return l.toByteArray(); });
 }
 
 bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines) {
-    return collectLines(path, lines, maxLines, [](QByteArrayView l) { return decodeCp932(l); });
+    return collectLines(path, lines, maxLines, false, [](QByteArrayView l) { return decodeCp932(l); });
 }
 
 bool appendLines(const QString& path, const QList<QByteArray>& lines) {
@@ -290,13 +382,16 @@ bool ensureExists(const QString& path) {
     return f.close();
 }
 
-bool replaceLines(const QString& path, const QList<QByteArray>& lines) {
+bool replaceLines(const QString& link, const QList<QByteArray>& lines) {
+    // A history moved to another disk and linked back stays linked: the file
+    // the link leads to is the one replaced, from a temporary file beside it.
+    const QString path = followLinks(link);
     const QByteArray data = joinLines(lines);
     return replaceContents(path, data, [](const LineSink&) { return true; });
 }
 
-bool replaceLinesFrom(const QString& path, const std::function<bool(const LineSink& put)>& produce) {
-    return replaceContents(path, QByteArray(), produce);
+bool replaceLinesFrom(const QString& link, const std::function<bool(const LineSink& put)>& produce) {
+    return replaceContents(followLinks(link), QByteArray(), produce);
 }
 
 namespace {
@@ -365,9 +460,10 @@ bool replaceContents(const QString& path, const QByteArray& data, const std::fun
 
 bool appendFileLines(const QString& source, const QString& target) {
     // A missing source leaves the target alone, not even opened; one that
-    // fails part-way is cut back out of it.
+    // fails part-way is cut back out of it. A file copied into itself would
+    // grow for as long as it is read.
     constexpr qsizetype kFlushAt = 1 << 20;
-    if (!exists(source))
+    if (!exists(source) || sameFile(source, target))
         return false;
     return appendAllOrNothing(target, [&](const std::function<bool(QByteArrayView)>& write) {
         QByteArray pending;
@@ -388,13 +484,24 @@ bool appendFileLines(const QString& source, const QString& target) {
     });
 }
 
+bool sameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(native(a).constData(), &sa) == 0 && ::stat(native(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return canonicalName(a) == canonicalName(b);
+}
+
 bool exists(const QString& path) {
     struct stat st {};
     return ::stat(native(path).constData(), &st) == 0;
 }
 
 void removeStaleTemporaries(const QString& path) {
-    const QFileInfo target(path);
+    // Where replaceLines puts them: beside the file a symlink leads to.
+    const QFileInfo target(followLinks(path));
     QDir dir = target.absoluteDir();
     const QStringList stale = dir.entryList({u"."_qs + target.fileName() + u".tmp.*"_qs}, QDir::Files | QDir::Hidden);
     for (const QString& name : stale)

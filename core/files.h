@@ -13,6 +13,13 @@
 
 namespace files {
 
+// The longest line the program holds. A longer line still counts as one line,
+// but readers see only its first kLineBound bytes and the rest of it, up to its
+// end, is skipped without being kept: a file of one endless line costs no more
+// memory than a short one. The layout of every file the program reads needs
+// about a hundred characters a line.
+inline constexpr qsizetype kLineBound = 4096;
+
 // The primitive operations a test can make fail.
 enum class Op { Open, Read, Write, Sync, Close, Rename, Remove, Truncate };
 
@@ -28,14 +35,24 @@ enum class ReadEnd {
 };
 
 // Streams the file's lines to `line` one at a time without keeping them; the
-// view is valid only during the call. Returning false from `line` stops.
+// view is valid only during the call. Returning false from `line` stops. A line
+// longer than kLineBound is given as its first kLineBound bytes. Only a regular
+// file is read: a FIFO, a device, a directory or a socket fails at once, before
+// anything is read (it is opened without blocking).
 ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView line)>& line);
 
-// Reads every line, raw. Fails (leaving `lines` empty) when the file cannot be
-// read or holds more than `maxLines` lines (no limit when negative).
+// The same for a caller that writes the lines back: a line longer than
+// kLineBound, which could not be written back whole, fails the read.
+ReadEnd forEachWholeLine(const QString& path, const std::function<bool(QByteArrayView line)>& line);
+
+// Reads every line, raw, for a caller that may write them back. Fails (leaving
+// `lines` empty) when the file cannot be read, holds more than `maxLines` lines
+// (no limit when negative), or holds a line longer than kLineBound, which could
+// not be written back whole.
 bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines = -1);
 
-// Reads every line, decoded from CP932.
+// Reads every line, decoded from CP932, for reading only: a line longer than
+// kLineBound is its first kLineBound bytes, decoded.
 bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines = -1);
 
 // Appends the lines, each followed by CR LF, creating a missing file. A file
@@ -50,27 +67,36 @@ bool ensureExists(const QString& path);
 // Replaces the file's contents atomically: a temporary file in the same
 // directory is written, flushed to disk, closed, renamed over the target, and
 // the directory is flushed. On failure the old file is whole and no temporary
-// file is left.
+// file is left. When `path` is a symlink, the file it leads to is replaced (in
+// that file's directory) and the link stays.
 bool replaceLines(const QString& path, const QList<QByteArray>& lines);
 
 // The same, with the lines handed over one at a time: `produce` calls `put`
 // for each line (the view is copied at once) and returns true when it gave
 // them all. When it returns false, or `put` fails, nothing is replaced. Holds
-// at most about a megabyte of the lines in memory.
+// at most about a megabyte of the lines in memory. A symlink is followed like
+// replaceLines does.
 using LineSink = std::function<bool(QByteArrayView line)>;
 bool replaceLinesFrom(const QString& path, const std::function<bool(const LineSink& put)>& produce);
 
 // Appends every line of `source` to `target`, byte for byte, each followed by
 // CR LF; the target is created when missing. All or nothing, and a last line
-// without its end is ended first, like appendLines.
-// Fails when the source cannot be read completely.
+// without its end is ended first, like appendLines. Fails when the source
+// cannot be read completely, when it is the target itself, or when the target
+// is no regular file. A line longer than kLineBound is copied as its first
+// kLineBound bytes, what every reader sees of it.
 bool appendFileLines(const QString& source, const QString& target);
 
 // Removes what a replaceLines of `path` cut off by a crash left behind: its
-// hidden temporary files. Call it only while no replace of `path` can run.
+// hidden temporary files (beside the file a symlink `path` leads to). Call it only while no replace of `path` can run.
 void removeStaleTemporaries(const QString& path);
 
 bool exists(const QString& path);
+
+// True when the two paths name the same file: the same device and inode when
+// both exist (a symlink or a hard link to the file is caught), otherwise the
+// same real directory and the same name (a file not made yet is caught too).
+bool sameFile(const QString& a, const QString& b);
 
 // The size of the file in bytes, -1 when it cannot be seen.
 qint64 sizeOf(const QString& path);

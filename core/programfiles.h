@@ -5,6 +5,7 @@
 #include "core/services.h"
 
 #include <QString>
+#include <QStringList>
 
 inline constexpr char16_t kHistoryFileName[] = u"msnlog.txt";
 inline constexpr char16_t kArchiveFileName[] = u"modemlog.bak";
@@ -28,4 +29,11 @@ inline QString helpFile(Services& sv) {
 // the same time.
 inline QString lockFile(Services& sv) {
     return sv.appdir() + QString::fromUtf16(kLockFileName);
+}
+
+// Every file the program keeps in its directory. None of them may be taken for
+// an input: a modem log is deleted once archived, and the other program's lines
+// strike the history's.
+inline QStringList programFiles(Services& sv) {
+    return {historyFile(sv), archiveFile(sv), setAsideFile(sv), helpFile(sv), lockFile(sv)};
 }

@@ -15,6 +15,8 @@ public:
     virtual ~SettingsStore() = default;
     virtual QString read(const QString& section, const QString& key, const QString& fallback) = 0;
     virtual void write(const QString& section, const QString& key, const QString& value) = 0;
+    // The file the values are kept in; empty when they are in no file.
+    virtual QString fileName() const { return {}; }
 };
 
 // The real store: $XDG_CONFIG_HOME/dadu32raz.ini, synced after every write.
@@ -24,7 +26,7 @@ public:
     ~IniSettingsStore() override;
     QString read(const QString& section, const QString& key, const QString& fallback) override;
     void write(const QString& section, const QString& key, const QString& value) override;
-    QString fileName() const;
+    QString fileName() const override;
 
 private:
     std::unique_ptr<QSettings> settings_;
@@ -36,7 +38,9 @@ public:
     QString read(const QString& section, const QString& key, const QString& fallback) override;
     void write(const QString& section, const QString& key, const QString& value) override;
     bool contains(const QString& section, const QString& key) const;
+    QString fileName() const override { return file; }
     QHash<QString, QString> values; // "section/key" -> value
+    QString file;                   // a file to stand for the store's, when a test needs one
     int writes = 0;
 };
 

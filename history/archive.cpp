@@ -2,6 +2,7 @@
 
 #include "core/files.h"
 #include "core/programfiles.h"
+#include "history/inputs.h"
 #include "history/modemlog.h"
 
 void backupmodemlog(State& st, Services& sv) {
@@ -9,7 +10,9 @@ void backupmodemlog(State& st, Services& sv) {
     // The archive exists after this step even when there is no modem log.
     if (!files::ensureExists(archive))
         return;
-    if (st.modempath.isEmpty())
+    // No modem log, or a path that names the program's own files.
+    const QString modempath = modeminput(st, sv);
+    if (modempath.isEmpty())
         return;
     // Connections that did not reach the history (read-only or full disk)
     // would be lost with the log; it stays and is scanned again next time.
@@ -17,11 +20,11 @@ void backupmodemlog(State& st, Services& sv) {
         return;
     // The copy is all or nothing and on disk when it succeeds; only then may
     // the log go. Otherwise it stays and the next run copies it again whole.
-    if (!files::appendFileLines(st.modempath, archive))
+    if (!files::appendFileLines(modempath, archive))
         return;
     // A log that cannot be deleted is scanned and archived again next time;
     // the de-duplication of the history absorbs the repeated connections.
-    files::removeFile(st.modempath);
+    files::removeFile(modempath);
 }
 
 void readbaklog(State& st, Services& sv) {

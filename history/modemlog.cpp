@@ -2,6 +2,7 @@
 
 #include "core/codec.h"
 #include "core/files.h"
+#include "history/inputs.h"
 
 #include <cstring>
 #include <string.h>
@@ -142,12 +143,14 @@ ScanResult scanlog(const QString& path) {
     return result;
 }
 
-void readmodemlog(State& st, Services&) {
+void readmodemlog(State& st, Services& sv) {
     st.connlog.clear();
     st.connlogpending = false;
-    if (st.modempath.isEmpty())
+    // No modem log, or a path that names the program's own files.
+    const QString modempath = modeminput(st, sv);
+    if (modempath.isEmpty())
         return;
     st.connlogpending = true;
     // A failed scan keeps the connections found before it; nothing is shown.
-    st.connlog = scanlog(st.modempath).records;
+    st.connlog = scanlog(modempath).records;
 }

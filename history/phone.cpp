@@ -3,6 +3,7 @@
 #include "core/codec.h"
 #include "core/files.h"
 #include "core/historyline.h"
+#include "history/inputs.h"
 
 #include <QHash>
 
@@ -12,10 +13,6 @@
 namespace {
 
 constexpr Fixed kDay = fixedSeconds(86400);
-
-bool noOtherProgram(const QString& phonepath) {
-    return phonepath.isEmpty() || phonepath == u"nothing"_qs;
-}
 
 // The other program's connections by date: the midpoints that can strike (a
 // half second never does), sorted for the search.
@@ -108,15 +105,19 @@ QList<bool> phonestrikes(const QStringList& otherLines, const QStringList& histo
 }
 
 void phonechk(State& st, Services& sv) {
-    if (noOtherProgram(st.phonepath))
+    // No other program, or a path that names the program's own files.
+    const QString phonepath = phoneinput(st, sv);
+    if (phonepath.isEmpty())
         return;
     // Both files are streamed, one line in memory at a time: only the other
     // program's midpoints and one mark for each history line are kept, so a
     // large file of either costs little memory. Nothing is written unless both
-    // were read to their ends and a line is struck.
+    // were read to their ends and a line is struck. The other program's file
+    // is only read, so a long line of it may be cut; the history is written
+    // back and must be read whole.
     QString scratch;
     Midpoints midpoints;
-    if (files::forEachLine(st.phonepath, [&](QByteArrayView line) {
+    if (files::forEachLine(phonepath, [&](QByteArrayView line) {
             addMidpoint(midpoints, decodeCp932(line, scratch));
             return true;
         }) != files::ReadEnd::Completed)
@@ -124,7 +125,7 @@ void phonechk(State& st, Services& sv) {
     sortMidpoints(midpoints);
     std::vector<bool> struck;
     bool anyStruck = false;
-    if (files::forEachLine(st.msnlogpath, [&](QByteArrayView line) {
+    if (files::forEachWholeLine(st.msnlogpath, [&](QByteArrayView line) {
             struck.push_back(struckBy(midpoints, decodeCp932(line, scratch)));
             anyStruck = anyStruck || struck.back();
             return true;
@@ -141,7 +142,7 @@ void phonechk(State& st, Services& sv) {
     const bool replaced = files::replaceLinesFrom(st.msnlogpath, [&](const files::LineSink& put) {
         std::size_t j = 0;
         bool putFailed = false;
-        const files::ReadEnd end = files::forEachLine(st.msnlogpath, [&](QByteArrayView line) {
+        const files::ReadEnd end = files::forEachWholeLine(st.msnlogpath, [&](QByteArrayView line) {
             if (j >= struck.size()) {
                 readAgain = false;
                 return false;
@@ -163,10 +164,11 @@ void phonechk(State& st, Services& sv) {
 void loadphonelog(State& st, Services& sv) {
     st.phonelines.clear();
     st.phonecount = 0;
-    if (noOtherProgram(st.phonepath))
+    const QString phonepath = phoneinput(st, sv);
+    if (phonepath.isEmpty())
         return;
     QStringList lines;
-    if (!files::readTextLines(st.phonepath, lines, kHistoryCapacity)) {
+    if (!files::readTextLines(phonepath, lines, kHistoryCapacity)) {
         sv.message(u"phone.txtがﾛｰﾄﾞできませんでした"_qs);
         return;
     }

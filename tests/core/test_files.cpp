@@ -63,14 +63,42 @@ private slots:
         QVERIFY(got.isEmpty());
     }
 
-    void aVeryLongLineIsReadWhole() {
-        const QByteArray longLine(3 * 1024 * 1024 + 7, 'x');
-        QVERIFY(writeBytes(path(u"long.txt"_qs), longLine + "\r\nshort\r\n"));
-        QList<QByteArray> got;
-        QVERIFY(files::readLines(path(u"long.txt"_qs), got));
-        QCOMPARE(got.size(), 2);
-        QCOMPARE(got[0].size(), longLine.size());
-        QCOMPARE(got[1], QByteArray("short"));
+    void aLongLineIsOneLineCutAtTheBound_data() {
+        const qsizetype b = files::kLineBound;
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<int>>("lengths"); // of the lines given, in order
+        QTest::addColumn<bool>("whole");         // read whole, so readLines takes it
+        QTest::newRow("a line of exactly the bound is whole") << QByteArray(b, 'x') + "\r\nshort\r\n"
+                                                              << QList<int>{int(b), 5} << true;
+        QTest::newRow("a line of the bound and a CR at the end of the file is whole")
+            << QByteArray(b, 'x') + "\r" << QList<int>{int(b)} << true;
+        QTest::newRow("one byte past the bound is cut") << QByteArray(b + 1, 'x') + "\r\nshort\r\n"
+                                                        << QList<int>{int(b), 5} << false;
+        QTest::newRow("three megabytes in one line are one cut line")
+            << QByteArray(3 * 1024 * 1024 + 7, 'x') + "\nshort\n"
+            << QList<int>{int(b), 5} << false;
+        QTest::newRow("a long last line without an end is cut")
+            << "short\n" + QByteArray(200000, 'x') << QList<int>{5, int(b)} << false;
+    }
+    void aLongLineIsOneLineCutAtTheBound() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<int>, lengths);
+        QFETCH(bool, whole);
+        QVERIFY(writeBytes(path(u"long.txt"_qs), bytes));
+        QList<int> got;
+        QCOMPARE(files::forEachLine(path(u"long.txt"_qs),
+                                    [&](QByteArrayView l) {
+                                        got.append(int(l.size()));
+                                        return true;
+                                    }),
+                 files::ReadEnd::Completed);
+        QCOMPARE(got, lengths);
+        QStringList text;
+        QVERIFY(files::readTextLines(path(u"long.txt"_qs), text));
+        QCOMPARE(text.size(), lengths.size());
+        QList<QByteArray> raw;
+        QCOMPARE(files::readLines(path(u"long.txt"_qs), raw), whole);
+        QCOMPARE(raw.size(), whole ? lengths.size() : 0);
     }
 
     void decodedLinesCountCharacters() {

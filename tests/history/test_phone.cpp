@@ -212,6 +212,18 @@ private slots:
         QVERIFY(f.sv.messages.isEmpty());
     }
 
+    void aHistoryWithALineTooLongToWriteBackIsLeftAsItIs() {
+        // Only the first bytes of such a line are seen; a rewrite would cut it.
+        PhoneFixture f;
+        const QByteArray before =
+            encodeCp932(h(u"10:00:00"_qs, u"10:30:00"_qs)) + "\r\n" + QByteArray(files::kLineBound + 1, 'x') + "\r\n";
+        QVERIFY(writeBytes(f.st.msnlogpath, before));
+        QVERIFY(writeTextLines(f.st.phonepath, {o(u"10:00:00"_qs, u"10:20:00"_qs)}));
+        phonechk(f.st, f.sv);
+        QCOMPARE(readBytes(f.st.msnlogpath), before);
+        QVERIFY(f.sv.messages.isEmpty());
+    }
+
     void everyLineOfBothFilesCountsWhateverTheirNumber() {
         // More history lines than 999 and other lines than 9999: the other
         // program's last line strikes the history's last line, and no other

@@ -1,6 +1,7 @@
 #include "ui/dialogs/modemset.h"
 
 #include "core/programfiles.h"
+#include "history/inputs.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
@@ -44,6 +45,12 @@ void modemset::reference() {
 }
 
 void modemset::ok() {
+    // The modem log is deleted once archived: a path that names one of the
+    // program's own files is refused, and the dialog stays open to correct it.
+    if (modemisown(Text1->text(), st_.phonepath, sv_)) {
+        sv_.message(ownfilemessage({Text1->text()}));
+        return;
+    }
     st_.refresh = true;
     writeSetting(sv_.settings(), kModemSetting, Text1->text());
     st_.modempath = Text1->text();

@@ -1,5 +1,6 @@
 #include "ui/dialogs/other.h"
 
+#include "history/inputs.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
@@ -46,6 +47,12 @@ void other::browse() {
 }
 
 void other::ok() {
+    // Its lines strike the history's: a path that names one of the program's
+    // own files is refused, and the dialog stays open to correct it.
+    if (phoneisown(Text1->text(), sv_)) {
+        sv_.message(ownfilemessage({Text1->text()}));
+        return;
+    }
     st_.phonepath = Text1->text();
     writeSetting(sv_.settings(), kPhoneSetting, st_.phonepath);
     st_.refresh = true;

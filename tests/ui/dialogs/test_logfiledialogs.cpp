@@ -3,12 +3,15 @@
 #include "dialogtest.h"
 #include "fakeservices.h"
 
+#include "history/inputs.h"
 #include "ui/dialogs/modemset.h"
 #include "ui/dialogs/other.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <memory>
 
 namespace {
 const QString kNull; // a file dialog answer that cancels
@@ -31,6 +34,9 @@ private slots:
     void otherOkStoresTheBoxAsTyped();
     void otherCancel_data();
     void otherCancel();
+
+    void aProgramFileIsRefusedOnOk_data();
+    void aProgramFileIsRefusedOnOk();
 };
 
 void TestLogFileDialogs::modemsetShowsTheStoredPath() {
@@ -231,6 +237,62 @@ void TestLogFileDialogs::otherCancel() {
     QCOMPARE(st.phonepath, u"/p/Phone.txt"_qs);
     QVERIFY(!st.refresh);
     QVERIFY(sv.store.values.isEmpty());
+}
+
+void TestLogFileDialogs::aProgramFileIsRefusedOnOk_data() {
+    QTest::addColumn<bool>("modem"); // modemset, else other
+    QTest::addColumn<QString>("name");
+    QTest::newRow("modemset refuses the history") << true << u"msnlog.txt"_qs;
+    QTest::newRow("modemset refuses the archive through a symlink") << true << u"link"_qs;
+    QTest::newRow("modemset refuses the other program's file") << true << u"phone"_qs;
+    QTest::newRow("other refuses the history") << false << u"msnlog.txt"_qs;
+    QTest::newRow("other refuses the set-aside history that does not exist yet") << false << u"msnlog.bak"_qs;
+}
+
+void TestLogFileDialogs::aProgramFileIsRefusedOnOk() {
+    QFETCH(bool, modem);
+    QFETCH(QString, name);
+    State st;
+    st.modempath = u"/old/modemlog.txt"_qs;
+    st.phonepath = u"/p/Phone.txt"_qs;
+    FakeServices sv;
+    QVERIFY(writeBytes(sv.file(u"modemlog.bak"_qs), "x\r\n"));
+    QVERIFY(QFile::link(sv.file(u"modemlog.bak"_qs), sv.file(u"link"_qs)));
+    const QString path = name == u"phone"_qs ? st.phonepath : sv.file(name);
+
+    std::unique_ptr<QDialog> dlg;
+    QLineEdit* box;
+    QPushButton* ok;
+    if (modem) {
+        auto* d = new modemset(st, sv);
+        box = d->Text1;
+        ok = d->Command1;
+        dlg.reset(d);
+    } else {
+        auto* d = new other(st, sv);
+        box = d->Text1;
+        ok = d->Command2;
+        dlg.reset(d);
+    }
+    QVERIFY(showWindow(*dlg));
+    box->setText(path);
+    click(ok);
+
+    // Said, and nothing taken: the dialog is still open with the path in it.
+    QCOMPARE(sv.messageTexts(), QStringList{ownfilemessage({path})});
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(box->text(), path);
+    QVERIFY(!st.refresh);
+    QCOMPARE(st.modempath, u"/old/modemlog.txt"_qs);
+    QCOMPARE(st.phonepath, u"/p/Phone.txt"_qs);
+    QVERIFY(sv.store.values.isEmpty());
+
+    // A good path then goes through.
+    box->setText(u"/elsewhere/file.txt"_qs);
+    click(ok);
+    QVERIFY(!dlg->isVisible());
+    QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    QCOMPARE(sv.messages.size(), 1);
 }
 
 QTEST_MAIN(TestLogFileDialogs)

@@ -1,0 +1,69 @@
+#include "history/inputs.h"
+
+#include "core/files.h"
+#include "core/programfiles.h"
+
+namespace {
+
+bool noOtherProgram(const QString& phonepath) {
+    return phonepath.isEmpty() || phonepath == u"nothing"_qs;
+}
+
+bool namesAny(const QString& path, const QStringList& files) {
+    for (const QString& f : files)
+        if (files::sameFile(path, f))
+            return true;
+    return false;
+}
+
+QStringList ownFiles(Services& sv) {
+    QStringList own = programFiles(sv);
+    const QString settings = sv.settings().fileName();
+    if (!settings.isEmpty())
+        own.append(settings);
+    return own;
+}
+
+} // namespace
+
+QString ownfilemessage(const QStringList& paths) {
+    QString text = u"このﾌﾟﾛｸﾞﾗﾑ自身のﾌｧｲﾙは指定できません。"_qs + u"\r\n"_qs + u"パスを確認してください"_qs;
+    for (const QString& p : paths)
+        text += u"\r\n"_qs + p;
+    return text;
+}
+
+bool modemisown(const QString& modempath, const QString& phonepath, Services& sv) {
+    if (modempath.isEmpty())
+        return false;
+    QStringList own = ownFiles(sv);
+    if (!noOtherProgram(phonepath))
+        own.append(phonepath);
+    return namesAny(modempath, own);
+}
+
+bool phoneisown(const QString& phonepath, Services& sv) {
+    if (noOtherProgram(phonepath))
+        return false;
+    return namesAny(phonepath, ownFiles(sv));
+}
+
+QString modeminput(const State& st, Services& sv) {
+    return modemisown(st.modempath, st.phonepath, sv) ? QString() : st.modempath;
+}
+
+QString phoneinput(const State& st, Services& sv) {
+    if (noOtherProgram(st.phonepath) || phoneisown(st.phonepath, sv))
+        return {};
+    return st.phonepath;
+}
+
+void inputchk(State& st, Services& sv) {
+    QStringList refused;
+    if (modemisown(st.modempath, st.phonepath, sv))
+        refused.append(st.modempath);
+    if (phoneisown(st.phonepath, sv))
+        refused.append(st.phonepath);
+    if (!refused.isEmpty())
+        sv.message(ownfilemessage(refused));
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The two files the program reads but does not own: the modem log, which it
+// deletes once archived, and the other program's history, whose lines strike
+// the history's. Neither may be one of the program's own files, by its path,
+// through a symlink or as a hard link: the steps pass a refused input over and
+// the refresh cycle says so once.
+
+#include "core/services.h"
+#include "core/state.h"
+
+#include <QString>
+#include <QStringList>
+
+// The message for input paths that name the program's own files, one a line.
+QString ownfilemessage(const QStringList& paths);
+
+// Whether `modempath` names a file of the program, the settings file or the
+// other program's file at `phonepath`.
+bool modemisown(const QString& modempath, const QString& phonepath, Services& sv);
+
+// Whether `phonepath` names a file of the program or the settings file.
+bool phoneisown(const QString& phonepath, Services& sv);
+
+// The modem log the steps work on: `modempath`, or empty when none is set or
+// it is refused.
+QString modeminput(const State& st, Services& sv);
+
+// The other program's file the steps read: `phonepath`, or empty when no other
+// program is set (empty or "nothing") or the path is refused.
+QString phoneinput(const State& st, Services& sv);
+
+// The refresh cycle's first step: one message naming every refused input.
+void inputchk(State& st, Services& sv);

@@ -1,0 +1,511 @@
+// The two inputs, the modem log and the other program's file, when they are not
+// what they should be: one of the program's own files (by its path, through a
+// symlink, as a hard link), or no regular file at all (a FIFO, a device, a
+// directory, a socket, a file of one endless line). Nothing is lost, nothing
+// hangs, and memory stays small.
+
+#include "app/startup.h"
+#include "core/codec.h"
+#include "core/files.h"
+#include "fakeservices.h"
+#include "history/inputs.h"
+#include "history/msnlog.h"
+#include "history/phone.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const QString kNumber = u"0120123456"_qs;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+QString historyLine(const QString& day, const QString& from, const QString& to) {
+    return kNumber.leftJustified(30) + u"1997.05."_qs + day + u"(　) "_qs + from + u"～"_qs + to;
+}
+
+QString logLine(const QString& time, const QString& event) {
+    return u"05-03-1997 "_qs + time + u".00 - "_qs + event;
+}
+
+QByteArray oneConnectionLog() {
+    return cp932Lines({logLine(u"21:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
+                       logLine(u"21:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
+                       logLine(u"21:40:00"_qs, u"切断中です。"_qs)});
+}
+
+// The other program logged the history's two connections: as the history's
+// own file it would strike every line.
+QByteArray twoLineHistory() {
+    return cp932Lines(
+        {historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs), historyLine(u"02"_qs, u"11:00:00"_qs, u"11:10:00"_qs)});
+}
+
+bool makeFifo(const QString& path) {
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+bool makeSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof addr.sun_path)) {
+        ::close(fd);
+        return false;
+    }
+    std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd); // the socket file stays
+    return ok;
+}
+
+// A file of one line of `size` zero bytes that takes no room on the disk.
+bool makeSparse(const QString& path, qint64 size) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    const bool ok = ::ftruncate(fd, off_t(size)) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool isThere(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// One user's home for the real program: settings, program directory, a modem
+// log and the other program's file outside it.
+struct Home {
+    QTemporaryDir dir;
+    QString config() const { return dir.filePath(u"config"_qs); }
+    QString data() const { return dir.filePath(u"data/dozu32"_qs); }
+    QString file(const QString& name) const { return data() + u'/' + name; }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    void prepare(const QString& modem, const QString& phone) {
+        QDir().mkpath(config());
+        QDir().mkpath(data());
+        const QString ini = u"[ini]\nmodem="_qs + modem + u"\nphone="_qs + phone + u"\ntelno=\""_qs +
+                            kNumber.leftJustified(30) + u"\"\n[user]\nverreg=4.2\n"_qs;
+        writeBytes(config() + u"/dadu32raz.ini"_qs, ini.toUtf8());
+        writeBytes(file(u"msnlog.txt"_qs), twoLineHistory());
+        writeBytes(file(u"modemlog.bak"_qs), oneConnectionLog());
+    }
+};
+
+struct Run {
+    bool finished = false;
+    int status = -1;
+    long peakKiB = 0; // the child's own peak resident memory
+    QByteArray errors;
+};
+
+// Runs `dozu32 --report` in the home, waiting at most `seconds`; a copy that
+// does not end by then is killed. Without a sanitizer its address space is
+// capped at 1 GiB, so a copy that tries to hold gigabytes fails instead of
+// taking the machine's memory.
+Run runReport(const Home& home, int seconds) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_CONFIG_HOME"_qs, home.config());
+    env.insert(u"XDG_DATA_HOME"_qs, home.dir.filePath(u"data"_qs));
+    QList<QByteArray> envStore;
+    for (const QString& kv : env.toStringList())
+        envStore.append(kv.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& e : envStore)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    QByteArray binary = QByteArray(DOZU_BINARY);
+    QByteArray a1("--report"), a2("--today"), a3("1997-05-20");
+    char* argv[] = {binary.data(), a1.data(), a2.data(), a3.data(), nullptr};
+    const QByteArray errPath = QFile::encodeName(home.path(u"stderr.txt"_qs));
+
+    Run run;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int err = ::open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(err, 2);
+        ::dup2(null, 1);
+        if (!kSanitized) {
+            const rlimit cap{1L << 30, 1L << 30};
+            ::setrlimit(RLIMIT_AS, &cap);
+        }
+        ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+    }
+    if (pid < 0)
+        return run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    rusage usage{};
+    for (;;) {
+        const pid_t r = ::wait4(pid, &status, WNOHANG, &usage);
+        if (r == pid)
+            break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::wait4(pid, &status, 0, &usage);
+            run.errors = readBytes(QFile::decodeName(errPath));
+            return run; // not finished: it hung
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    run.finished = true;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKiB = usage.ru_maxrss;
+    run.errors = readBytes(QFile::decodeName(errPath));
+    return run;
+}
+
+enum class Input { Modem, Phone };
+
+// How an input path reaches a file of the program.
+enum class Way { SamePath, Symlink, HardLink, DotDot, NotYetThroughLinkedDir };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Input)
+Q_DECLARE_METATYPE(Way)
+
+class TestInputSafety : public QObject {
+    Q_OBJECT
+private slots:
+    void aProgramFileIsNoInput_data();
+    void aProgramFileIsNoInput();
+    void anArchiveIsNeverCopiedIntoItself();
+    void anOddFileIsNoInput_data();
+    void anOddFileIsNoInput();
+    void aLongLineCountsAsOneLine_data();
+    void aLongLineCountsAsOneLine();
+    void aSymlinkedHistoryStaysASymlink_data();
+    void aSymlinkedHistoryStaysASymlink();
+};
+
+void TestInputSafety::aProgramFileIsNoInput_data() {
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<QString>("target"); // a name in the program directory, or "phone" / "settings"
+    QTest::addColumn<Way>("way");
+    const auto M = Input::Modem;
+    const auto P = Input::Phone;
+    QTest::newRow("a modem log that is the history by its own path") << M << u"msnlog.txt"_qs << Way::SamePath;
+    QTest::newRow("a modem log that is the history through a symlink") << M << u"msnlog.txt"_qs << Way::Symlink;
+    QTest::newRow("a modem log that is the history as a hard link") << M << u"msnlog.txt"_qs << Way::HardLink;
+    QTest::newRow("a modem log that is the archive by its own path") << M << u"modemlog.bak"_qs << Way::SamePath;
+    QTest::newRow("a modem log that is the archive as a hard link") << M << u"modemlog.bak"_qs << Way::HardLink;
+    QTest::newRow("a modem log that is the archive by a path through ..") << M << u"modemlog.bak"_qs << Way::DotDot;
+    QTest::newRow("a modem log that is the set-aside history, not made yet, through a linked directory")
+        << M << u"msnlog.bak"_qs << Way::NotYetThroughLinkedDir;
+    QTest::newRow("a modem log that is the lock file") << M << u".dozu32.lock"_qs << Way::SamePath;
+    QTest::newRow("a modem log that is the other program's file") << M << u"phone"_qs << Way::SamePath;
+    QTest::newRow("a modem log that is the other program's file as a hard link") << M << u"phone"_qs << Way::HardLink;
+    QTest::newRow("a modem log that is the settings file through a symlink") << M << u"settings"_qs << Way::Symlink;
+    QTest::newRow("an other program's file that is the history by its own path")
+        << P << u"msnlog.txt"_qs << Way::SamePath;
+    QTest::newRow("an other program's file that is the history through a symlink")
+        << P << u"msnlog.txt"_qs << Way::Symlink;
+    QTest::newRow("an other program's file that is the history as a hard link")
+        << P << u"msnlog.txt"_qs << Way::HardLink;
+    QTest::newRow("an other program's file that is the archive") << P << u"modemlog.bak"_qs << Way::SamePath;
+    QTest::newRow("an other program's file that is the set-aside history") << P << u"msnlog.bak"_qs << Way::SamePath;
+}
+
+void TestInputSafety::aProgramFileIsNoInput() {
+    QFETCH(Input, input);
+    QFETCH(QString, target);
+    QFETCH(Way, way);
+
+    FakeServices sv;
+    QTemporaryDir outside; // the user's own folder, beside the program directory
+    sv.store.write(u"user"_qs, u"verreg"_qs, u"4.2"_qs);
+    sv.store.file = outside.filePath(u"dadu32raz.ini"_qs);
+    QVERIFY(writeBytes(sv.store.file, "[ini]\r\n"));
+    QVERIFY(writeBytes(sv.file(u"msnlog.txt"_qs), twoLineHistory()));
+    QVERIFY(writeBytes(sv.file(u"modemlog.bak"_qs), oneConnectionLog()));
+    QVERIFY(writeBytes(sv.file(u".dozu32.lock"_qs), QByteArray()));
+    if (target == u"msnlog.bak"_qs && way != Way::NotYetThroughLinkedDir)
+        QVERIFY(writeBytes(sv.file(u"msnlog.bak"_qs), twoLineHistory()));
+    const QString phone = outside.filePath(u"phone.txt"_qs);
+    QVERIFY(writeBytes(phone, cp932Lines({u"other 1997.05.09(　) 11:02:00～11:06:00"_qs})));
+
+    const QString real = target == u"phone"_qs ? phone : target == u"settings"_qs ? sv.store.file : sv.file(target);
+    QString path;
+    switch (way) {
+    case Way::SamePath:
+        path = real;
+        break;
+    case Way::Symlink:
+        path = outside.filePath(u"link"_qs);
+        QVERIFY(QFile::link(real, path));
+        break;
+    case Way::HardLink:
+        path = outside.filePath(u"hard"_qs);
+        QCOMPARE(::link(QFile::encodeName(real).constData(), QFile::encodeName(path).constData()), 0);
+        break;
+    case Way::DotDot:
+        QVERIFY(QDir().mkpath(sv.file(u"sub"_qs)));
+        path = sv.file(u"sub/../"_qs) + target;
+        break;
+    case Way::NotYetThroughLinkedDir:
+        QVERIFY(QFile::link(sv.programdir(), outside.filePath(u"dir"_qs)));
+        path = outside.filePath(u"dir/"_qs) + target;
+        break;
+    }
+
+    // Every file as it was, by name.
+    const QStringList watched{sv.file(u"msnlog.txt"_qs),
+                              sv.file(u"modemlog.bak"_qs),
+                              sv.file(u"msnlog.bak"_qs),
+                              sv.file(u".dozu32.lock"_qs),
+                              sv.store.file,
+                              phone};
+    QList<QByteArray> before;
+    QList<bool> existed;
+    for (const QString& f : watched) {
+        before.append(readBytes(f));
+        existed.append(isThere(f));
+    }
+
+    if (input == Input::Modem) {
+        sv.store.write(u"ini"_qs, u"modem"_qs, path);
+        sv.store.write(u"ini"_qs, u"phone"_qs, phone);
+    } else {
+        sv.store.write(u"ini"_qs, u"phone"_qs, path);
+    }
+    State st;
+    startsequence(st, sv);
+    QVERIFY(st.connlog.isEmpty());
+    QCOMPARE(sv.messageTexts(), QStringList());
+    refreshcycle(st, sv);
+
+    for (qsizetype i = 0; i < watched.size(); ++i) {
+        QVERIFY2(isThere(watched[i]) == existed[i], qPrintable(watched[i]));
+        QVERIFY2(readBytes(watched[i]) == before[i], qPrintable(watched[i]));
+    }
+    QVERIFY(isThere(path) || way == Way::NotYetThroughLinkedDir);
+    // Refused once, by the refresh, naming the path as set.
+    QCOMPARE(sv.messageTexts(), QStringList{ownfilemessage({path})});
+    QVERIFY(st.connlog.isEmpty());
+    QCOMPARE(st.msncount, qint16(2));
+    if (input == Input::Phone)
+        QCOMPARE(st.phonecount, qint16(0));
+}
+
+void TestInputSafety::anArchiveIsNeverCopiedIntoItself() {
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(u"modemlog.bak"_qs);
+    QVERIFY(writeBytes(archive, oneConnectionLog()));
+    const QString link = dir.filePath(u"link"_qs);
+    const QString hard = dir.filePath(u"hard"_qs);
+    QVERIFY(QFile::link(archive, link));
+    QCOMPARE(::link(QFile::encodeName(archive).constData(), QFile::encodeName(hard).constData()), 0);
+    for (const QString& source : {archive, link, hard}) {
+        QVERIFY2(!files::appendFileLines(source, archive), qPrintable(source));
+        QVERIFY2(!files::appendFileLines(archive, source), qPrintable(source));
+        QCOMPARE(readBytes(archive), oneConnectionLog());
+    }
+}
+
+void TestInputSafety::anOddFileIsNoInput_data() {
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<QString>("kind");
+    for (const Input input : {Input::Modem, Input::Phone}) {
+        const QString who = input == Input::Modem ? u"a modem log"_qs : u"an other program's file"_qs;
+        QTest::newRow(qPrintable(who + u" that is a FIFO nobody writes neither hangs nor goes"_qs))
+            << input << u"fifo"_qs;
+        QTest::newRow(qPrintable(who + u" that links to the zero device is not read"_qs)) << input << u"zero"_qs;
+        QTest::newRow(qPrintable(who + u" that is a directory is not read"_qs)) << input << u"directory"_qs;
+        QTest::newRow(qPrintable(who + u" that is a socket is not read"_qs)) << input << u"socket"_qs;
+        QTest::newRow(qPrintable(who + u" of one 2 GB line takes little memory"_qs)) << input << u"huge"_qs;
+    }
+}
+
+void TestInputSafety::anOddFileIsNoInput() {
+    QFETCH(Input, input);
+    QFETCH(QString, kind);
+    Home home;
+    const QString odd = home.path(u"odd"_qs);
+    const QString modem = home.path(u"modemlog.txt"_qs);
+    const QString phone = home.path(u"phone.txt"_qs);
+    home.prepare(input == Input::Modem ? odd : modem, input == Input::Phone ? odd : phone);
+    QVERIFY(writeBytes(modem, oneConnectionLog()));
+    // The other program logged nothing of the history's days.
+    QVERIFY(writeBytes(phone, cp932Lines({u"other 1997.05.09(　) 11:02:00～11:06:00"_qs})));
+    constexpr qint64 kHuge = qint64(2) << 30;
+    if (kind == u"fifo"_qs)
+        QVERIFY(makeFifo(odd));
+    else if (kind == u"zero"_qs)
+        QVERIFY(QFile::link(u"/dev/zero"_qs, odd));
+    else if (kind == u"directory"_qs)
+        QVERIFY(QDir().mkpath(odd));
+    else if (kind == u"socket"_qs)
+        QVERIFY(makeSocket(odd));
+    else
+        QVERIFY(makeSparse(odd, kHuge));
+    const QByteArray history = readBytes(home.file(u"msnlog.txt"_qs));
+    const QByteArray archive = readBytes(home.file(u"modemlog.bak"_qs));
+
+    const Run run = runReport(home, 120);
+    QVERIFY2(run.finished, "the program hung");
+    QCOMPARE(run.status, 0);
+    // Peak memory as a bound only: gigabytes would show far above it.
+    const long boundKiB = kSanitized ? 512 * 1024 : 64 * 1024;
+    QVERIFY2(run.peakKiB < boundKiB, qPrintable(QString::number(run.peakKiB) + u" KiB"_qs));
+    qInfo() << "peak resident memory:" << run.peakKiB << "KiB";
+
+    // The message boxes, which the report prints as lines of their own; its
+    // notes about the modem log ("dozu32: ...") are not among them.
+    QStringList messages;
+    for (const QString& l : QString::fromUtf8(run.errors).split(u'\n', Qt::SkipEmptyParts))
+        if (!l.startsWith(u"dozu32: "_qs))
+            messages.append(l);
+    if (input == Input::Modem && kind == u"huge"_qs) {
+        // Scanned (one line, no connection), archived as the part every
+        // reader sees of it, then deleted like any modem log.
+        QVERIFY(!isThere(odd));
+        QCOMPARE(readBytes(home.file(u"modemlog.bak"_qs)), archive + QByteArray(files::kLineBound, '\0') + "\r\n");
+        QCOMPARE(readBytes(home.file(u"msnlog.txt"_qs)), history);
+        QCOMPARE(messages, QStringList());
+        return;
+    }
+    // Never deleted, and the program's files as they would be without it.
+    QVERIFY(isThere(odd));
+    if (kind == u"huge"_qs)
+        QCOMPARE(QFileInfo(odd).size(), kHuge);
+    if (input == Input::Modem) {
+        QCOMPARE(readBytes(home.file(u"modemlog.bak"_qs)), archive);
+        QCOMPARE(readBytes(home.file(u"msnlog.txt"_qs)), history);
+        QCOMPARE(messages, QStringList());
+    } else {
+        // The modem log is taken as usual; nothing of the history is struck.
+        QCOMPARE(readBytes(home.file(u"modemlog.bak"_qs)), archive + oneConnectionLog());
+        QVERIFY(readBytes(home.file(u"msnlog.txt"_qs)).startsWith(history));
+        QCOMPARE(splitLines(readBytes(home.file(u"msnlog.txt"_qs))).size(), 3);
+        // An unreadable file is the load's own message; a huge line is read.
+        QCOMPARE(messages, kind == u"huge"_qs ? QStringList() : QStringList{u"phone.txtがﾛｰﾄﾞできませんでした"_qs});
+    }
+}
+
+void TestInputSafety::aLongLineCountsAsOneLine_data() {
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("an other program's file of 10000 lines, one of them long, is loaded whole")
+        << Input::Phone << 10000 << true;
+    QTest::newRow("an other program's file of 10001 lines, one of them long, is too long")
+        << Input::Phone << 10001 << false;
+    QTest::newRow("a history of 10000 lines, one of them long, is loaded whole and kept byte for byte")
+        << Input::Modem << 10000 << true;
+}
+
+void TestInputSafety::aLongLineCountsAsOneLine() {
+    QFETCH(Input, input);
+    QFETCH(int, lines);
+    QFETCH(bool, loaded);
+    FakeServices sv;
+    QStringList text;
+    for (int i = 0; i < lines; ++i)
+        text << historyLine(u"01"_qs, u"10:00:00"_qs, QTime(10, 0).addSecs(i + 1).toString(u"HH:mm:ss"_qs));
+    // A long line in the middle: it is one line of the count.
+    QByteArray bytes = cp932Lines(text.mid(0, lines / 2)) + QByteArray(3 * files::kLineBound, 'x') + "\r\n" +
+                       cp932Lines(text.mid(lines / 2 + 1));
+    const QString file = input == Input::Phone ? sv.file(u"phone.txt"_qs) : sv.file(u"msnlog.txt"_qs);
+    QVERIFY(writeBytes(file, bytes));
+    State st;
+    st.phonepath = sv.file(u"phone.txt"_qs);
+    if (input == Input::Phone) {
+        loadphonelog(st, sv);
+        QCOMPARE(st.phonecount, qint16(loaded ? lines : 0));
+        if (loaded)
+            QCOMPARE(st.phonelines[lines / 2], QString(files::kLineBound, u'x'));
+    } else {
+        st.phonepath.clear();
+        // The de-duplication cannot write the long line back whole, so it
+        // leaves the file alone; the load sees the line's start.
+        msnlogchk(st, sv);
+        QCOMPARE(readBytes(file), bytes);
+        loadmsnlog(st, sv);
+        QCOMPARE(st.msncount, qint16(loaded ? lines : 0));
+        QCOMPARE(st.msnlines[lines / 2], QString(files::kLineBound, u'x'));
+    }
+    QCOMPARE(sv.messageTexts().isEmpty(), loaded);
+}
+
+void TestInputSafety::aSymlinkedHistoryStaysASymlink_data() {
+    QTest::addColumn<bool>("strike"); // the rewrite of phonechk, else that of msnlogchk
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a de-duplication replaces the file an absolute link leads to") << false << u"absolute"_qs;
+    QTest::newRow("a de-duplication replaces the file a relative link leads to") << false << u"relative"_qs;
+    QTest::newRow("a de-duplication replaces the file at the end of two links") << false << u"chain"_qs;
+    QTest::newRow("a strike replaces the file an absolute link leads to") << true << u"absolute"_qs;
+}
+
+void TestInputSafety::aSymlinkedHistoryStaysASymlink() {
+    QFETCH(bool, strike);
+    QFETCH(QString, how);
+    FakeServices sv;
+    QTemporaryDir disk; // the other disk the user moved the history to
+    const QString real = disk.filePath(u"history.txt"_qs);
+    const QString history = sv.file(u"msnlog.txt"_qs);
+    const QList<QByteArray> lines = splitLines(twoLineHistory());
+    // A repeated line for the de-duplication, or a line the other program
+    // logged for the strike.
+    QVERIFY(writeBytes(real, twoLineHistory() + lines[0] + "\r\n"));
+    QVERIFY(writeBytes(sv.file(u"phone.txt"_qs), cp932Lines({u"other 1997.05.01(　) 10:10:00～10:20:00"_qs})));
+    QString linkText = real;
+    if (how == u"relative"_qs)
+        linkText = QDir(sv.programdir()).relativeFilePath(real);
+    if (how == u"chain"_qs) {
+        linkText = disk.filePath(u"middle"_qs);
+        QVERIFY(QFile::link(real, linkText));
+    }
+    QCOMPARE(::symlink(QFile::encodeName(linkText).constData(), QFile::encodeName(history).constData()), 0);
+    // What a rewrite cut off by a crash left beside the real file.
+    const QString stale = disk.filePath(u".history.txt.tmp.AbCdEf"_qs);
+    QVERIFY(writeBytes(stale, "half"));
+
+    State st;
+    st.msnlogpath = history;
+    st.phonepath = sv.file(u"phone.txt"_qs);
+    startfilesteps(st, sv); // removes the crash's leftover, de-duplicates
+    if (strike)
+        phonechk(st, sv);
+
+    // The link itself is untouched: still a link, with the same text.
+    QVERIFY(QFileInfo(history).isSymLink());
+    char text[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(history).constData(), text, sizeof text);
+    QCOMPARE(QByteArray(text, n > 0 ? int(n) : 0), QFile::encodeName(linkText));
+    const QByteArray expected = strike ? lines[1] + "\r\n" : twoLineHistory();
+    QCOMPARE(readBytes(real), expected);
+    QVERIFY(!isThere(stale));
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), how == u"chain"_qs ? 2 : 1);
+    QCOMPARE(QDir(sv.programdir()).entryList({u".*tmp*"_qs}, QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(sv.messages.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestInputSafety)
+#include "test_inputsafety.moc"
