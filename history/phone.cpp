@@ -19,7 +19,7 @@ constexpr Fixed kDay = fixedSeconds(86400);
 using Midpoints = QHash<qint32, std::vector<Fixed>>;
 
 void addMidpoint(Midpoints& midpoints, QStringView line) {
-    const std::optional<PhoneFields> f = phonefields(line);
+    const std::optional<PhoneFields> f = phoneFields(line);
     if (!f)
         return;
     const Fixed mid = f->connect + (f->disconnect - f->connect) / 2;
@@ -36,7 +36,7 @@ void sortMidpoints(Midpoints& midpoints) {
 // Whether a connection of the other program on the history line's date has
 // its midpoint from one second after the line's start up to one second after its end.
 bool struckBy(const Midpoints& midpoints, QStringView historyLine) {
-    const std::optional<PhoneFields> f = phonefields(historyLine);
+    const std::optional<PhoneFields> f = phoneFields(historyLine);
     if (!f)
         return false;
     const auto found = midpoints.constFind(f->date);
@@ -50,7 +50,7 @@ bool struckBy(const Midpoints& midpoints, QStringView historyLine) {
 
 } // namespace
 
-std::optional<PhoneFields> phonefields(QStringView line) {
+std::optional<PhoneFields> phoneFields(QStringView line) {
     if (line.size() < kHistoryTailLength)
         return std::nullopt;
     // Year, month, day, then the connect and disconnect hour, minute, second,
@@ -90,7 +90,7 @@ std::optional<PhoneFields> phonefields(QStringView line) {
     return f;
 }
 
-QList<bool> phonestrikes(const QStringList& otherLines, const QStringList& historyLines) {
+QList<bool> phoneStrikes(const QStringList& otherLines, const QStringList& historyLines) {
     // Whether a history line is struck depends only on whether some midpoint
     // of its date falls into its range, so the midpoints are gathered by date
     // and sorted once; each history line is then one binary search.
