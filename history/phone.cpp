@@ -106,7 +106,7 @@ QList<bool> phoneStrikes(const QStringList& otherLines, const QStringList& histo
 
 void phonechk(State& st, Services& sv) {
     // No other program, or a path that names the program's own files.
-    const QString phonepath = phoneinput(st, sv);
+    const QString phonepath = phoneInput(st, sv);
     if (phonepath.isEmpty())
         return;
     // Both files are streamed, one line in memory at a time: only the other
@@ -164,7 +164,7 @@ void phonechk(State& st, Services& sv) {
 void loadphonelog(State& st, Services& sv) {
     st.phonelines.clear();
     st.phonecount = 0;
-    const QString phonepath = phoneinput(st, sv);
+    const QString phonepath = phoneInput(st, sv);
     if (phonepath.isEmpty())
         return;
     QStringList lines;
