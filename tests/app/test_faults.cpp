@@ -10,6 +10,7 @@
 #include "history/modemlog.h"
 #include "history/msnlog.h"
 #include "history/phone.h"
+#include "history_support.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +23,7 @@ namespace {
 const QString kNumber = u"0120123456"_qs;
 
 QString historyLine(const QString& day, const QString& from, const QString& to) {
-    return kNumber.leftJustified(30) + u"1997.05."_qs + day + u"(　) "_qs + from + u"～"_qs + to;
+    return historyText(kNumber, u"1997.05."_qs + day, from, to);
 }
 
 QString logLine(const QString& time, const QString& event) {

@@ -12,6 +12,7 @@
 #include "history/inputs.h"
 #include "history/msnlog.h"
 #include "history/phone.h"
+#include "history_support.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
@@ -44,7 +45,7 @@ constexpr bool kSanitized = false;
 #endif
 
 QString historyLine(const QString& day, const QString& from, const QString& to) {
-    return kNumber.leftJustified(30) + u"1997.05."_qs + day + u"(　) "_qs + from + u"～"_qs + to;
+    return historyText(kNumber, u"1997.05."_qs + day, from, to);
 }
 
 QString logLine(const QString& time, const QString& event) {
