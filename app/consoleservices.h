@@ -11,7 +11,7 @@ class ConsoleServices final : public Services {
 public:
     explicit ConsoleServices(const QDate& today);
     void message(const QString& text, Icon icon = Icon::None) override;
-    QString programdir() override { return programdir_; }
+    QString programDir() override { return programdir_; }
     QDate today() override { return today_; }
     SettingsStore& settings() override { return settings_; }
     QString openFile(const QString& filter, const QString& startName) override;

@@ -44,7 +44,7 @@ QString gridText(const GridLayout& grid) {
 
 // Whole seconds of a duration; the history holds only whole seconds, so this
 // never rounds in practice.
-qint64 wholeseconds(Fixed f) {
+qint64 wholeSeconds(Fixed f) {
     return f >= 0 ? (f + kFixedOne / 2) / kFixedOne : -((-f + kFixedOne / 2) / kFixedOne);
 }
 
@@ -62,11 +62,11 @@ struct Figures {
 
 Figures figures(const State& st, const QDate& today) {
     Figures f;
-    f.current = chargelists(st.daytotal, st.dispyear, st.dispmonth, st.ktype);
+    f.current = chargeLists(st.daytotal, st.dispyear, st.dispmonth, st.ktype);
     // Both plans for the same period, so the cheaper one is plain to see.
-    f.plan1 = chargelists(st.daytotal, st.dispyear, st.dispmonth, 1);
-    f.plan2 = chargelists(st.daytotal, st.dispyear, st.dispmonth, 2);
-    f.days = perioddays(periodrule(st));
+    f.plan1 = chargeLists(st.daytotal, st.dispyear, st.dispmonth, 1);
+    f.plan2 = chargeLists(st.daytotal, st.dispyear, st.dispmonth, 2);
+    f.days = periodDays(periodRule(st));
     const auto elapsed =
         std::count_if(f.days.begin(), f.days.end(), [&](const PeriodDay& d) { return d.date <= today; });
     const bool holdsToday =
@@ -76,7 +76,7 @@ Figures figures(const State& st, const QDate& today) {
         const Fixed total = f.current.seconds;
         const qint64 days = f.days.size();
         f.estimatedSeconds = (total * days + elapsed * kFixedOne / 2) / (elapsed * kFixedOne) * kFixedOne;
-        f.estimate = computecharge(f.estimatedSeconds, st.dispyear, st.dispmonth, st.ktype);
+        f.estimate = computeCharge(f.estimatedSeconds, st.dispyear, st.dispmonth, st.ktype);
     }
     return f;
 }
@@ -85,7 +85,7 @@ Figures figures(const State& st, const QDate& today) {
 // empty month without a word; the report says why. A missing file is also
 // what every run after an archive sees until the modem driver writes again,
 // so the note names both causes.
-QStringList modemlognotes(const QString& path) {
+QStringList modemLogNotes(const QString& path) {
     if (path.isEmpty())
         return {};
     const QFileInfo info(path);
@@ -98,7 +98,7 @@ QStringList modemlognotes(const QString& path) {
     return {u"no modem log (nothing new since it was archived, or a wrong path): "_qs + path};
 }
 
-QJsonValue isodate(const QList<PeriodDay>& days, bool last) {
+QJsonValue isoDate(const QList<PeriodDay>& days, bool last) {
     if (days.isEmpty())
         return QJsonValue::Null;
     return (last ? days.last() : days.first()).date.toString(Qt::ISODate);
@@ -119,9 +119,9 @@ QString jsonReport(const State& st, const ConsoleServices& sv, const Figures& f)
     period[u"dispmonth"_qs] = st.dispmonth;
     period[u"nextyear"_qs] = st.nextyear;
     period[u"nextmonth"_qs] = st.nextmonth;
-    period[u"start"_qs] = startday(st.start); // the start day the period was taken with
-    period[u"first"_qs] = isodate(f.days, false);
-    period[u"last"_qs] = isodate(f.days, true);
+    period[u"start"_qs] = startDay(st.start); // the start day the period was taken with
+    period[u"first"_qs] = isoDate(f.days, false);
+    period[u"last"_qs] = isoDate(f.days, true);
     o[u"period"_qs] = period;
     QJsonArray totals;
     for (Fixed t : st.daytotal)
@@ -140,15 +140,15 @@ QString jsonReport(const State& st, const ConsoleServices& sv, const Figures& f)
     plans[u"2"_qs] = QJsonObject{{u"list1"_qs, toJson(f.plan2.list1)}, {u"list2"_qs, toJson(f.plan2.list2)}};
     o[u"plans"_qs] = plans;
     o[u"plan"_qs] = st.ktype;
-    o[u"total_seconds"_qs] = wholeseconds(f.current.seconds);
-    o[u"allowance_seconds"_qs] = wholeseconds(f.current.allowance);
-    o[u"left_seconds"_qs] = wholeseconds(f.current.left);
-    o[u"over_seconds"_qs] = wholeseconds(f.current.over);
-    o[u"charge_cents"_qs] = QJsonObject{{u"1"_qs, roundcents(f.plan1.total)}, {u"2"_qs, roundcents(f.plan2.total)}};
+    o[u"total_seconds"_qs] = wholeSeconds(f.current.seconds);
+    o[u"allowance_seconds"_qs] = wholeSeconds(f.current.allowance);
+    o[u"left_seconds"_qs] = wholeSeconds(f.current.left);
+    o[u"over_seconds"_qs] = wholeSeconds(f.current.over);
+    o[u"charge_cents"_qs] = QJsonObject{{u"1"_qs, roundCents(f.plan1.total)}, {u"2"_qs, roundCents(f.plan2.total)}};
     if (f.estimate)
-        o[u"estimate"_qs] = QJsonObject{{u"seconds"_qs, wholeseconds(f.estimatedSeconds)},
+        o[u"estimate"_qs] = QJsonObject{{u"seconds"_qs, wholeSeconds(f.estimatedSeconds)},
                                         {u"charge"_qs, dollars(f.estimate->total)},
-                                        {u"charge_cents"_qs, roundcents(f.estimate->total)}};
+                                        {u"charge_cents"_qs, roundCents(f.estimate->total)}};
     else
         o[u"estimate"_qs] = QJsonValue::Null;
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
@@ -165,7 +165,7 @@ QString textReport(const State& st, const Figures& f) {
     out += u"プラン1 スタンダードプラン: "_qs + f.plan1.list2.value(f.plan1.list2.size() - 1) + u'\n';
     out += u"プラン2 バリュー２０: "_qs + f.plan2.list2.value(f.plan2.list2.size() - 1) + u'\n';
     if (f.estimate)
-        out += u"見込み: "_qs + durtext(f.estimatedSeconds) + u"  $"_qs + moneytext(f.estimate->total) + u'\n';
+        out += u"見込み: "_qs + durtext(f.estimatedSeconds) + u"  $"_qs + moneyText(f.estimate->total) + u'\n';
     return out;
 }
 
@@ -180,7 +180,7 @@ QString onelineReport(const State& st, const Figures& f) {
         out += u" ｵｰﾊﾞ "_qs + durtext(f.current.over);
     else
         out += u" 残り "_qs + durtext(f.current.left);
-    out += u" $"_qs + moneytext(f.current.total) + u'\n';
+    out += u" $"_qs + moneyText(f.current.total) + u'\n';
     return out;
 }
 
@@ -192,8 +192,8 @@ QString csvReport(const State& st, const Figures& f) {
     for (const PeriodDay& d : f.days) {
         const Fixed day = st.daytotal[d.day];
         running += day;
-        out += d.date.toString(Qt::ISODate) + u',' + QString::number(wholeseconds(day)) + u',' +
-               QString::number(wholeseconds(running)) + u'\n';
+        out += d.date.toString(Qt::ISODate) + u',' + QString::number(wholeSeconds(day)) + u',' +
+               QString::number(wholeSeconds(running)) + u'\n';
     }
     return out;
 }
@@ -219,7 +219,7 @@ int runReport(const ReportOptions& options, QString& out) {
     QStringList notes;
     // Looked at before the file steps: once read, the modem log is archived and gone.
     startsequence(st, sv, [&] {
-        notes = modemlognotes(st.modempath);
+        notes = modemLogNotes(st.modempath);
         // --alert prints nothing unless over; a message box's text still goes out.
         if (options.format == ReportFormat::Alert)
             return;

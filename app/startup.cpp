@@ -15,7 +15,7 @@
 
 namespace {} // namespace
 
-QString versionmessage(const QString& stored, const QString& version) {
+QString versionMessage(const QString& stored, const QString& version) {
     return u"旧バージョンからの更新を行います"_qs + QString(u"\r\n"_qs) + u"           Ver"_qs + stored +
            u" ==> Ver"_qs + version;
 }
@@ -37,7 +37,7 @@ void settingsload(State& st, Services& sv) {
 void versioncheck(State& st, Services& sv, const QString& stored) {
     if (stored == st.version)
         return;
-    sv.message(versionmessage(stored, st.version));
+    sv.message(versionMessage(stored, st.version));
     {
         const files::ExclusiveLock lock(lockFile(sv));
         readbaklog(st, sv);
@@ -46,7 +46,7 @@ void versioncheck(State& st, Services& sv, const QString& stored) {
     // The version is stamped only once the rebuild is done: a rebuild cut off
     // after it moved the history aside runs again at the next start, instead
     // of leaving the history in "msnlog.bak", which nothing reads.
-    writeSetting(sv.settings(), kPathSetting, sv.programdir());
+    writeSetting(sv.settings(), kPathSetting, sv.programDir());
     writeSetting(sv.settings(), kVerregSetting, st.version);
 }
 

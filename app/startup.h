@@ -8,7 +8,7 @@
 #include <functional>
 
 // Text of the version check's message for the stored and the running version.
-QString versionmessage(const QString& stored, const QString& version);
+QString versionMessage(const QString& stored, const QString& version);
 
 // Reads the settings into the state, then runs the version check.
 void settingsload(State& st, Services& sv);

@@ -2,10 +2,10 @@
 // the largest other-program history (10000 lines), next to the time it takes
 // only to read and decode the same two files. Prints both and their ratio.
 
-#include "core/codec.h"
-#include "core/files.h"
 #include "billing/daysum.h"
 #include "billing/period.h"
+#include "core/codec.h"
+#include "core/files.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -24,7 +24,7 @@ const QString kNumber = u"0570012345"_qs;
 
 QString clock(int seconds) {
     seconds %= 86400;
-    return padnumber(seconds / 3600, 2) + u':' + padnumber(seconds / 60 % 60, 2) + u':' + padnumber(seconds % 60, 2);
+    return padNumber(seconds / 3600, 2) + u':' + padNumber(seconds / 60 % 60, 2) + u':' + padNumber(seconds % 60, 2);
 }
 
 // Lines of May 1997 (start day 1), every one in the period and to the selected
@@ -36,7 +36,7 @@ QList<QByteArray> makeLines(QRandomGenerator& random, const QString& number) {
         const int day = 1 + int(random.bounded(31));
         const int from = int(random.bounded(86400));
         const int to = from + 1 + int(random.bounded(7200));
-        const QString line = number.leftJustified(30, u' ') + u"1997.05."_qs + padnumber(day, 2) + u"(　) "_qs +
+        const QString line = number.leftJustified(30, u' ') + u"1997.05."_qs + padNumber(day, 2) + u"(　) "_qs +
                              clock(from) + u"～"_qs + clock(to);
         lines.append(encodeCp932(line));
     }

@@ -125,7 +125,7 @@ int main() {
     files::readTextLines(otherPath, otherText);
     for (const QByteArray& l : history)
         historyText.append(decodeCp932(l));
-    const double strikeMs = medianMillis(9, {}, [&] { phonestrikes(otherText, historyText); });
+    const double strikeMs = medianMillis(9, {}, [&] { phoneStrikes(otherText, historyText); });
     std::printf("%-12s of it the midpoint rule alone: %.2f ms\n", "", strikeMs);
     std::printf("%-12s struck %lld of %lld history lines\n", "", static_cast<long long>(history.size() - left.size()),
                 static_cast<long long>(history.size()));

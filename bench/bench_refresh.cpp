@@ -4,13 +4,13 @@
 // 100 MB for the rebuild. Each step's median beside the time to only read and
 // decode the same files; then the growth of each step with its input.
 
-#include "core/codec.h"
-#include "core/files.h"
 #include "app/startup.h"
 #include "billing/charge.h"
 #include "billing/daysum.h"
 #include "billing/daytable.h"
 #include "billing/period.h"
+#include "core/codec.h"
+#include "core/files.h"
 #include "history/archive.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
@@ -34,8 +34,7 @@ struct Data {
     QList<QByteArray> history, other, modemlog;
 };
 
-Data makeData(int historyLines, int otherLines, qint64 modemBytes)
-{
+Data makeData(int historyLines, int otherLines, qint64 modemBytes) {
     Data d;
     d.history = historybench::historyWithRepeats(historyLines);
     d.other = historybench::otherOnSameDates(d.history, otherLines);
@@ -45,8 +44,7 @@ Data makeData(int historyLines, int otherLines, qint64 modemBytes)
 
 class Home {
 public:
-    explicit Home(const Data& data) : data_(data), sv(dir.path())
-    {
+    explicit Home(const Data& data) : data_(data), sv(dir.path()) {
         st.version = u"4.2"_qs;
         st.modempath = dir.filePath(u"modemlog.txt"_qs);
         st.phonepath = dir.filePath(u"phone.txt"_qs);
@@ -62,8 +60,7 @@ public:
         files::replaceLines(st.phonepath, data_.other);
     }
     // The files as they stand before a refresh: the history, a fresh modem log.
-    void reset(bool withModemLog = true)
-    {
+    void reset(bool withModemLog = true) {
         files::replaceLines(st.msnlogpath, data_.history);
         files::removeFile(sv.appdir() + u"modemlog.bak"_qs);
         files::removeFile(st.modempath);
@@ -77,8 +74,7 @@ public:
     State st;
 };
 
-double floorMillis(const QStringList& paths)
-{
+double floorMillis(const QStringList& paths) {
     return medianMillis(kRounds, {}, [&] {
         for (const QString& p : paths) {
             QStringList lines;
@@ -87,16 +83,14 @@ double floorMillis(const QStringList& paths)
     });
 }
 
-void row(const char* what, double ms, double floor)
-{
+void row(const char* what, double ms, double floor) {
     if (floor > 0)
         std::printf("| %-34s | %9.2f | %9.2f | %6.2f |\n", what, ms, floor, ms / floor);
     else
         std::printf("| %-34s | %9.2f | %9s | %6s |\n", what, ms, "", "");
 }
 
-void cycleTable(const Data& data)
-{
+void cycleTable(const Data& data) {
     Home h(data);
     h.reset();
     State& st = h.st;
@@ -107,20 +101,34 @@ void cycleTable(const Data& data)
 
     std::printf("\n### Refresh cycle at the largest sizes (median of %d runs, ms)\n\n", kRounds);
     std::printf("history %d lines, other program %d lines, modem log %.1f MB with 999 connections\n\n",
-                int(data.history.size()), int(data.other.size()),
-                double(QFileInfo(modem).size()) / 1e6);
+                int(data.history.size()), int(data.other.size()), double(QFileInfo(modem).size()) / 1e6);
     std::printf("| %-34s | %9s | %9s | %6s |\n", "step", "step", "floor", "ratio");
     std::printf("|%s|%s|%s|%s|\n", "------------------------------------", "-----------", "-----------", "--------");
 
     const double modemFloor = floorMillis({modem});
     row("readmodemlog", medianMillis(kRounds, {}, [&] { readmodemlog(st, sv); }), modemFloor);
     row("appendmsnlog (999 lines)",
-        medianMillis(kRounds, [&] { h.reset(); readmodemlog(st, sv); }, [&] { appendmsnlog(st, sv); }), 0);
-    row("backupmodemlog", medianMillis(kRounds, [&] { h.reset(); }, [&] { backupmodemlog(st, sv); }), modemFloor);
+        medianMillis(
+            kRounds,
+            [&] {
+                h.reset();
+                readmodemlog(st, sv);
+            },
+            [&] { appendmsnlog(st, sv); }),
+        0);
+    row("backupmodemlog",
+        medianMillis(
+            kRounds, [&] { h.reset(); }, [&] { backupmodemlog(st, sv); }),
+        modemFloor);
     h.reset();
     const double historyFloor = floorMillis({history});
-    row("msnlogchk", medianMillis(kRounds, [&] { h.reset(false); }, [&] { msnlogchk(st, sv); }), historyFloor);
-    row("phonechk", medianMillis(kRounds, [&] { h.reset(false); }, [&] { phonechk(st, sv); }),
+    row("msnlogchk",
+        medianMillis(
+            kRounds, [&] { h.reset(false); }, [&] { msnlogchk(st, sv); }),
+        historyFloor);
+    row("phonechk",
+        medianMillis(
+            kRounds, [&] { h.reset(false); }, [&] { phonechk(st, sv); }),
         floorMillis({history, other}));
     h.reset(false);
     row("loadmsnlog", medianMillis(kRounds, {}, [&] { loadmsnlog(st, sv); }), historyFloor);
@@ -132,7 +140,8 @@ void cycleTable(const Data& data)
     // The whole cycle, file steps included, with a modem log waiting; the
     // floor reads and decodes every file the cycle reads.
     const double cycle = medianMillis(
-        kRounds, [&] { h.reset(); }, [&] {
+        kRounds, [&] { h.reset(); },
+        [&] {
             st.refresh = true;
             refreshcycle(st, sv);
         });
@@ -142,8 +151,7 @@ void cycleTable(const Data& data)
     row("refresh without file steps", idle, 0);
 }
 
-void rebuildScan()
-{
+void rebuildScan() {
     QTemporaryDir dir;
     const QString archive = dir.filePath(u"modemlog.bak"_qs);
     const QList<QByteArray> log = historybench::modemLog(100'000'000, 999);
@@ -157,8 +165,7 @@ void rebuildScan()
                 mb / (ms / 1000.0), grown);
 }
 
-void growth()
-{
+void growth() {
     std::printf("\n### Growth (median ms; the pure functions also past the file limits)\n\n");
     std::printf("| %-24s | %9s | %9s | %9s |\n", "step", "1000", "10000", "100000");
     std::printf("|%s|%s|%s|%s|\n", "--------------------------", "-----------", "-----------", "-----------");
@@ -173,8 +180,8 @@ void growth()
         st.phonepath = dir.filePath(u"phone.txt"_qs);
         files::replaceLines(st.phonepath, d.other);
         QList<QByteArray> capped = d.history.mid(0, historyLines);
-        chk << (n <= 10000 ? medianMillis(5, [&] { files::replaceLines(st.msnlogpath, capped); },
-                                          [&] { msnlogchk(st, sv); })
+        chk << (n <= 10000 ? medianMillis(
+                                 5, [&] { files::replaceLines(st.msnlogpath, capped); }, [&] { msnlogchk(st, sv); })
                            : -1);
         load << (n <= 10000 ? medianMillis(5, {}, [&] { loadmsnlog(st, sv); }) : -1);
         QStringList history, other;
@@ -182,16 +189,16 @@ void growth()
             history << decodeCp932(l);
         for (const QByteArray& l : d.other)
             other << decodeCp932(l);
-        strike << medianMillis(5, {}, [&] { (void)phonestrikes(other, history); });
+        strike << medianMillis(5, {}, [&] { (void)phoneStrikes(other, history); });
         State may;
         may.dispyear = u"1997"_qs;
         may.dispmonth = u"05"_qs;
         may.nextyear = 1997;
         may.nextmonth = 6;
         may.start = 1;
-        const PeriodRule rule = periodrule(may);
+        const PeriodRule rule = periodRule(may);
         const QString telno = u"0570012345"_qs.leftJustified(30);
-        sum << medianMillis(5, {}, [&] { (void)daytotals(history, other, rule, telno, QString()); });
+        sum << medianMillis(5, {}, [&] { (void)dayTotals(history, other, rule, telno, QString()); });
         const QString modem = dir.filePath(u"modem.log"_qs);
         files::replaceLines(modem, historybench::modemLog(qint64(n) * 1000, 999));
         scan << medianMillis(5, {}, [&] { (void)scanlog(modem); });
@@ -204,15 +211,14 @@ void growth()
     };
     line("msnlogchk (lines)", chk);
     line("loadmsnlog (lines)", load);
-    line("phonestrikes (lines)", strike);
-    line("daytotals (lines)", sum);
+    line("phoneStrikes (lines)", strike);
+    line("dayTotals (lines)", sum);
     line("scanlog (n kB of log)", scan);
 }
 
 } // namespace
 
-int main()
-{
+int main() {
     std::printf("## Refresh cycle benchmark\n");
     // A month's modem log with 999 dialled connections among its noise lines.
     const Data data = makeData(kHistoryCapacity - 1, kHistoryCapacity, 2'000'000);

@@ -13,7 +13,7 @@ class BenchServices final : public Services {
 public:
     explicit BenchServices(QString dir) : dir_(std::move(dir)) {}
     void message(const QString& text, Icon) override { messages.append(text); }
-    QString programdir() override { return dir_; }
+    QString programDir() override { return dir_; }
     QDate today() override { return QDate(1997, 6, 1); }
     SettingsStore& settings() override { return store_; }
     QString openFile(const QString&, const QString& startName) override { return startName; }

@@ -12,15 +12,15 @@ namespace {
 
 QString clock(int seconds) {
     seconds %= 86400;
-    return padnumber(seconds / 3600, 2) + u':' + padnumber(seconds / 60 % 60, 2) + u':' + padnumber(seconds % 60, 2);
+    return padNumber(seconds / 3600, 2) + u':' + padNumber(seconds / 60 % 60, 2) + u':' + padNumber(seconds % 60, 2);
 }
 
 // Day i of 1997 as "YYYY.MM.DD" and as the modem log's "MM-DD-YYYY".
 QString historyDate(int day) {
-    return u"1997."_qs + padnumber(1 + day / 28 % 12, 2) + u'.' + padnumber(1 + day % 28, 2);
+    return u"1997."_qs + padNumber(1 + day / 28 % 12, 2) + u'.' + padNumber(1 + day % 28, 2);
 }
 QString logDate(int day) {
-    return padnumber(1 + day / 28 % 12, 2) + u'-' + padnumber(1 + day % 28, 2) + u"-1997"_qs;
+    return padNumber(1 + day / 28 % 12, 2) + u'-' + padNumber(1 + day % 28, 2) + u"-1997"_qs;
 }
 
 } // namespace

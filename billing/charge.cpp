@@ -38,17 +38,17 @@ ChargeResult apply(const Terms& t, Fixed total) {
     Money extra = 0;
     if (over > 0) {
         extra = over * t.perTenThousandth;
-        out.list2.append(u"追加料金   $"_qs + moneytext(extra));
+        out.list2.append(u"追加料金   $"_qs + moneyText(extra));
     }
     out.list2.append(u"----------------------------"_qs);
     out.total = t.base + extra;
-    out.list2.append(u"合計料金   $"_qs + moneytext(out.total));
+    out.list2.append(u"合計料金   $"_qs + moneyText(out.total));
     return out;
 }
 
 } // namespace
 
-Tariff choosetariff(double year, double month, qint16 ktype) {
+Tariff chooseTariff(double year, double month, qint16 ktype) {
     if (year > 1995 && (year > 1996 || (year == 1996 && month > 3))) {
         if ((year == 1996 && month > 11) || ktype == 1)
             return Tariff::Standard;
@@ -70,8 +70,8 @@ ChargeResult tariffstd(Fixed total, qint16 ktype) {
     return apply({u"基本料金   $12.00", 12 * kDollar, kTwoHours, left, kPerHourRate}, total);
 }
 
-ChargeResult computecharge(Fixed total, const QString& dispyear, const QString& dispmonth, qint16 ktype) {
-    switch (choosetariff(numval(dispyear), numval(dispmonth), ktype)) {
+ChargeResult computeCharge(Fixed total, const QString& dispyear, const QString& dispmonth, qint16 ktype) {
+    switch (chooseTariff(numericValue(dispyear), numericValue(dispmonth), ktype)) {
     case Tariff::Old:
         return tariffold(total);
     case Tariff::Value:
@@ -82,13 +82,13 @@ ChargeResult computecharge(Fixed total, const QString& dispyear, const QString& 
     return tariffstd(total, ktype);
 }
 
-ChargeResult chargelists(const std::array<Fixed, 32>& daytotal, const QString& dispyear, const QString& dispmonth,
+ChargeResult chargeLists(const std::array<Fixed, 32>& daytotal, const QString& dispyear, const QString& dispmonth,
                          qint16 ktype) {
-    return computecharge(std::accumulate(daytotal.begin(), daytotal.end(), Fixed{0}), dispyear, dispmonth, ktype);
+    return computeCharge(std::accumulate(daytotal.begin(), daytotal.end(), Fixed{0}), dispyear, dispmonth, ktype);
 }
 
 void chargeview(State& st) {
-    ChargeResult lists = chargelists(st.daytotal, st.dispyear, st.dispmonth, st.ktype);
+    ChargeResult lists = chargeLists(st.daytotal, st.dispyear, st.dispmonth, st.ktype);
     st.List1 = std::move(lists.list1);
     st.List2 = std::move(lists.list2);
 }

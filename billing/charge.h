@@ -15,7 +15,7 @@ enum class Tariff {
 
 // The tariff of a display month (year and month as numbers) and plan. A year
 // that does not read as a number reads as 0 and takes the oldest tariff.
-Tariff choosetariff(double year, double month, qint16 ktype);
+Tariff chooseTariff(double year, double month, qint16 ktype);
 
 struct ChargeResult {
     QStringList list1; // total time, then the time left or over
@@ -36,10 +36,10 @@ ChargeResult tariffvalue(Fixed total);
 ChargeResult tariffstd(Fixed total, qint16 ktype);
 
 // Both lists for a total of connected seconds in the display month and plan.
-ChargeResult computecharge(Fixed total, const QString& dispyear, const QString& dispmonth, qint16 ktype);
+ChargeResult computeCharge(Fixed total, const QString& dispyear, const QString& dispmonth, qint16 ktype);
 
 // Both lists for the display month and plan, from all 32 day entries.
-ChargeResult chargelists(const std::array<Fixed, 32>& daytotal, const QString& dispyear, const QString& dispmonth,
+ChargeResult chargeLists(const std::array<Fixed, 32>& daytotal, const QString& dispyear, const QString& dispmonth,
                          qint16 ktype);
 
 // Rewrites `List1` and `List2`.

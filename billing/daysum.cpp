@@ -14,19 +14,19 @@ constexpr Fixed kDay = fixedSeconds(86400);
 
 // A two-character clock field: digits, blanks around them allowed. Anything
 // else is no number, and the line it stands in is not a connection we can time.
-std::optional<int> clockfield(QStringView field) {
+std::optional<int> clockField(QStringView field) {
     while (!field.isEmpty() && field.front() == u' ')
         field = field.mid(1);
     while (!field.isEmpty() && field.back() == u' ')
         field.chop(1);
-    return digitvalue(field);
+    return digitValue(field);
 }
 
 // Seconds of the HH:MM:SS of a time field.
-std::optional<Fixed> clockseconds(QStringView line, const HistoryField& time) {
-    const auto h = clockfield(time.part(kHourOffset, kClockPartLength).in(line));
-    const auto m = clockfield(time.part(kMinuteOffset, kClockPartLength).in(line));
-    const auto s = clockfield(time.part(kSecondOffset, kClockPartLength).in(line));
+std::optional<Fixed> clockSeconds(QStringView line, const HistoryField& time) {
+    const auto h = clockField(time.part(kHourOffset, kClockPartLength).in(line));
+    const auto m = clockField(time.part(kMinuteOffset, kClockPartLength).in(line));
+    const auto s = clockField(time.part(kSecondOffset, kClockPartLength).in(line));
     // A time of day has at most 23 hours and 59 minutes and seconds; anything
     // else comes from a hand-edited file and could make a duration negative.
     if (!h || !m || !s || *h > 23 || *m > 59 || *s > 59)
@@ -39,9 +39,9 @@ struct Span {
     Fixed end = 0; // past midnight when the disconnect time is earlier
 };
 
-std::optional<Span> connectionspan(QStringView line) {
-    const auto s = clockseconds(line, kConnectField);
-    const auto e = clockseconds(line, kDisconnectField);
+std::optional<Span> connectionSpan(QStringView line) {
+    const auto s = clockSeconds(line, kConnectField);
+    const auto e = clockSeconds(line, kDisconnectField);
     if (!s || !e)
         return std::nullopt;
     return Span{*s, *e < *s ? *e + kDay : *e};
@@ -62,7 +62,7 @@ size_t qHash(const DateKey& key, size_t seed = 0) {
     return qHashMulti(seed, key.high, key.low, key.size);
 }
 
-DateKey datekey(QStringView line) {
+DateKey dateKey(QStringView line) {
     DateKey key;
     const auto add = [&key](QStringView field) {
         for (QChar c : field) {
@@ -83,9 +83,9 @@ class MidpointIndex {
 public:
     explicit MidpointIndex(const QStringList& others) {
         for (const QString& line : others) {
-            const auto span = connectionspan(line);
+            const auto span = connectionSpan(line);
             if (span)
-                byDate_[datekey(line)].push_back(span->start + span->end);
+                byDate_[dateKey(line)].push_back(span->start + span->end);
         }
         for (auto& mids : byDate_)
             std::sort(mids.begin(), mids.end());
@@ -106,14 +106,14 @@ private:
 
 // The numeric value of a date field. History lines hold plain digits there,
 // read directly; anything else takes the general reading of a number.
-double fieldvalue(QStringView field) {
-    if (const std::optional<int> digits = digitvalue(field))
+double fieldValue(QStringView field) {
+    if (const std::optional<int> digits = digitValue(field))
         return *digits;
-    return numval(field);
+    return numericValue(field);
 }
 
 // Day index 1 to 31 of a day number, or nullopt.
-std::optional<int> dayindex(double day) {
+std::optional<int> dayIndex(double day) {
     if (day < 1 || day > 31 || day != std::floor(day))
         return std::nullopt;
     return static_cast<int>(day);
@@ -121,7 +121,7 @@ std::optional<int> dayindex(double day) {
 
 } // namespace
 
-DayTotals daytotals(const QStringList& lines, const QStringList& others, const PeriodRule& period, const QString& telno,
+DayTotals dayTotals(const QStringList& lines, const QStringList& others, const PeriodRule& period, const QString& telno,
                     const QString& telno2) {
     DayTotals totals{};
     if (lines.isEmpty())
@@ -129,20 +129,20 @@ DayTotals daytotals(const QStringList& lines, const QStringList& others, const P
     const MidpointIndex index(others);
     for (const QString& line : lines) {
         const QStringView view(line);
-        const double year = fieldvalue(kYearField.in(view));
-        const double month = fieldvalue(kMonthField.in(view));
-        const double day = fieldvalue(kDayField.in(view));
+        const double year = fieldValue(kYearField.in(view));
+        const double month = fieldValue(kMonthField.in(view));
+        const double day = fieldValue(kDayField.in(view));
         if (!period.contains(year, month, day))
             continue;
         const QStringView number = kNumberField.in(view);
         const bool selected = (!telno.isEmpty() && number == telno) || (!telno2.isEmpty() && number == telno2);
         if (!selected)
             continue;
-        const auto slot = dayindex(day);
-        const auto span = connectionspan(view);
+        const auto slot = dayIndex(day);
+        const auto span = connectionSpan(view);
         if (!slot || !span)
             continue;
-        if (index.holdsMidpoint(datekey(view), *span))
+        if (index.holdsMidpoint(dateKey(view), *span))
             continue;
         totals[*slot] += span->end - span->start;
     }
@@ -154,7 +154,7 @@ void daysum(State& st) {
     const qsizetype msn = std::clamp<qsizetype>(st.msncount, 0, st.msnlines.size());
     const qsizetype phone = std::clamp<qsizetype>(st.phonecount, 0, st.phonelines.size());
     const DayTotals totals =
-        daytotals(st.msnlines.mid(0, msn), st.phonelines.mid(0, phone), periodrule(st), st.telno, st.telno2);
+        dayTotals(st.msnlines.mid(0, msn), st.phonelines.mid(0, phone), periodRule(st), st.telno, st.telno2);
     // Entry 0 belongs to no day and is left as it is.
     std::copy(totals.begin() + 1, totals.end(), st.daytotal.begin() + 1);
 }

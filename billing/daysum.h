@@ -1,8 +1,8 @@
 #pragma once
 // Connected seconds of every day of the billing period.
 
-#include "core/state.h"
 #include "billing/period.h"
+#include "core/state.h"
 
 #include <array>
 
@@ -14,7 +14,7 @@ using DayTotals = std::array<Fixed, 32>;
 // when one of `others` on the same date has its midpoint strictly inside it.
 // Entry 0 stays 0; a line whose day is not 1 to 31 or whose times are not
 // numbers is passed over.
-DayTotals daytotals(const QStringList& lines, const QStringList& others, const PeriodRule& period, const QString& telno,
+DayTotals dayTotals(const QStringList& lines, const QStringList& others, const PeriodRule& period, const QString& telno,
                     const QString& telno2);
 
 // Writes `daytotal` from the loaded history and other-program lines.

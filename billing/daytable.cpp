@@ -10,7 +10,7 @@ GridLayout grid1col(qint16 start, const std::array<Fixed, 32>& daytotal) {
     g.cells.reserve(g.rows);
     g.cells.append({u"日付"_qs, u"時間"_qs, u"累計時間"_qs});
     Fixed running = 0;
-    for (const int day : periodorder(start)) {
+    for (const int day : periodOrder(start)) {
         running += daytotal[day];
         g.cells.append({QString::number(day), durtext(daytotal[day]), durtext(running)});
     }
@@ -26,7 +26,7 @@ GridLayout grid2col(qint16 start, const std::array<Fixed, 32>& daytotal) {
     g.cells.append({u"日付"_qs, u"時間"_qs, u"日付"_qs, u"時間"_qs});
     // The right half starts 15 days on, so the left half's last day is
     // repeated at the top of the right half and all 31 days are shown.
-    const std::array<int, 31> order = periodorder(start);
+    const std::array<int, 31> order = periodOrder(start);
     for (int row = 1; row < g.rows; ++row) {
         const int left = order[row - 1];
         const int right = order[row + 14];

@@ -61,9 +61,9 @@ constexpr int kBlue = 9;
 
 } // namespace
 
-QList<DrawElement> bargraph(const std::array<Fixed, 32>& daytotal) {
+QList<DrawElement> barGraph(const std::array<Fixed, 32>& daytotal) {
     // Calendar order, whatever the start day: the order of a period from day 1.
-    const std::array<int, 31> days = periodorder(1);
+    const std::array<int, 31> days = periodOrder(1);
     Fixed largest = 0;
     for (const int day : days)
         if (daytotal[day] > largest)
@@ -91,7 +91,7 @@ QList<DrawElement> bargraph(const std::array<Fixed, 32>& daytotal) {
 }
 
 QList<DrawElement> graph3d(const std::array<Fixed, 32>& daytotal, qint16 start) {
-    const std::array<int, 31> days = periodorder(start);
+    const std::array<int, 31> days = periodOrder(start);
     Fixed largest = 0;
     for (const int day : days)
         if (daytotal[day] > largest)

@@ -1,6 +1,6 @@
 #include "billing/money.h"
 
-qint64 roundcents(Money amount) {
+qint64 roundCents(Money amount) {
     const qint64 whole = amount / kCent;
     const qint64 rest = amount % kCent; // same sign as amount
     if (2 * rest >= kCent)
@@ -10,8 +10,8 @@ qint64 roundcents(Money amount) {
     return whole;
 }
 
-QString moneytext(Money amount) {
-    const qint64 cents = roundcents(amount);
+QString moneyText(Money amount) {
+    const qint64 cents = roundCents(amount);
     const bool negative = cents < 0;
     const qint64 magnitude = negative ? -cents : cents;
     const QString digits = QString::number(magnitude / 100);

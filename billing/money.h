@@ -17,8 +17,8 @@ inline double dollars(Money amount) {
 }
 
 // Rounded to whole cents, an exact half away from zero.
-qint64 roundcents(Money amount);
+qint64 roundCents(Money amount);
 
 // The amount in the form "###,###,##0.#0": grouped by threes, at least one digit
 // before the point, always two after it (1234.5 gives "1,234.50").
-QString moneytext(Money amount);
+QString moneyText(Money amount);

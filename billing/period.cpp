@@ -13,13 +13,13 @@ void store(State& st, const PeriodFields& p) {
 
 } // namespace
 
-qint16 startday(qint16 start) {
+qint16 startDay(qint16 start) {
     return start >= 1 && start <= 31 ? start : 1;
 }
 
-std::array<int, 31> periodorder(qint16 start) {
+std::array<int, 31> periodOrder(qint16 start) {
     std::array<int, 31> days{};
-    int day = startday(start);
+    int day = startDay(start);
     for (int& d : days) {
         d = day;
         day = day == 31 ? 1 : day + 1;
@@ -27,14 +27,14 @@ std::array<int, 31> periodorder(qint16 start) {
     return days;
 }
 
-PeriodFields periodfortoday(const QDate& today, qint16 start) {
-    start = startday(start);
+PeriodFields periodForToday(const QDate& today, qint16 start) {
+    start = startDay(start);
     const int year = today.year();
     const int month = today.month();
     PeriodFields p;
     if (start < today.day()) {
-        p.dispyear = padnumber(year, 4);
-        p.dispmonth = padnumber(month, 2);
+        p.dispyear = padNumber(year, 4);
+        p.dispmonth = padNumber(month, 2);
         p.nextyear = static_cast<qint16>(month == 12 ? year + 1 : year);
         p.nextmonth = static_cast<qint16>(month == 12 ? 1 : month + 1);
         return p;
@@ -44,18 +44,18 @@ PeriodFields periodfortoday(const QDate& today, qint16 start) {
     p.nextyear = static_cast<qint16>(year);
     p.nextmonth = static_cast<qint16>(month);
     if (month == 1) {
-        p.dispyear = padnumber(year - 1, 4);
+        p.dispyear = padNumber(year - 1, 4);
         p.dispmonth = u"12"_qs;
     } else {
-        p.dispyear = padnumber(year, 4);
+        p.dispyear = padNumber(year, 4);
         p.dispmonth = QString::number(month - 1);
     }
     return p;
 }
 
 std::optional<YearMonth> monthAfter(const QString& yearText, const QString& monthText) {
-    const std::optional<qint16> month = toint16(numval(monthText) + 1);
-    const std::optional<qint16> year = toint16(yearText);
+    const std::optional<qint16> month = toInt16(numericValue(monthText) + 1);
+    const std::optional<qint16> year = toInt16(yearText);
     if (!month || !year)
         return std::nullopt;
     if (*month != 13)
@@ -65,7 +65,7 @@ std::optional<YearMonth> monthAfter(const QString& yearText, const QString& mont
     return YearMonth{static_cast<qint16>(*year + 1), 1};
 }
 
-PeriodFields periodfortexts(const QString& yearText, const QString& monthText) {
+PeriodFields periodForTexts(const QString& yearText, const QString& monthText) {
     PeriodFields p;
     p.dispyear = yearText;
     p.dispmonth = monthText;
@@ -80,11 +80,12 @@ bool PeriodRule::contains(double y, double m, double d) const {
     return (y == year && m == month && d >= start) || (y == nextyear && m == nextmonth && d < start);
 }
 
-PeriodRule periodrule(const State& st) {
-    return PeriodRule{numval(st.dispyear), numval(st.dispmonth), st.nextyear, st.nextmonth, startday(st.start)};
+PeriodRule periodRule(const State& st) {
+    return PeriodRule{numericValue(st.dispyear), numericValue(st.dispmonth), st.nextyear, st.nextmonth,
+                      startDay(st.start)};
 }
 
-QList<PeriodDay> perioddays(const PeriodRule& period) {
+QList<PeriodDay> periodDays(const PeriodRule& period) {
     QList<PeriodDay> days;
     // A month that is no whole number, or a year no real date has, has no days.
     if (period.year != std::floor(period.year) || period.month != std::floor(period.month) ||
@@ -94,7 +95,7 @@ QList<PeriodDay> perioddays(const PeriodRule& period) {
     const QDate next(period.nextyear, period.nextmonth, 1);
     if (!first.isValid() || !next.isValid())
         return days;
-    const int start = startday(period.start);
+    const int start = startDay(period.start);
     for (int d = start; d <= first.daysInMonth(); ++d)
         days.append({d, QDate(first.year(), first.month(), d)});
     for (int d = 1; d < start && d <= next.daysInMonth(); ++d)
@@ -103,9 +104,9 @@ QList<PeriodDay> perioddays(const PeriodRule& period) {
 }
 
 void todayperiod(State& st, const QDate& today) {
-    store(st, periodfortoday(today, st.start));
+    store(st, periodForToday(today, st.start));
 }
 
 void setperiod(State& st, const QString& yearText, const QString& monthText) {
-    store(st, periodfortexts(yearText, monthText));
+    store(st, periodForTexts(yearText, monthText));
 }

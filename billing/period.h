@@ -20,15 +20,15 @@ struct PeriodFields {
 // The start day as every computation of a period takes it. Only a hand-edited
 // setting holds one outside 1 to 31; it means day 1, the calendar month, in the
 // period, the day table, the graphs and the report alike.
-qint16 startday(qint16 start);
+qint16 startDay(qint16 start);
 
 // The 31 day numbers in the order of a period from the start day: the start
 // day to 31, then 1 to the day before it. From day 1 this is calendar order.
-std::array<int, 31> periodorder(qint16 start);
+std::array<int, 31> periodOrder(qint16 start);
 
 // The period that holds `today`. On the start day itself the period that began
 // in the previous month is still the one shown.
-PeriodFields periodfortoday(const QDate& today, qint16 start);
+PeriodFields periodForToday(const QDate& today, qint16 start);
 
 // The year and month after the month of a year text and a month text: the
 // month's value plus one, where only 13 wraps to January of the next year (a
@@ -43,7 +43,7 @@ std::optional<YearMonth> monthAfter(const QString& yearText, const QString& mont
 // The period of a year and month typed by the user; the texts are kept as they
 // stand. When the month after them cannot be held in 16 bits, the next year and
 // month are both 0, which no real date matches.
-PeriodFields periodfortexts(const QString& yearText, const QString& monthText);
+PeriodFields periodForTexts(const QString& yearText, const QString& monthText);
 
 // The period rule with the display texts already read as numbers, so a caller
 // testing many dates reads them once.
@@ -57,8 +57,8 @@ struct PeriodRule {
     bool contains(double y, double m, double d) const;
 };
 
-// The rule of the state's period, with its start day taken by startday.
-PeriodRule periodrule(const State& st);
+// The rule of the state's period, with its start day taken by startDay.
+PeriodRule periodRule(const State& st);
 
 // One day of a period that the calendar has: its day number (the entry of the
 // day totals) and its date.
@@ -71,7 +71,7 @@ struct PeriodDay {
 // display month, then from the 1st of the month after it to the day before the
 // start day (only days that month has). Empty when the display texts name no
 // real month.
-QList<PeriodDay> perioddays(const PeriodRule& period);
+QList<PeriodDay> periodDays(const PeriodRule& period);
 
 void todayperiod(State& st, const QDate& today);
 void setperiod(State& st, const QString& yearText, const QString& monthText);

@@ -17,7 +17,7 @@ public:
     virtual void message(const QString& text, Icon icon = Icon::None) = 0;
 
     // The program directory exactly as the platform reports it (no "/" added).
-    virtual QString programdir() = 0;
+    virtual QString programDir() = 0;
 
     virtual QDate today() = 0;
 
@@ -34,7 +34,7 @@ public:
     // The program directory with "/" at its end: where the history, the archive
     // and the help file lie.
     QString appdir() {
-        QString d = programdir();
+        QString d = programDir();
         if (!d.endsWith(u'/'))
             d += u'/';
         return d;

@@ -49,8 +49,8 @@ QString readSetting(SettingsStore& store, const Setting& setting) {
 }
 
 qint16 readNumberSetting(SettingsStore& store, const Setting& setting) {
-    const qint16 fallback = toint16(setting.fallback).value_or(0);
-    return toint16(readSetting(store, setting)).value_or(fallback);
+    const qint16 fallback = toInt16(setting.fallback).value_or(0);
+    return toInt16(readSetting(store, setting)).value_or(fallback);
 }
 
 void writeSetting(SettingsStore& store, const Setting& setting, const QString& value) {

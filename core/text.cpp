@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-double numval(QStringView text) {
+double numericValue(QStringView text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     auto skipBlanks = [&] {
@@ -47,22 +47,22 @@ bool fitsInt16(double whole) {
     return std::isfinite(whole) && whole >= -32768.0 && whole <= 32767.0;
 }
 
-std::optional<qint16> toint16(double value) {
+std::optional<qint16> toInt16(double value) {
     const double r = std::nearbyint(value); // the default rounding mode rounds half to even
     if (!fitsInt16(r))
         return std::nullopt;
     return static_cast<qint16>(r);
 }
 
-std::optional<qint16> toint16(QStringView text) {
-    return toint16(numval(text));
+std::optional<qint16> toInt16(QStringView text) {
+    return toInt16(numericValue(text));
 }
 
 qint64 roundHalfAway(double value) {
     return static_cast<qint64>(std::round(value));
 }
 
-std::optional<int> digitvalue(QStringView field) {
+std::optional<int> digitValue(QStringView field) {
     if (field.isEmpty() || field.size() > 9)
         return std::nullopt;
     int value = 0;
@@ -74,7 +74,7 @@ std::optional<int> digitvalue(QStringView field) {
     return value;
 }
 
-bool alldigits(QStringView text) {
+bool allDigits(QStringView text) {
     if (text.isEmpty())
         return false;
     for (QChar c : text)
@@ -83,7 +83,7 @@ bool alldigits(QStringView text) {
     return true;
 }
 
-QString padnumber(qint64 value, int width) {
+QString padNumber(qint64 value, int width) {
     const bool negative = value < 0;
     QString digits = QString::number(negative ? -value : value);
     if (digits.size() < width)
@@ -106,12 +106,12 @@ QString durtext(Fixed seconds) {
         rest -= minutes * 60 * kFixedOne;
     }
     auto secondsText = [](Fixed s, int width) {
-        QString whole = padnumber(s / kFixedOne, width);
+        QString whole = padNumber(s / kFixedOne, width);
         Fixed frac = s % kFixedOne;
         if (frac < 0)
             frac = -frac;
         if (frac != 0) {
-            QString f = padnumber(frac, 4);
+            QString f = padNumber(frac, 4);
             while (f.endsWith(u'0'))
                 f.chop(1);
             whole += u'.' + f;
@@ -119,7 +119,7 @@ QString durtext(Fixed seconds) {
         return whole;
     };
     if (hours > 0)
-        return QString::number(hours) + u"時間"_qs + padnumber(minutes, 2) + u"分"_qs + secondsText(rest, 2) + u"秒"_qs;
+        return QString::number(hours) + u"時間"_qs + padNumber(minutes, 2) + u"分"_qs + secondsText(rest, 2) + u"秒"_qs;
     if (minutes > 0)
         return QString::number(minutes) + u"分"_qs + secondsText(rest, 2) + u"秒"_qs;
     return secondsText(rest, 1) + u"秒"_qs;

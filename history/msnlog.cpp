@@ -16,7 +16,7 @@ constexpr qsizetype kStampTime = 11;
 
 } // namespace
 
-QString historyline(const ConnRecord& record) {
+QString historyLine(const ConnRecord& record) {
     // Stamps are "MM-DD-YYYY HH:MM:SS"; the line stores the date as YYYY.MM.DD.
     const QStringView connect(record.connectStamp);
     const QStringView disconnect(record.disconnectStamp);
@@ -36,7 +36,7 @@ QString historyline(const ConnRecord& record) {
     return line;
 }
 
-QList<bool> firstoccurrences(const QList<QByteArray>& lines) {
+QList<bool> firstOccurrences(const QList<QByteArray>& lines) {
     QList<bool> keep(lines.size(), false);
     QSet<QByteArray> seen;
     seen.reserve(lines.size());
@@ -57,7 +57,7 @@ void appendmsnlog(State& st, Services& sv) {
     for (const ConnRecord& record : std::as_const(st.connlog)) {
         if (record.connectStamp.isEmpty())
             break;
-        lines.append(encodeCp932(historyline(record)));
+        lines.append(encodeCp932(historyLine(record)));
     }
     // The append is all or nothing and creates a missing file, so the history
     // exists afterwards and is never left with a torn line. One retry covers
@@ -78,7 +78,7 @@ void msnlogchk(State& st, Services& sv) {
 
     // The bytes as read are what is written back, so a line the code page
     // cannot express is neither altered nor taken for another line.
-    const QList<bool> keep = firstoccurrences(lines);
+    const QList<bool> keep = firstOccurrences(lines);
     QList<QByteArray> kept;
     kept.reserve(lines.size());
     st.msnlines.reserve(lines.size());

@@ -9,12 +9,12 @@
 #include <QList>
 
 // The 61-character history line of one record.
-QString historyline(const ConnRecord& record);
+QString historyLine(const ConnRecord& record);
 
 // For each line, whether it stays: the first occurrence of every distinct
 // non-empty line does, every later copy and every empty line does not. Lines
 // are compared as the bytes they were read as.
-QList<bool> firstoccurrences(const QList<QByteArray>& lines);
+QList<bool> firstOccurrences(const QList<QByteArray>& lines);
 
 void appendmsnlog(State& st, Services& sv);
 void msnlogchk(State& st, Services& sv);

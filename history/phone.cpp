@@ -24,7 +24,7 @@ QStringList decodedAll(const QList<QByteArray>& lines) {
 
 } // namespace
 
-std::optional<PhoneFields> phonefields(QStringView line) {
+std::optional<PhoneFields> phoneFields(QStringView line) {
     if (line.size() < kHistoryTailLength)
         return std::nullopt;
     // Year, month, day, then the connect and disconnect hour, minute, second,
@@ -42,7 +42,7 @@ std::optional<PhoneFields> phonefields(QStringView line) {
     };
     int value[9];
     for (int k = 0; k < 9; ++k) {
-        const std::optional<int> v = digitvalue(kFields[k].fromEndOf(line));
+        const std::optional<int> v = digitValue(kFields[k].fromEndOf(line));
         if (!v)
             return std::nullopt;
         value[k] = *v;
@@ -56,13 +56,13 @@ std::optional<PhoneFields> phonefields(QStringView line) {
     return f;
 }
 
-QList<bool> phonestrikes(const QStringList& otherLines, const QStringList& historyLines) {
+QList<bool> phoneStrikes(const QStringList& otherLines, const QStringList& historyLines) {
     // Whether a history line is struck depends only on whether some midpoint
     // of its date falls into its range, so the midpoints are gathered by date
     // and sorted once; each history line is then one binary search.
     QHash<qint32, std::vector<Fixed>> midpoints;
     for (const QString& line : otherLines) {
-        const std::optional<PhoneFields> f = phonefields(line);
+        const std::optional<PhoneFields> f = phoneFields(line);
         if (!f)
             continue;
         const Fixed mid = f->connect + (f->disconnect - f->connect) / 2;
@@ -75,7 +75,7 @@ QList<bool> phonestrikes(const QStringList& otherLines, const QStringList& histo
 
     QList<bool> struck(historyLines.size(), false);
     for (qsizetype j = 0; j < historyLines.size(); ++j) {
-        const std::optional<PhoneFields> f = phonefields(historyLines[j]);
+        const std::optional<PhoneFields> f = phoneFields(historyLines[j]);
         if (!f)
             continue;
         const auto found = midpoints.constFind(f->date);
@@ -100,7 +100,7 @@ void phonechk(State& st, Services& sv) {
     QList<QByteArray> history;
     if (!files::readTextLines(phonepath, other) || !files::readLines(st.msnlogpath, history))
         return;
-    const QList<bool> struck = phonestrikes(other, decodedAll(history));
+    const QList<bool> struck = phoneStrikes(other, decodedAll(history));
     if (!struck.contains(true))
         return; // nothing to strike: the file stays exactly as it is
 

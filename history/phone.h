@@ -18,12 +18,12 @@ struct PhoneFields {
 };
 
 // nullopt for a line too short for the fields or with a field that is not digits.
-std::optional<PhoneFields> phonefields(QStringView line);
+std::optional<PhoneFields> phoneFields(QStringView line);
 
 // For each history line, whether a connection of the other program on the same
 // date has its midpoint, a whole second, from one second after the history
 // connection's start up to one second after its end.
-QList<bool> phonestrikes(const QStringList& otherLines, const QStringList& historyLines);
+QList<bool> phoneStrikes(const QStringList& otherLines, const QStringList& historyLines);
 
 void phonechk(State& st, Services& sv);
 void loadphonelog(State& st, Services& sv);

@@ -25,7 +25,7 @@ void QtServices::message(const QString& text, Icon icon) {
     box.exec();
 }
 
-QString QtServices::programdir() {
+QString QtServices::programDir() {
     return programdir_;
 }
 

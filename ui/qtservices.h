@@ -11,7 +11,7 @@ class QtServices final : public Services {
 public:
     QtServices();
     void message(const QString& text, Icon icon = Icon::None) override;
-    QString programdir() override;
+    QString programDir() override;
     QDate today() override;
     SettingsStore& settings() override { return settings_; }
     QString openFile(const QString& filter, const QString& startName) override;

@@ -73,7 +73,7 @@ public:
                 readBytes(sv.file(u"modemlog.bak"_qs)), readBytes(sv.file(u"modem.log"_qs))};
     }
 
-    QStringList leftovers() { return QDir(sv.programdir()).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files); }
+    QStringList leftovers() { return QDir(sv.programDir()).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files); }
 };
 
 } // namespace

@@ -270,7 +270,7 @@ void TestInputSafety::aProgramFileIsNoInput() {
         path = sv.file(u"sub/../"_qs) + target;
         break;
     case Way::NotYetThroughLinkedDir:
-        QVERIFY(QFile::link(sv.programdir(), outside.filePath(u"dir"_qs)));
+        QVERIFY(QFile::link(sv.programDir(), outside.filePath(u"dir"_qs)));
         path = outside.filePath(u"dir/"_qs) + target;
         break;
     }
@@ -477,7 +477,7 @@ void TestInputSafety::aSymlinkedHistoryStaysASymlink() {
     QVERIFY(writeBytes(sv.file(u"phone.txt"_qs), cp932Lines({u"other 1997.05.01(　) 10:10:00～10:20:00"_qs})));
     QString linkText = real;
     if (how == u"relative"_qs)
-        linkText = QDir(sv.programdir()).relativeFilePath(real);
+        linkText = QDir(sv.programDir()).relativeFilePath(real);
     if (how == u"chain"_qs) {
         linkText = disk.filePath(u"middle"_qs);
         QVERIFY(QFile::link(real, linkText));
@@ -503,7 +503,7 @@ void TestInputSafety::aSymlinkedHistoryStaysASymlink() {
     QCOMPARE(readBytes(real), expected);
     QVERIFY(!isThere(stale));
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), how == u"chain"_qs ? 2 : 1);
-    QCOMPARE(QDir(sv.programdir()).entryList({u".*tmp*"_qs}, QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(sv.programDir()).entryList({u".*tmp*"_qs}, QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(sv.messages.isEmpty());
 }
 

@@ -269,7 +269,7 @@ private slots:
             QCOMPARE(list1[1].toString(), u"残り時間   "_qs + durtext(fixedSeconds(got[3])));
         for (const QString& plan : {u"1"_qs, u"2"_qs}) {
             const QString charged = o[u"plans"_qs][plan][u"list2"_qs].toArray().last().toString();
-            QCOMPARE(charged, u"合計料金   $"_qs + moneytext(o[u"charge_cents"_qs][plan].toInteger() * kCent));
+            QCOMPARE(charged, u"合計料金   $"_qs + moneyText(o[u"charge_cents"_qs][plan].toInteger() * kCent));
         }
         // The lists of the window are those of the plan in the settings.
         QCOMPARE(o[u"list2"_qs], o[u"plans"_qs][QString::number(got[0])][u"list2"_qs]);

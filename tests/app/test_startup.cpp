@@ -18,7 +18,7 @@ private slots:
         QCOMPARE(sv.messages[0].text, u"旧バージョンからの更新を行います\r\n           Ver旧 ==> Ver4.2"_qs);
         QCOMPARE(sv.messages[0].icon, Icon::None);
         QCOMPARE(sv.store.read(u"user"_qs, u"verreg"_qs, {}), u"4.2"_qs);
-        QCOMPARE(sv.store.read(u"ini"_qs, u"path"_qs, {}), sv.programdir());
+        QCOMPARE(sv.store.read(u"ini"_qs, u"path"_qs, {}), sv.programDir());
         QVERIFY(!sv.store.read(u"ini"_qs, u"path"_qs, {}).endsWith(u'/'));
         QVERIFY(st.refresh);
 

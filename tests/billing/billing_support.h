@@ -6,10 +6,10 @@
 
 // A 61-character history line: the number padded to 30 characters, the date
 // "YYYY.MM.DD", "(　) ", the connect time, "～" and the disconnect time.
-QString historyline(const QString& number, const QString& date, const QString& from, const QString& to);
+QString historyLine(const QString& number, const QString& date, const QString& from, const QString& to);
 
 // The number field as it stands in a line: padded with spaces to 30 characters.
-QString numberfield(const QString& number);
+QString numberField(const QString& number);
 
 // A state showing the period of the display year and month texts with the start day.
-State periodstate(const QString& year, const QString& month, qint16 start);
+State periodState(const QString& year, const QString& month, qint16 start);

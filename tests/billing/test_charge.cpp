@@ -35,8 +35,8 @@ private slots:
     void tariffChoice_data();
     void tariffChoice();
     void everyDayEntryCounts();
-    void moneyText_data();
-    void moneyText();
+    void moneyTextGroupsAndRounds_data();
+    void moneyTextGroupsAndRounds();
 };
 
 void TestCharge::lists_data() {
@@ -153,7 +153,7 @@ void TestCharge::tariffChoice() {
     QFETCH(double, month);
     QFETCH(int, ktype);
     QFETCH(int, tariff);
-    QCOMPARE(int(choosetariff(year, month, static_cast<qint16>(ktype))), tariff);
+    QCOMPARE(int(chooseTariff(year, month, static_cast<qint16>(ktype))), tariff);
 }
 
 void TestCharge::everyDayEntryCounts() {
@@ -161,14 +161,14 @@ void TestCharge::everyDayEntryCounts() {
     days[0] = fixedSeconds(3600); // no day of its own, yet part of the total
     days[1] = fixedSeconds(3600);
     days[31] = fixedSeconds(1800) + kFixedOne / 2;
-    const ChargeResult r = chargelists(days, u"1997"_qs, u"5"_qs, 1);
+    const ChargeResult r = chargeLists(days, u"1997"_qs, u"5"_qs, 1);
     QCOMPARE(r.list1, (QStringList{u"合計時間   2時間30分00.5秒"_qs, u"ｵｰﾊﾞ時間   30分00.5秒"_qs}));
     // 1800.5 seconds at 5 an hour is 2.50069...; the total keeps the exact amount.
     QCOMPARE(r.list2.value(1), u"追加料金   $2.50"_qs);
     QCOMPARE(r.total, 12 * kDollar + (fixedSeconds(1800) + kFixedOne / 2) * 5 * kDollar / fixedSeconds(3600));
 }
 
-void TestCharge::moneyText_data() {
+void TestCharge::moneyTextGroupsAndRounds_data() {
     QTest::addColumn<qint64>("amount");
     QTest::addColumn<QString>("text");
 
@@ -185,10 +185,10 @@ void TestCharge::moneyText_data() {
     QTest::newRow("a negative half cent rounds away from zero") << -kDollar / 8 << "-0.13";
 }
 
-void TestCharge::moneyText() {
+void TestCharge::moneyTextGroupsAndRounds() {
     QFETCH(qint64, amount);
     QFETCH(QString, text);
-    QCOMPARE(moneytext(amount), text);
+    QCOMPARE(moneyText(amount), text);
 }
 
 QTEST_GUILESS_MAIN(TestCharge)

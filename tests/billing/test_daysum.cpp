@@ -1,6 +1,6 @@
-#include "core/files.h"
 #include "billing/daysum.h"
 #include "billing_support.h"
+#include "core/files.h"
 
 #include <QTest>
 
@@ -40,7 +40,7 @@ void TestDaysum::totals_data() {
     QTest::addColumn<DayMap>("expected");
 
     const auto line = [](const char* date, const char* from, const char* to) {
-        return historyline(kMsn, QString::fromLatin1(date), QString::fromLatin1(from), QString::fromLatin1(to));
+        return historyLine(kMsn, QString::fromLatin1(date), QString::fromLatin1(from), QString::fromLatin1(to));
     };
 
     QTest::newRow("a connection past midnight counts 1200 seconds on its connect day")
@@ -133,8 +133,8 @@ void TestDaysum::totals() {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, others);
     QFETCH(DayMap, expected);
-    const State st = periodstate(u"1997"_qs, dispmonth, static_cast<qint16>(start));
-    compareTotals(daytotals(lines, others, periodrule(st), numberfield(kMsn), QString()), expected);
+    const State st = periodState(u"1997"_qs, dispmonth, static_cast<qint16>(start));
+    compareTotals(dayTotals(lines, others, periodRule(st), numberField(kMsn), QString()), expected);
 }
 
 void TestDaysum::numbers_data() {
@@ -143,11 +143,11 @@ void TestDaysum::numbers_data() {
     QTest::addColumn<qint64>("seconds");
 
     // The lines: 10 s to kMsn, 20 s to kMsn2, 40 s to "4", 80 s to "04".
-    QTest::newRow("only telno counts when telno2 is empty") << numberfield(kMsn) << QString() << qint64(10);
-    QTest::newRow("a line dialled to telno2 counts") << numberfield(u"9"_qs) << numberfield(kMsn2) << qint64(20);
-    QTest::newRow("lines of both numbers count") << numberfield(kMsn) << numberfield(kMsn2) << qint64(30);
-    QTest::newRow("a line equal to both numbers counts once") << numberfield(kMsn) << numberfield(kMsn) << qint64(10);
-    QTest::newRow("number 4 is not number 04") << numberfield(u"4"_qs) << QString() << qint64(40);
+    QTest::newRow("only telno counts when telno2 is empty") << numberField(kMsn) << QString() << qint64(10);
+    QTest::newRow("a line dialled to telno2 counts") << numberField(u"9"_qs) << numberField(kMsn2) << qint64(20);
+    QTest::newRow("lines of both numbers count") << numberField(kMsn) << numberField(kMsn2) << qint64(30);
+    QTest::newRow("a line equal to both numbers counts once") << numberField(kMsn) << numberField(kMsn) << qint64(10);
+    QTest::newRow("number 4 is not number 04") << numberField(u"4"_qs) << QString() << qint64(40);
     QTest::newRow("the number field is compared with its trailing spaces") << kMsn << u"04"_qs << qint64(0);
     QTest::newRow("no selected number counts nothing") << QString() << QString() << qint64(0);
 }
@@ -157,24 +157,24 @@ void TestDaysum::numbers() {
     QFETCH(QString, telno2);
     QFETCH(qint64, seconds);
     const QStringList lines{
-        historyline(kMsn, u"1997.05.02"_qs, u"10:00:00"_qs, u"10:00:10"_qs),
-        historyline(kMsn2, u"1997.05.02"_qs, u"11:00:00"_qs, u"11:00:20"_qs),
-        historyline(u"4"_qs, u"1997.05.02"_qs, u"12:00:00"_qs, u"12:00:40"_qs),
-        historyline(u"04"_qs, u"1997.05.02"_qs, u"13:00:00"_qs, u"13:01:20"_qs),
+        historyLine(kMsn, u"1997.05.02"_qs, u"10:00:00"_qs, u"10:00:10"_qs),
+        historyLine(kMsn2, u"1997.05.02"_qs, u"11:00:00"_qs, u"11:00:20"_qs),
+        historyLine(u"4"_qs, u"1997.05.02"_qs, u"12:00:00"_qs, u"12:00:40"_qs),
+        historyLine(u"04"_qs, u"1997.05.02"_qs, u"13:00:00"_qs, u"13:01:20"_qs),
     };
-    const State st = periodstate(u"1997"_qs, u"05"_qs, 1);
-    const DayTotals totals = daytotals(lines, {}, periodrule(st), telno, telno2);
+    const State st = periodState(u"1997"_qs, u"05"_qs, 1);
+    const DayTotals totals = dayTotals(lines, {}, periodRule(st), telno, telno2);
     compareTotals(totals, seconds ? DayMap{{2, fixedSeconds(seconds)}} : DayMap{});
 }
 
 void TestDaysum::stepReadsOnlyLoadedLines() {
-    State st = periodstate(u"1997"_qs, u"5"_qs, 1);
-    st.telno = numberfield(kMsn);
+    State st = periodState(u"1997"_qs, u"5"_qs, 1);
+    st.telno = numberField(kMsn);
     st.daytotal.fill(fixedSeconds(99)); // stale totals of an earlier run
-    st.msnlines = {historyline(kMsn, u"1997.05.02"_qs, u"10:00:00"_qs, u"10:00:10"_qs),
-                   historyline(kMsn, u"1997.05.03"_qs, u"10:00:00"_qs, u"10:00:10"_qs)};
+    st.msnlines = {historyLine(kMsn, u"1997.05.02"_qs, u"10:00:00"_qs, u"10:00:10"_qs),
+                   historyLine(kMsn, u"1997.05.03"_qs, u"10:00:00"_qs, u"10:00:10"_qs)};
     st.msncount = 1;
-    st.phonelines = {historyline(u"x"_qs, u"1997.05.02"_qs, u"10:00:00"_qs, u"10:00:02"_qs)};
+    st.phonelines = {historyLine(u"x"_qs, u"1997.05.02"_qs, u"10:00:00"_qs, u"10:00:02"_qs)};
     st.phonecount = 0;
     daysum(st);
     QCOMPARE(st.daytotal[0], fixedSeconds(99)); // belongs to no day: not touched
@@ -202,8 +202,8 @@ void TestDaysum::cp932FilesCountCharacters() {
     QVERIFY(files::readTextLines(QStringLiteral(DOZU_TEST_DATA "/billing/msnlog.txt"), lines));
     QVERIFY(files::readTextLines(QStringLiteral(DOZU_TEST_DATA "/billing/other.txt"), others));
     QCOMPARE(lines.size(), 4);
-    const State st = periodstate(u"1997"_qs, u"5"_qs, 10);
-    const DayTotals totals = daytotals(lines, others, periodrule(st), numberfield(kMsn), QString());
+    const State st = periodState(u"1997"_qs, u"5"_qs, 10);
+    const DayTotals totals = dayTotals(lines, others, periodRule(st), numberField(kMsn), QString());
     // 12 May 20:00-20:45 is excluded by the other program's 20:10-20:20;
     // 12 May 23:30-00:15 counts on the 12th; 3 June 09:00-09:00:30 counts; 10 June is out.
     compareTotals(totals, DayMap{{12, fixedSeconds(2700)}, {3, fixedSeconds(30)}});

@@ -63,7 +63,7 @@ private slots:
 };
 
 void TestGraphs::barGraphWithoutTimeShowsOnlyTheAxes() {
-    const QList<DrawElement> g = bargraph(Totals{});
+    const QList<DrawElement> g = barGraph(Totals{});
     QCOMPARE(g.size(), 2);
     COMPARE_ELEMENT(g[0], (DrawElement{ElementKind::Line, 100, 100, 100, 2000, 0}));
     COMPARE_ELEMENT(g[1], (DrawElement{ElementKind::Line, 100, 2000, 3000, 2000, 0}));
@@ -71,7 +71,7 @@ void TestGraphs::barGraphWithoutTimeShowsOnlyTheAxes() {
 
 void TestGraphs::barGraphBusiestDayReachesNear499() {
     // 1500 / 3600 = 0.41666… is taken as 0.4167, so the bar is 1500.12 tall.
-    const QList<DrawElement> g = bargraph(totals({{15, 3600}}));
+    const QList<DrawElement> g = barGraph(totals({{15, 3600}}));
     QCOMPARE(g.size(), 3);
     COMPARE_ELEMENT(g[2], (DrawElement{ElementKind::FilledBox, 1410, 498.88, 1480, 1999, 9}));
 }
@@ -95,7 +95,7 @@ void TestGraphs::barGraphBarsStandAtTheirCalendarDay() {
     QFETCH(Totals, days);
     QFETCH(int, index);
     QFETCH(double, left);
-    const QList<DrawElement> g = bargraph(days);
+    const QList<DrawElement> g = barGraph(days);
     const DrawElement& bar = g[2 + index];
     QCOMPARE(bar.kind, ElementKind::FilledBox);
     QCOMPARE(bar.colour, 9);
@@ -107,7 +107,7 @@ void TestGraphs::barGraphBarsStandAtTheirCalendarDay() {
 void TestGraphs::barGraphScaleAndHeightsHaveFourDecimals() {
     // 1500 / 7 = 214.285714… is used as 214.2857: the busiest bar comes out
     // 1499.9999 tall, not 1500; 0.3 s gives 64.28571, kept as 64.2857.
-    const QList<DrawElement> g = bargraph(totals({{1, 0.3}, {2, 7}}));
+    const QList<DrawElement> g = barGraph(totals({{1, 0.3}, {2, 7}}));
     QCOMPARE(g.size(), 4);
     QCOMPARE(g[2].y1, 1934.7143);
     QCOMPARE(g[3].y1, 499.0001);
@@ -115,7 +115,7 @@ void TestGraphs::barGraphScaleAndHeightsHaveFourDecimals() {
 
 void TestGraphs::barGraphTinyDayStillGetsItsBox() {
     // 0.0001 s against ten hours rounds to no height at all: a flat box on 1999.
-    const QList<DrawElement> g = bargraph(totals({{3, 0.0001}, {4, 36000}}));
+    const QList<DrawElement> g = barGraph(totals({{3, 0.0001}, {4, 36000}}));
     QCOMPARE(g.size(), 4);
     COMPARE_ELEMENT(g[2], (DrawElement{ElementKind::FilledBox, 330, 1999, 400, 1999, 9}));
     QCOMPARE(g[3].x1, 420.0);

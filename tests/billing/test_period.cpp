@@ -10,10 +10,10 @@ private slots:
     void setperiodKeepsTextsAndFindsNextMonth_data();
     void setperiodKeepsTextsAndFindsNextMonth();
     void stepsWriteTheState();
-    void periodRule_data();
-    void periodRule();
-    void perioddaysWalkTheCalendarDays_data();
-    void perioddaysWalkTheCalendarDays();
+    void periodRuleDecidesTheDays_data();
+    void periodRuleDecidesTheDays();
+    void periodDaysWalkTheCalendarDays_data();
+    void periodDaysWalkTheCalendarDays();
     void aStartDayOutsideTheMonthIsDayOne_data();
     void aStartDayOutsideTheMonthIsDayOne();
 };
@@ -64,7 +64,7 @@ void TestPeriod::todayperiodForms() {
     QFETCH(QString, dispmonth);
     QFETCH(int, nextyear);
     QFETCH(int, nextmonth);
-    const PeriodFields p = periodfortoday(today, static_cast<qint16>(start));
+    const PeriodFields p = periodForToday(today, static_cast<qint16>(start));
     QCOMPARE(p.dispyear, dispyear);
     QCOMPARE(p.dispmonth, dispmonth);
     QCOMPARE(int(p.nextyear), nextyear);
@@ -100,7 +100,7 @@ void TestPeriod::setperiodKeepsTextsAndFindsNextMonth() {
     QFETCH(QString, month);
     QFETCH(int, nextyear);
     QFETCH(int, nextmonth);
-    const PeriodFields p = periodfortexts(year, month);
+    const PeriodFields p = periodForTexts(year, month);
     QCOMPARE(p.dispyear, year);
     QCOMPARE(p.dispmonth, month);
     QCOMPARE(int(p.nextyear), nextyear);
@@ -126,7 +126,7 @@ void TestPeriod::stepsWriteTheState() {
     QCOMPARE(st.start, qint16(20)); // the start day is not the period's to change
 }
 
-void TestPeriod::periodRule_data() {
+void TestPeriod::periodRuleDecidesTheDays_data() {
     QTest::addColumn<QString>("dispmonth");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("year");
@@ -147,7 +147,7 @@ void TestPeriod::periodRule_data() {
         << "6" << 31 << 1997 << 7 << 30 << true;
 }
 
-void TestPeriod::periodRule() {
+void TestPeriod::periodRuleDecidesTheDays() {
     QFETCH(QString, dispmonth);
     QFETCH(int, start);
     QFETCH(int, year);
@@ -157,10 +157,10 @@ void TestPeriod::periodRule() {
     State st;
     st.start = static_cast<qint16>(start);
     setperiod(st, u"1997"_qs, dispmonth);
-    QCOMPARE(periodrule(st).contains(year, month, day), inside);
+    QCOMPARE(periodRule(st).contains(year, month, day), inside);
 }
 
-void TestPeriod::perioddaysWalkTheCalendarDays_data() {
+void TestPeriod::periodDaysWalkTheCalendarDays_data() {
     QTest::addColumn<QString>("dispmonth");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("count");
@@ -182,7 +182,7 @@ void TestPeriod::perioddaysWalkTheCalendarDays_data() {
     QTest::newRow("month 13 has no days") << "13" << 1 << 0 << QDate() << QDate();
 }
 
-void TestPeriod::perioddaysWalkTheCalendarDays() {
+void TestPeriod::periodDaysWalkTheCalendarDays() {
     QFETCH(QString, dispmonth);
     QFETCH(int, start);
     QFETCH(int, count);
@@ -191,8 +191,8 @@ void TestPeriod::perioddaysWalkTheCalendarDays() {
     State st;
     st.start = static_cast<qint16>(start);
     setperiod(st, u"1997"_qs, dispmonth);
-    const PeriodRule rule = periodrule(st);
-    const QList<PeriodDay> days = perioddays(rule);
+    const PeriodRule rule = periodRule(st);
+    const QList<PeriodDay> days = periodDays(rule);
     QCOMPARE(days.size(), count);
     if (count == 0)
         return;
@@ -218,12 +218,12 @@ void TestPeriod::aStartDayOutsideTheMonthIsDayOne_data() {
 void TestPeriod::aStartDayOutsideTheMonthIsDayOne() {
     QFETCH(int, start);
     const qint16 odd = static_cast<qint16>(start);
-    QCOMPARE(startday(odd), qint16(1));
-    QCOMPARE(periodorder(odd), periodorder(1));
+    QCOMPARE(startDay(odd), qint16(1));
+    QCOMPARE(periodOrder(odd), periodOrder(1));
     // On the 1st the period of start day 1 is the one that ended yesterday.
     for (const QDate& today : {QDate(1997, 5, 1), QDate(1997, 1, 1), QDate(1997, 5, 2), QDate(1997, 5, 31)}) {
-        const PeriodFields a = periodfortoday(today, odd);
-        const PeriodFields b = periodfortoday(today, 1);
+        const PeriodFields a = periodForToday(today, odd);
+        const PeriodFields b = periodForToday(today, 1);
         QCOMPARE(a.dispyear, b.dispyear);
         QCOMPARE(a.dispmonth, b.dispmonth);
         QCOMPARE(a.nextyear, b.nextyear);
@@ -233,8 +233,8 @@ void TestPeriod::aStartDayOutsideTheMonthIsDayOne() {
     st.start = odd;
     setperiod(st, u"1997"_qs, u"04"_qs);
     for (int day = 1; day <= 31; ++day) {
-        QVERIFY(periodrule(st).contains(1997, 4, day));
-        QVERIFY(!periodrule(st).contains(1997, 5, day));
+        QVERIFY(periodRule(st).contains(1997, 4, day));
+        QVERIFY(!periodRule(st).contains(1997, 5, day));
     }
 }
 

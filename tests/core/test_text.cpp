@@ -8,7 +8,7 @@
 class TestText : public QObject {
     Q_OBJECT
 private slots:
-    void numval_data() {
+    void numericValue_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("value");
         QTest::newRow("leading blanks are skipped and trailing letters end the number") << u"  12.5abc"_qs << 12.5;
@@ -22,13 +22,13 @@ private slots:
         QTest::newRow("full-width digits are no number") << u"１２"_qs << 0.0;
         QTest::newRow("blanks between the digits are passed over") << u"1 997"_qs << 1997.0;
     }
-    void numval() {
+    void numericValue() {
         QFETCH(QString, text);
         QFETCH(double, value);
-        QCOMPARE(::numval(text), value);
+        QCOMPARE(::numericValue(text), value);
     }
 
-    void toint16_data() {
+    void toInt16_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<int>("value");
@@ -42,25 +42,25 @@ private slots:
         QTest::newRow("forty thousand fails") << u"40000"_qs << false << 0;
         QTest::newRow("letters read as zero") << u"abc"_qs << true << 0;
     }
-    void toint16() {
+    void toInt16() {
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(int, value);
-        const auto r = ::toint16(text);
+        const auto r = ::toInt16(text);
         QCOMPARE(r.has_value(), ok);
         if (ok)
             QCOMPARE(int(*r), value);
     }
 
-    void digitvalue() {
-        QCOMPARE(::digitvalue(u"1997"), std::optional<int>(1997));
-        QCOMPARE(::digitvalue(u"05"), std::optional<int>(5));
-        QCOMPARE(::digitvalue(u"00"), std::optional<int>(0));
-        QVERIFY(!::digitvalue(u""));
-        QVERIFY(!::digitvalue(u" 5"));
-        QVERIFY(!::digitvalue(u"1a"));
-        QVERIFY(!::digitvalue(u"１２"));
-        QVERIFY(!::digitvalue(u"1234567890"));
+    void digitValue() {
+        QCOMPARE(::digitValue(u"1997"), std::optional<int>(1997));
+        QCOMPARE(::digitValue(u"05"), std::optional<int>(5));
+        QCOMPARE(::digitValue(u"00"), std::optional<int>(0));
+        QVERIFY(!::digitValue(u""));
+        QVERIFY(!::digitValue(u" 5"));
+        QVERIFY(!::digitValue(u"1a"));
+        QVERIFY(!::digitValue(u"１２"));
+        QVERIFY(!::digitValue(u"1234567890"));
     }
 
     void durtext_data() {

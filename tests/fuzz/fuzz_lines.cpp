@@ -1,7 +1,7 @@
 // Any history and other-program lines: the other program's strike test and the
 // day totals never crash, and every day total is a sane count of seconds.
-#include "core/codec.h"
 #include "billing/daysum.h"
+#include "core/codec.h"
 #include "fuzz_support.h"
 #include "history/phone.h"
 
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qsizetype half = bytes.size() / 2;
     const QStringList history = decodeCp932(bytes.left(half)).split(u'\n');
     const QStringList other = decodeCp932(bytes.mid(half)).split(u'\n');
-    const QList<bool> struck = phonestrikes(other, history);
+    const QList<bool> struck = phoneStrikes(other, history);
     check(struck.size() == history.size(), "one strike mark per history line");
 
     State st;

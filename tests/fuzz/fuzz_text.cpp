@@ -10,9 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    const double v = numval(text);
-    check(std::isfinite(v) || std::isinf(v), "numval gives a number");
-    const auto n = toint16(text);
+    const double v = numericValue(text);
+    check(std::isfinite(v) || std::isinf(v), "numericValue gives a number");
+    const auto n = toInt16(text);
     if (n)
         check(std::fabs(double(*n) - v) <= 0.5, "the whole number is the nearest");
     else

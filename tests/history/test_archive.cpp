@@ -41,7 +41,7 @@ private slots:
         FakeServices sv;
         State st;
         backupmodemlog(st, sv);
-        QCOMPARE(QDir(sv.programdir()).entryList(QDir::Files | QDir::Hidden), QStringList{u"modemlog.bak"_qs});
+        QCOMPARE(QDir(sv.programDir()).entryList(QDir::Files | QDir::Hidden), QStringList{u"modemlog.bak"_qs});
         QCOMPARE(readBytes(sv.file(u"modemlog.bak"_qs)), QByteArray());
 
         // A log that is set but missing changes nothing either.
@@ -146,7 +146,6 @@ private slots:
         msnlogchk(st, sv);
         QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), history + historyOfConnections(1, 3));
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestArchive)

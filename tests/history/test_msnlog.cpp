@@ -34,8 +34,8 @@ private slots:
         const ConnRecord r{u"04-15-1997 21:03:15"_qs, u"04-15-1997 21:33:20"_qs, u"999999"_qs};
         const QByteArray expected =
             QByteArray("999999") + QByteArray(24, ' ') + "1997.04.15(\x81\x40) 21:03:15\x81\x60" + "21:33:20";
-        QCOMPARE(historyline(r).size(), 61);
-        QCOMPARE(encodeCp932(historyline(r)), expected);
+        QCOMPARE(historyLine(r).size(), 61);
+        QCOMPARE(encodeCp932(historyLine(r)), expected);
     }
 
     void theNumberFieldIsThirtyCharacters_data() {
@@ -50,14 +50,14 @@ private slots:
     void theNumberFieldIsThirtyCharacters() {
         QFETCH(QString, number);
         QFETCH(QString, field);
-        const QString line = historyline({u"04-15-1997 21:03:15"_qs, u"04-15-1997 21:33:20"_qs, number});
+        const QString line = historyLine({u"04-15-1997 21:03:15"_qs, u"04-15-1997 21:33:20"_qs, number});
         QCOMPARE(line.size(), 61);
         QCOMPARE(line.left(30), field);
         QCOMPARE(line.mid(30), u"1997.04.15(　) 21:03:15～21:33:20"_qs);
     }
 
     void aConnectionPastMidnightKeepsItsConnectDate() {
-        const QString line = historyline({u"12-31-1997 23:50:00"_qs, u"01-01-1998 00:10:00"_qs, u"0123"_qs});
+        const QString line = historyLine({u"12-31-1997 23:50:00"_qs, u"01-01-1998 00:10:00"_qs, u"0123"_qs});
         QCOMPARE(line.mid(30), u"1997.12.31(　) 23:50:00～00:10:00"_qs);
     }
 
@@ -76,8 +76,8 @@ private slots:
         st.connlog = {{u"04-15-1997 21:03:15"_qs, u"04-15-1997 21:33:20"_qs, u"0111"_qs},
                       {u"04-16-1997 08:00:00"_qs, u"04-16-1997 08:01:00"_qs, u"999999"_qs}};
         appendmsnlog(st, sv);
-        const QByteArray expected = "old\r\n" + encodeCp932(historyline(st.connlog[0])) + "\r\n" +
-                                    encodeCp932(historyline(st.connlog[1])) + "\r\n";
+        const QByteArray expected = "old\r\n" + encodeCp932(historyLine(st.connlog[0])) + "\r\n" +
+                                    encodeCp932(historyLine(st.connlog[1])) + "\r\n";
         QCOMPARE(readBytes(path), expected);
         QVERIFY(sv.messages.isEmpty());
     }
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(readBytes(path), before);
         QCOMPARE(sv.messageTexts(), QStringList{kChkMessage});
         QCOMPARE(sv.messages[0].icon, Icon::None);
-        QCOMPARE(QDir(sv.programdir()).entryList(QDir::Files | QDir::Hidden), QStringList{u"msnlog.txt"_qs});
+        QCOMPARE(QDir(sv.programDir()).entryList(QDir::Files | QDir::Hidden), QStringList{u"msnlog.txt"_qs});
     }
 
     void loadmsnlogLoadsUpToTenThousandLines_data() {

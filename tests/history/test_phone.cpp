@@ -91,7 +91,7 @@ private slots:
         QFETCH(QStringList, other);
         QFETCH(QStringList, history);
         QFETCH(QList<bool>, struck);
-        QCOMPARE(phonestrikes(other, history), struck);
+        QCOMPARE(phoneStrikes(other, history), struck);
     }
 
     void phonechkRewritesTheHistoryWithoutTheStruckLines() {

@@ -20,7 +20,7 @@ public:
     FakeServices() : date_(1997, 4, 20) {}
 
     void message(const QString& text, Icon icon = Icon::None) override { messages.append({text, icon}); }
-    QString programdir() override { return dir_.path(); }
+    QString programDir() override { return dir_.path(); }
     QDate today() override { return date_; }
     SettingsStore& settings() override { return store; }
     QString openFile(const QString& filter, const QString& startName) override {

@@ -57,7 +57,7 @@ kstart::kstart(State& st, Services& sv, QWidget* parent)
 }
 
 void kstart::ok() {
-    const std::optional<qint16> n = toint16(Text1->text());
+    const std::optional<qint16> n = toInt16(Text1->text());
     if (!n) {
         sv_.message(QString::fromUtf16(kInvalidInput));
         return;

@@ -19,10 +19,10 @@ constexpr double kLastYear = 2200;
 
 // "4" shows as "04"; a text that is not a plain month number stays as it is.
 QString monthBoxText(const QString& dispmonth) {
-    if (!alldigits(dispmonth))
+    if (!allDigits(dispmonth))
         return dispmonth;
-    const std::optional<qint16> m = toint16(dispmonth);
-    return m ? padnumber(*m, 2) : dispmonth;
+    const std::optional<qint16> m = toInt16(dispmonth);
+    return m ? padNumber(*m, 2) : dispmonth;
 }
 
 } // namespace
@@ -97,7 +97,7 @@ void ymset::connectArrows(const std::array<Picture*, 2>& pair) {
 
 void ymset::stepYear(int delta) {
     // The year keeps its fraction through the step; only the display rounds it.
-    double v = numval(Text1->text()) + delta;
+    double v = numericValue(Text1->text()) + delta;
     if (delta > 0 && v > kLastYear)
         v = kFirstYear;
     if (delta < 0 && v < kFirstYear)
@@ -106,11 +106,11 @@ void ymset::stepYear(int delta) {
         sv_.message(QString::fromUtf16(kInvalidInput));
         return;
     }
-    Text1->setText(padnumber(roundHalfAway(v), 4));
+    Text1->setText(padNumber(roundHalfAway(v), 4));
 }
 
 void ymset::stepMonth(int delta) {
-    const std::optional<qint16> month = toint16(Text2->text());
+    const std::optional<qint16> month = toInt16(Text2->text());
     if (!month) {
         sv_.message(QString::fromUtf16(kInvalidInput));
         return;
@@ -120,7 +120,7 @@ void ymset::stepMonth(int delta) {
         m = 1;
     if (delta < 0 && m <= 0)
         m = 12;
-    Text2->setText(padnumber(m, 2));
+    Text2->setText(padNumber(m, 2));
 }
 
 void ymset::apply() {

@@ -90,7 +90,7 @@ void DayTable::showLayout(const GridLayout& layout) {
             item->setFlags(Qt::ItemIsEnabled);
             // Numbers to the right and words to the left, as a grid of
             // figures usually reads; the day numbers are the numbers here.
-            item->setTextAlignment(Qt::AlignVCenter | (alldigits(text) ? Qt::AlignRight : Qt::AlignLeft));
+            item->setTextAlignment(Qt::AlignVCenter | (allDigits(text) ? Qt::AlignRight : Qt::AlignLeft));
             // The day column of the first half stands out like the header row.
             if (c == 0)
                 item->setBackground(palette().button());

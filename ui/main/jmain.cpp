@@ -99,7 +99,7 @@ void jmain::buildControls() {
     for (QWidget* part : tableParts())
         part->installEventFilter(this);
 
-    Picture1 = new TwipsCanvas([this] { return bargraph(st_.daytotal); }, client);
+    Picture1 = new TwipsCanvas([this] { return barGraph(st_.daytotal); }, client);
     place(Picture1, 60, 60, 3195, 2355);
     Picture1->setAutoFillBackground(true);
     QPalette white = Picture1->palette();
@@ -237,7 +237,7 @@ void jmain::loadsteps() {
         if (available >= kMainMinHeight)
             height = qMin(height, available);
     }
-    outer_ = qMax(height, 0);
+    outer_ = qMax(height, kMainMinHeight);
     limitSize();
     resize(innerSize(kMainWidth, outer_, frame_));
     // The size change runs the resize steps; before the first show Qt keeps

@@ -52,7 +52,7 @@ void TestGraphsCanvas::barGraphPaintsBlueBarsOnBlackAxes() {
     std::array<Fixed, 32> t{};
     t[10] = fixedSeconds(3600);
     t[20] = 1; // so small its box has no height
-    const QImage image = paint(bargraph(t), QSize(px(3195), px(2355)));
+    const QImage image = paint(barGraph(t), QSize(px(3195), px(2355)));
 
     COMPARE_RGB(at(image, 995, 1500), kBlue);   // inside day 10's bar
     COMPARE_RGB(at(image, 995, 300), kWhite);   // above it

@@ -173,6 +173,8 @@ void TestJmain::savedHeightIsAppliedAndSavedBack_data() {
     QTest::newRow("a height that is no number opens at the least") << u"tall"_qs << 3870;
     QTest::newRow("a height beyond 16 bits opens at the least") << u"99999"_qs << 3870;
     QTest::newRow("a negative height opens at the least") << u"-200"_qs << 3870;
+    // -1: the screen's height.
+    QTest::newRow("a height taller than the screen is cut to the screen") << u"30000"_qs << -1;
 }
 
 void TestJmain::savedHeightIsAppliedAndSavedBack() {
@@ -181,6 +183,9 @@ void TestJmain::savedHeightIsAppliedAndSavedBack() {
     Fixture f;
     f.sv.store.write(u"ini"_qs, u"height"_qs, saved);
     jmain& w = f.open();
+    if (height == -1)
+        height = twips(w.screen()->availableGeometry().height());
+    QVERIFY(height < 30000);
     QCOMPARE(w.frameGeometry().height(), px(height));
     QCOMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), QString::number(height));
     QCOMPARE(w.frameGeometry().width(), px(kMainWidth));
