@@ -218,7 +218,7 @@ int runReport(const ReportOptions& options, QString& out) {
     State st;
     QStringList notes;
     // Looked at before the file steps: once read, the modem log is archived and gone.
-    startsequence(st, sv, [&] {
+    const bool started = startsequence(st, sv, [&] {
         notes = modemLogNotes(st.modempath);
         // --alert prints nothing unless over; a message box's text still goes out.
         if (options.format == ReportFormat::Alert)
@@ -229,8 +229,13 @@ int runReport(const ReportOptions& options, QString& out) {
     todayperiod(st, sv.today());
     if (options.year && options.month)
         setperiod(st, *options.year, *options.month);
+    // Another copy kept the files: its one line went to standard error, and
+    // a report of files that were not read would mislead.
+    if (!started)
+        return kBusyStatus;
     st.refresh = true;
-    refreshcycle(st, sv);
+    if (!refreshcycle(st, sv))
+        return kBusyStatus;
 
     Figures f = figures(st, today);
     f.notes = notes;

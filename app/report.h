@@ -7,8 +7,14 @@
 #include <QString>
 #include <QStringView>
 
+// The exit status when another running copy kept the files for the whole wait:
+// nothing was read or changed, and nothing is printed but one line on
+// standard error.
+inline constexpr int kBusyStatus = 3;
+
 // Runs the report and writes it to `out`; returns the exit status (for
-// --alert 1 when the period is over the allowance, otherwise 0).
+// --alert 1 when the period is over the allowance, kBusyStatus when the files
+// were kept by another copy, otherwise 0).
 int runReport(const ReportOptions& options, QString& out);
 
 // Width of a text in terminal columns: wide Japanese characters take two.

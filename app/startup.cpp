@@ -13,14 +13,61 @@
 #include "history/msnlog.h"
 #include "history/phone.h"
 
-namespace {} // namespace
+#include <utility>
+
+namespace {
+
+// The services the steps see while the lock is held: their message boxes are
+// held back and shown once it is released, in the order they came. A box left
+// open with the lock held would keep a second copy waiting for as long as
+// nobody closes it.
+class HeldMessages final : public Services {
+public:
+    explicit HeldMessages(Services& sv) : sv_(sv) {}
+    void message(const QString& text, Icon icon) override { held_.append({text, icon}); }
+    QString programDir() override { return sv_.programDir(); }
+    QDate today() override { return sv_.today(); }
+    SettingsStore& settings() override { return sv_.settings(); }
+    QString openFile(const QString& filter, const QString& startName) override {
+        return sv_.openFile(filter, startName);
+    }
+    void showHelp(const QString& path) override { sv_.showHelp(path); }
+
+    void showHeld() {
+        const QList<std::pair<QString, Icon>> held = std::exchange(held_, {});
+        for (const auto& [text, icon] : held)
+            sv_.message(text, icon);
+    }
+
+private:
+    Services& sv_;
+    QList<std::pair<QString, Icon>> held_;
+};
+
+} // namespace
+
+bool withFileLock(Services& sv, const std::function<void(Services&)>& steps) {
+    HeldMessages held(sv);
+    {
+        const files::ExclusiveLock lock(lockFile(sv));
+        if (lock.busy()) {
+            // Another copy is at its file steps and does not finish: nothing
+            // is read or written, and the user learns why.
+            sv.message(QString::fromUtf16(kBusyMessage));
+            return false;
+        }
+        steps(held);
+    }
+    held.showHeld();
+    return true;
+}
 
 QString versionMessage(const QString& stored, const QString& version) {
     return u"旧バージョンからの更新を行います"_qs + QString(u"\r\n"_qs) + u"           Ver"_qs + stored +
            u" ==> Ver"_qs + version;
 }
 
-void settingsload(State& st, Services& sv) {
+bool settingsload(State& st, Services& sv) {
     SettingsStore& store = sv.settings();
     st.modempath = readSetting(store, kModemSetting);
     st.phonepath = readSetting(store, kPhoneSetting);
@@ -31,43 +78,51 @@ void settingsload(State& st, Services& sv) {
     st.start = readNumberSetting(store, kStartSetting);
     st.gridset = readNumberSetting(store, kGridsetSetting);
     st.ktype = readNumberSetting(store, kKtypeSetting);
-    versioncheck(st, sv, verreg);
+    return versioncheck(st, sv, verreg);
 }
 
-void versioncheck(State& st, Services& sv, const QString& stored) {
+bool versioncheck(State& st, Services& sv, const QString& stored) {
     if (stored == st.version)
-        return;
+        return true;
     sv.message(versionMessage(stored, st.version));
-    {
-        const files::ExclusiveLock lock(lockFile(sv));
-        readbaklog(st, sv);
-        appendmsnlog(st, sv);
-    }
+    const bool rebuilt = withFileLock(sv, [&](Services& locked) {
+        readbaklog(st, locked);
+        appendmsnlog(st, locked);
+    });
+    // Another copy kept the files: nothing is stamped, so the rebuild runs at
+    // the next start.
+    if (!rebuilt)
+        return false;
     // The version is stamped only once the rebuild is done: a rebuild cut off
     // after it moved the history aside runs again at the next start, instead
     // of leaving the history in "msnlog.bak", which nothing reads.
     writeSetting(sv.settings(), kPathSetting, sv.programDir());
     writeSetting(sv.settings(), kVerregSetting, st.version);
+    return true;
 }
 
-void startfilesteps(State& st, Services& sv) {
-    const files::ExclusiveLock lock(lockFile(sv));
-    // With the lock held no rewrite of the history runs, so a temporary file
-    // of it is what a crash left; it holds nothing the history lacks.
-    files::removeStaleTemporaries(historyFile(sv));
-    readmodemlog(st, sv);
-    appendmsnlog(st, sv);
-    backupmodemlog(st, sv);
-    msnlogchk(st, sv);
+bool startfilesteps(State& st, Services& sv) {
+    return withFileLock(sv, [&](Services& locked) {
+        // With the lock held no rewrite of the history runs, so a temporary
+        // file of it is what a crash left; it holds nothing the history lacks.
+        files::removeStaleTemporaries(historyFile(locked));
+        readmodemlog(st, locked);
+        appendmsnlog(st, locked);
+        backupmodemlog(st, locked);
+        msnlogchk(st, locked);
+    });
 }
 
-void startsequence(State& st, Services& sv, const std::function<void()>& afterSettings) {
+bool startsequence(State& st, Services& sv, const std::function<void()>& afterSettings) {
     st.version = QString::fromUtf16(kVersion);
-    settingsload(st, sv);
+    const bool loaded = settingsload(st, sv);
     if (afterSettings)
         afterSettings();
-    startfilesteps(st, sv);
+    // Once told that another copy keeps the files, the user is not kept
+    // waiting a second time at this start.
+    const bool done = loaded && startfilesteps(st, sv);
     st.refresh = true;
+    return done;
 }
 
 void recompute(State& st) {
@@ -76,23 +131,29 @@ void recompute(State& st) {
     st.grid = st.gridset == 1 ? grid1col(st.start, st.daytotal) : grid2col(st.start, st.daytotal);
 }
 
-void refreshcycle(State& st, Services& sv) {
+bool refreshcycle(State& st, Services& sv) {
+    bool done = true;
     if (st.refresh) {
         // Cleared first: a step that fails must not make every later
         // activation run the steps again.
         st.refresh = false;
-        const files::ExclusiveLock lock(lockFile(sv));
-        // The steps pass a refused input over on their own; the message about
-        // it comes once here. The start's steps stay silent, as the first
-        // activation's refresh always follows them.
-        inputchk(st, sv);
-        readmodemlog(st, sv);
-        appendmsnlog(st, sv);
-        backupmodemlog(st, sv);
-        msnlogchk(st, sv);
-        phonechk(st, sv);
-        loadmsnlog(st, sv);
-        loadphonelog(st, sv);
+        done = withFileLock(sv, [&](Services& locked) {
+            // The steps pass a refused input over on their own; the message
+            // about it comes once here. The start's steps stay silent, as the
+            // first activation's refresh always follows them.
+            inputchk(st, locked);
+            readmodemlog(st, locked);
+            appendmsnlog(st, locked);
+            backupmodemlog(st, locked);
+            msnlogchk(st, locked);
+            phonechk(st, locked);
+            loadmsnlog(st, locked);
+            loadphonelog(st, locked);
+        });
+        // No step ran: the next activation tries again.
+        if (!done)
+            st.refresh = true;
     }
     recompute(st);
+    return done;
 }

@@ -2,12 +2,13 @@
 // the largest other-program history (10000 lines), next to the time it takes
 // only to read and decode the same two files. Prints both and their ratio.
 
+#include "support_bench.h"
+
 #include "billing/daysum.h"
 #include "billing/period.h"
 #include "core/codec.h"
 #include "core/files.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -43,18 +44,6 @@ QList<QByteArray> makeLines(QRandomGenerator& random, const QString& number) {
     return lines;
 }
 
-// Best of the rounds, in microseconds: the least disturbed run.
-double bestMicros(const std::function<void()>& work) {
-    std::vector<qint64> times;
-    for (int i = 0; i < kRounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed());
-    }
-    return double(*std::min_element(times.begin(), times.end())) / 1000.0;
-}
-
 } // namespace
 
 int main() {
@@ -78,7 +67,7 @@ int main() {
     setperiod(st, u"1997"_qs, u"05"_qs);
 
     bool loaded = true;
-    const double load = bestMicros([&] {
+    const double load = bench::bestMicros(kRounds, [&] {
         loaded = files::readTextLines(history, st.msnlines) && files::readTextLines(other, st.phonelines) && loaded;
     });
     if (!loaded || st.msnlines.size() != kLines || st.phonelines.size() != kLines) {
@@ -88,7 +77,7 @@ int main() {
     st.msncount = qint16(st.msnlines.size());
     st.phonecount = qint16(st.phonelines.size());
 
-    const double sum = bestMicros([&] { daysum(st); });
+    const double sum = bench::bestMicros(kRounds, [&] { daysum(st); });
 
     Fixed total = 0;
     for (Fixed f : st.daytotal)

@@ -12,7 +12,6 @@
 #include "support_bench.h"
 #include "support_historydata.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>

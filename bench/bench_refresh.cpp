@@ -19,7 +19,6 @@
 #include "support_historydata.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>

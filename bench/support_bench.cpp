@@ -8,7 +8,7 @@
 
 namespace bench {
 
-double medianMillis(int rounds, const std::function<void()>& prepare, const std::function<void()>& work)
+std::vector<qint64> roundNanos(int rounds, const std::function<void()>& prepare, const std::function<void()>& work)
 {
     std::vector<qint64> times;
     for (int i = 0; i < rounds; ++i) {
@@ -20,7 +20,18 @@ double medianMillis(int rounds, const std::function<void()>& prepare, const std:
         times.push_back(t.nsecsElapsed());
     }
     std::sort(times.begin(), times.end());
+    return times;
+}
+
+double medianMillis(int rounds, const std::function<void()>& prepare, const std::function<void()>& work)
+{
+    const std::vector<qint64> times = roundNanos(rounds, prepare, work);
     return double(times[times.size() / 2]) / 1e6;
+}
+
+double bestMicros(int rounds, const std::function<void()>& work)
+{
+    return double(roundNanos(rounds, {}, work).front()) / 1e3;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace bench {
 
@@ -25,8 +26,15 @@ private:
     MemorySettingsStore store_;
 };
 
-// Median of the rounds in milliseconds; `prepare` runs untimed before each.
+// The one clock of the benchmarks: the time of each round in nanoseconds,
+// shortest first; `prepare` runs untimed before each round.
+std::vector<qint64> roundNanos(int rounds, const std::function<void()>& prepare, const std::function<void()>& work);
+
+// Median of the rounds in milliseconds.
 double medianMillis(int rounds, const std::function<void()>& prepare, const std::function<void()>& work);
+
+// Best of the rounds in microseconds: the least disturbed run.
+double bestMicros(int rounds, const std::function<void()>& work);
 
 // Peak resident memory of this process so far, in MiB.
 double peakMiB();

@@ -506,22 +506,42 @@ bool renameNoReplace(const QString& from, const QString& to) {
     return true;
 }
 
-ExclusiveLock::ExclusiveLock(const QString& path) {
+ExclusiveLock::ExclusiveLock(const QString& path, std::chrono::milliseconds wait) {
+    // Not through a symlink, and not blocking on a FIFO put in its place. A
+    // lock file that may only be read can still be locked.
+    const QByteArray name = native(path);
     int fd;
     do {
-        fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+        if (fd < 0 && (errno == EACCES || errno == EROFS))
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return;
-    int r;
-    do {
-        r = ::flock(fd, LOCK_EX);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return;
     }
-    fd_ = fd;
+    // Polled, so that a copy that keeps the lock is reported instead of
+    // waited for without end.
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            fd_ = fd;
+            return;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            ::close(fd);
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            busy_ = true;
+            ::close(fd);
+            return;
+        }
+        ::usleep(20000);
+    }
 }
 
 ExclusiveLock::~ExclusiveLock() {

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 
 namespace files {
@@ -98,20 +99,26 @@ bool removeFile(const QString& path);
 // Renames; fails when `to` exists already.
 bool renameNoReplace(const QString& from, const QString& to);
 
-// Holds an exclusive lock on `path` (created when missing) for its lifetime,
-// waiting while another process holds it. Two running copies of the program
-// take it around their file steps so they never interleave. A lock that cannot
-// be had (no such directory, no locking on the file system) is simply not held.
+// Holds an exclusive lock on `path` (created when missing) for its lifetime.
+// Two running copies of the program take it around their file steps so they
+// never interleave. While another process holds it, the lock is tried again
+// and again for at most `wait`; after that it is busy and not held. A lock
+// that cannot be had at all (no such directory, no locking on the file
+// system, a lock file that is a symlink or no regular file) is simply not
+// held, and not busy either. The lock file is never followed through a link.
 class ExclusiveLock {
 public:
-    explicit ExclusiveLock(const QString& path);
+    explicit ExclusiveLock(const QString& path, std::chrono::milliseconds wait = std::chrono::seconds(5));
     ~ExclusiveLock();
     ExclusiveLock(const ExclusiveLock&) = delete;
     ExclusiveLock& operator=(const ExclusiveLock&) = delete;
     bool held() const { return fd_ >= 0; }
+    // Another process held the lock for the whole wait.
+    bool busy() const { return busy_; }
 
 private:
     int fd_ = -1;
+    bool busy_ = false;
 };
 
 } // namespace files

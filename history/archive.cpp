@@ -11,7 +11,7 @@ void backupmodemlog(State& st, Services& sv) {
     if (!files::ensureExists(archive))
         return;
     // No modem log, or a path that names the program's own files.
-    const QString modempath = modeminput(st, sv);
+    const QString modempath = modemInput(st, sv);
     if (modempath.isEmpty())
         return;
     // Connections that did not reach the history (read-only or full disk)

@@ -26,14 +26,14 @@ QStringList ownFiles(Services& sv) {
 
 } // namespace
 
-QString ownfilemessage(const QStringList& paths) {
+QString ownFileMessage(const QStringList& paths) {
     QString text = u"このﾌﾟﾛｸﾞﾗﾑ自身のﾌｧｲﾙは指定できません。"_qs + u"\r\n"_qs + u"パスを確認してください"_qs;
     for (const QString& p : paths)
         text += u"\r\n"_qs + p;
     return text;
 }
 
-bool modemisown(const QString& modempath, const QString& phonepath, Services& sv) {
+bool modemIsOwn(const QString& modempath, const QString& phonepath, Services& sv) {
     if (modempath.isEmpty())
         return false;
     QStringList own = ownFiles(sv);
@@ -42,28 +42,28 @@ bool modemisown(const QString& modempath, const QString& phonepath, Services& sv
     return namesAny(modempath, own);
 }
 
-bool phoneisown(const QString& phonepath, Services& sv) {
+bool phoneIsOwn(const QString& phonepath, Services& sv) {
     if (noOtherProgram(phonepath))
         return false;
     return namesAny(phonepath, ownFiles(sv));
 }
 
-QString modeminput(const State& st, Services& sv) {
-    return modemisown(st.modempath, st.phonepath, sv) ? QString() : st.modempath;
+QString modemInput(const State& st, Services& sv) {
+    return modemIsOwn(st.modempath, st.phonepath, sv) ? QString() : st.modempath;
 }
 
-QString phoneinput(const State& st, Services& sv) {
-    if (noOtherProgram(st.phonepath) || phoneisown(st.phonepath, sv))
+QString phoneInput(const State& st, Services& sv) {
+    if (noOtherProgram(st.phonepath) || phoneIsOwn(st.phonepath, sv))
         return {};
     return st.phonepath;
 }
 
 void inputchk(State& st, Services& sv) {
     QStringList refused;
-    if (modemisown(st.modempath, st.phonepath, sv))
+    if (modemIsOwn(st.modempath, st.phonepath, sv))
         refused.append(st.modempath);
-    if (phoneisown(st.phonepath, sv))
+    if (phoneIsOwn(st.phonepath, sv))
         refused.append(st.phonepath);
     if (!refused.isEmpty())
-        sv.message(ownfilemessage(refused));
+        sv.message(ownFileMessage(refused));
 }

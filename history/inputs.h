@@ -12,22 +12,22 @@
 #include <QStringList>
 
 // The message for input paths that name the program's own files, one a line.
-QString ownfilemessage(const QStringList& paths);
+QString ownFileMessage(const QStringList& paths);
 
 // Whether `modempath` names a file of the program, the settings file or the
 // other program's file at `phonepath`.
-bool modemisown(const QString& modempath, const QString& phonepath, Services& sv);
+bool modemIsOwn(const QString& modempath, const QString& phonepath, Services& sv);
 
 // Whether `phonepath` names a file of the program or the settings file.
-bool phoneisown(const QString& phonepath, Services& sv);
+bool phoneIsOwn(const QString& phonepath, Services& sv);
 
 // The modem log the steps work on: `modempath`, or empty when none is set or
 // it is refused.
-QString modeminput(const State& st, Services& sv);
+QString modemInput(const State& st, Services& sv);
 
 // The other program's file the steps read: `phonepath`, or empty when no other
 // program is set (empty or "nothing") or the path is refused.
-QString phoneinput(const State& st, Services& sv);
+QString phoneInput(const State& st, Services& sv);
 
 // The refresh cycle's first step: one message naming every refused input.
 void inputchk(State& st, Services& sv);

@@ -147,7 +147,7 @@ void readmodemlog(State& st, Services& sv) {
     st.connlog.clear();
     st.connlogpending = false;
     // No modem log, or a path that names the program's own files.
-    const QString modempath = modeminput(st, sv);
+    const QString modempath = modemInput(st, sv);
     if (modempath.isEmpty())
         return;
     st.connlogpending = true;

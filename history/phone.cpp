@@ -91,7 +91,7 @@ QList<bool> phoneStrikes(const QStringList& otherLines, const QStringList& histo
 
 void phonechk(State& st, Services& sv) {
     // No other program, or a path that names the program's own files.
-    const QString phonepath = phoneinput(st, sv);
+    const QString phonepath = phoneInput(st, sv);
     if (phonepath.isEmpty())
         return;
     // The other program's file is only read, so a long line of it may be cut;
@@ -117,7 +117,7 @@ void phonechk(State& st, Services& sv) {
 void loadphonelog(State& st, Services& sv) {
     st.phonelines.clear();
     st.phonecount = 0;
-    const QString phonepath = phoneinput(st, sv);
+    const QString phonepath = phoneInput(st, sv);
     if (phonepath.isEmpty())
         return;
     QStringList lines;

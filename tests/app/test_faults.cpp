@@ -10,8 +10,10 @@
 #include "history/modemlog.h"
 #include "history/msnlog.h"
 #include "history/phone.h"
+#include "history_support.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <functional>
@@ -21,7 +23,7 @@ namespace {
 const QString kNumber = u"0120123456"_qs;
 
 QString historyLine(const QString& day, const QString& from, const QString& to) {
-    return kNumber.leftJustified(30) + u"1997.05."_qs + day + u"(　) "_qs + from + u"～"_qs + to;
+    return historyText(kNumber, u"1997.05."_qs + day, from, to);
 }
 
 QString logLine(const QString& time, const QString& event) {
@@ -45,13 +47,19 @@ public:
     FakeServices sv;
     State st;
 
-    Fixture() {
+    // With `linked`, the history lies in a folder of its own ("another disk")
+    // and "msnlog.txt" is a symlink to it.
+    explicit Fixture(bool linked = false) : linked_(linked) {
+        if (linked) {
+            QDir().mkpath(sv.file(u"disk"_qs));
+            QFile::link(historyFile(), sv.file(u"msnlog.txt"_qs));
+        }
         // A history with a repeated line and a line the other program logged,
         // an archive of an earlier log, and a modem log of one new connection.
-        writeBytes(sv.file(u"msnlog.txt"_qs), cp932Lines({historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
-                                                          historyLine(u"02"_qs, u"11:00:00"_qs, u"11:10:00"_qs),
-                                                          historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs)}) +
-                                                  "not a history line \x81\r\n");
+        writeBytes(historyFile(), cp932Lines({historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
+                                              historyLine(u"02"_qs, u"11:00:00"_qs, u"11:10:00"_qs),
+                                              historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs)}) +
+                                      "not a history line \x81\r\n");
         writeBytes(sv.file(u"modemlog.bak"_qs),
                    cp932Lines({logLine(u"09:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
                                logLine(u"09:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
@@ -73,7 +81,18 @@ public:
                 readBytes(sv.file(u"modemlog.bak"_qs)), readBytes(sv.file(u"modem.log"_qs))};
     }
 
-    QStringList leftovers() { return QDir(sv.programDir()).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files); }
+    // The file that holds the history's lines.
+    QString historyFile() { return linked_ ? sv.file(u"disk/history.txt"_qs) : sv.file(u"msnlog.txt"_qs); }
+    QString historyName() { return QFileInfo(historyFile()).fileName(); }
+    bool linkKept() { return !linked_ || QFileInfo(sv.file(u"msnlog.txt"_qs)).isSymLink(); }
+
+    QStringList leftovers() {
+        return QDir(sv.programDir()).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files) +
+               QDir(sv.file(u"disk"_qs)).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files);
+    }
+
+private:
+    bool linked_;
 };
 
 } // namespace
@@ -85,14 +104,18 @@ private slots:
 
     void everyOperationMayFail_data() {
         QTest::addColumn<int>("scenario");
-        QTest::newRow("appending the scanned connections") << 0;
-        QTest::newRow("de-duplicating the history") << 1;
-        QTest::newRow("archiving and deleting the modem log") << 2;
-        QTest::newRow("rebuilding the history from the archive") << 3;
-        QTest::newRow("striking the other program's connections") << 4;
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("appending the scanned connections") << 0 << false;
+        QTest::newRow("de-duplicating the history") << 1 << false;
+        QTest::newRow("archiving and deleting the modem log") << 2 << false;
+        QTest::newRow("rebuilding the history from the archive") << 3 << false;
+        QTest::newRow("striking the other program's connections") << 4 << false;
+        QTest::newRow("de-duplicating a history behind a symlink") << 1 << true;
+        QTest::newRow("striking from a history behind a symlink") << 4 << true;
     }
     void everyOperationMayFail() {
         QFETCH(int, scenario);
+        QFETCH(bool, linked);
         const QList<Scenario> scenarios{
             {u"append"_qs, [](State& st, Services& sv) { appendmsnlog(st, sv); }, {}},
             {u"dedup"_qs, [](State& st, Services& sv) { msnlogchk(st, sv); },
@@ -113,7 +136,7 @@ private slots:
         Files before, after;
         int operations = 0;
         {
-            Fixture f;
+            Fixture f(linked);
             before = f.files();
             files::setFailHook([&](files::Op, const QString&) {
                 ++operations;
@@ -130,7 +153,7 @@ private slots:
         int tried = 0;
         for (bool persistent : {false, true}) {
             for (int n = 1; n <= operations; ++n) {
-                Fixture f;
+                Fixture f(linked);
                 int count = 0;
                 files::Op failedOp{};
                 QString failedPath;
@@ -171,14 +194,15 @@ private slots:
                 else
                     QCOMPARE(got.modemlog, before.modemlog);
                 QVERIFY2(f.leftovers().isEmpty(), qPrintable(where));
+                QVERIFY2(f.linkKept(), qPrintable(where));
 
                 // Only this step's own message, and shown when its rewrite
                 // failed after the files were read.
                 for (const QString& m : f.sv.messageTexts())
                     QCOMPARE(m, sc.message);
                 const bool rewriteFailed = !sc.message.isEmpty() && got.history == before.history &&
-                                           (failedPath.contains(u".msnlog.txt.tmp"_qs) ||
-                                            (failedOp == files::Op::Rename && failedPath.endsWith(u"msnlog.txt"_qs)));
+                                           (failedPath.contains(u'.' + f.historyName() + u".tmp"_qs) ||
+                                            (failedOp == files::Op::Rename && failedPath.endsWith(f.historyName())));
                 if (rewriteFailed)
                     QVERIFY2(!f.sv.messages.isEmpty(), qPrintable(where));
             }

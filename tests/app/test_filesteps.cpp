@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "core/files.h"
 #include "fakeservices.h"
+#include "faulthook.h"
 #include "history/archive.h"
 #include "history/msnlog.h"
 #include "history_support.h"
@@ -11,11 +12,6 @@
 #include <QtTest>
 
 namespace {
-
-struct HookGuard {
-    explicit HookGuard(files::FailHook hook) { files::setFailHook(std::move(hook)); }
-    ~HookGuard() { files::setFailHook({}); }
-};
 
 QStringList historyOfConnections(int from, int to) {
     QStringList lines;

@@ -4,6 +4,7 @@
 // directory, a socket, a file of one endless line). Nothing is lost, nothing
 // hangs, and memory stays small.
 
+#include "app/report.h"
 #include "app/startup.h"
 #include "core/codec.h"
 #include "core/files.h"
@@ -11,6 +12,7 @@
 #include "history/inputs.h"
 #include "history/msnlog.h"
 #include "history/phone.h"
+#include "history_support.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
@@ -19,6 +21,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -27,6 +30,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -40,7 +45,7 @@ constexpr bool kSanitized = false;
 #endif
 
 QString historyLine(const QString& day, const QString& from, const QString& to) {
-    return kNumber.leftJustified(30) + u"1997.05."_qs + day + u"(　) "_qs + from + u"～"_qs + to;
+    return historyText(kNumber, u"1997.05."_qs + day, from, to);
 }
 
 QString logLine(const QString& time, const QString& event) {
@@ -120,6 +125,7 @@ struct Run {
     bool finished = false;
     int status = -1;
     long peakKiB = 0; // the child's own peak resident memory
+    QByteArray output;
     QByteArray errors;
 };
 
@@ -142,14 +148,15 @@ Run runReport(const Home& home, int seconds) {
     QByteArray a1("--report"), a2("--today"), a3("1997-05-20");
     char* argv[] = {binary.data(), a1.data(), a2.data(), a3.data(), nullptr};
     const QByteArray errPath = QFile::encodeName(home.path(u"stderr.txt"_qs));
+    const QByteArray outPath = QFile::encodeName(home.path(u"stdout.txt"_qs));
 
     Run run;
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int err = ::open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int null = ::open("/dev/null", O_WRONLY);
+        const int out = ::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(err, 2);
-        ::dup2(null, 1);
+        ::dup2(out, 1);
         if (!kSanitized) {
             const rlimit cap{1L << 30, 1L << 30};
             ::setrlimit(RLIMIT_AS, &cap);
@@ -178,8 +185,75 @@ Run runReport(const Home& home, int seconds) {
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.peakKiB = usage.ru_maxrss;
     run.errors = readBytes(QFile::decodeName(errPath));
+    run.output = readBytes(QFile::decodeName(outPath));
     return run;
 }
+
+// Holds the program's lock as another running copy would, from its own open
+// of the lock file, and lets it go at the latest after `seconds`, so that a
+// copy that waits for it without end is let through and shows it.
+class OtherCopy {
+public:
+    OtherCopy(const QString& lockFile, int seconds) {
+        fd_ = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+        releaser_ = std::thread([this, seconds] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; });
+            if (fd_ >= 0)
+                ::close(fd_);
+        });
+    }
+    ~OtherCopy() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_all();
+        releaser_.join();
+    }
+    bool held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread releaser_;
+};
+
+// Whether the lock is free at this moment: taken and let go at once.
+bool lockIsFree(const QString& lockFile) {
+    const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// The platform seen by the steps, with a look at the lock each time a message
+// box would open.
+class ProbingServices final : public Services {
+public:
+    explicit ProbingServices(FakeServices& sv) : sv_(sv) {}
+    void message(const QString& text, Icon icon) override {
+        freeAtMessage.append(lockIsFree(sv_.file(u".dozu32.lock"_qs)));
+        sv_.message(text, icon);
+    }
+    QString programDir() override { return sv_.programDir(); }
+    QDate today() override { return sv_.today(); }
+    SettingsStore& settings() override { return sv_.settings(); }
+    QString openFile(const QString& filter, const QString& startName) override {
+        return sv_.openFile(filter, startName);
+    }
+    void showHelp(const QString& path) override { sv_.showHelp(path); }
+    QList<bool> freeAtMessage;
+
+private:
+    FakeServices& sv_;
+};
 
 enum class Input { Modem, Phone };
 
@@ -203,6 +277,12 @@ private slots:
     void aLongLineCountsAsOneLine();
     void aSymlinkedHistoryStaysASymlink_data();
     void aSymlinkedHistoryStaysASymlink();
+    void noMessageBoxIsOpenWhileTheLockIsHeld_data();
+    void noMessageBoxIsOpenWhileTheLockIsHeld();
+    void aCopyThatCannotGetTheLockChangesNothing_data();
+    void aCopyThatCannotGetTheLockChangesNothing();
+    void aReportThatCannotGetTheLockExitsWith3();
+    void theLockFileIsNotFollowedThroughASymlink();
 };
 
 void TestInputSafety::aProgramFileIsNoInput_data() {
@@ -307,7 +387,7 @@ void TestInputSafety::aProgramFileIsNoInput() {
     }
     QVERIFY(isThere(path) || way == Way::NotYetThroughLinkedDir);
     // Refused once, by the refresh, naming the path as set.
-    QCOMPARE(sv.messageTexts(), QStringList{ownfilemessage({path})});
+    QCOMPARE(sv.messageTexts(), QStringList{ownFileMessage({path})});
     QVERIFY(st.connlog.isEmpty());
     QCOMPARE(st.msncount, qint16(2));
     if (input == Input::Phone)
@@ -504,6 +584,146 @@ void TestInputSafety::aSymlinkedHistoryStaysASymlink() {
     QVERIFY(!isThere(stale));
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), how == u"chain"_qs ? 2 : 1);
     QCOMPARE(QDir(sv.programDir()).entryList({u".*tmp*"_qs}, QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(sv.messages.isEmpty());
+}
+
+enum class Run3 { Start, Refresh, Rebuild };
+
+void TestInputSafety::noMessageBoxIsOpenWhileTheLockIsHeld_data() {
+    QTest::addColumn<int>("when");
+    QTest::newRow("the messages of a refresh come once the lock is let go, in their order") << int(Run3::Refresh);
+    QTest::newRow("the message of the start's de-duplication comes once the lock is let go") << int(Run3::Start);
+    QTest::newRow("the version message of a rebuild comes before the lock is taken") << int(Run3::Rebuild);
+}
+
+void TestInputSafety::noMessageBoxIsOpenWhileTheLockIsHeld() {
+    QFETCH(int, when);
+    FakeServices fake;
+    ProbingServices sv(fake);
+    if (when != int(Run3::Rebuild))
+        fake.store.write(u"user"_qs, u"verreg"_qs, u"4.2"_qs);
+    QStringList expected;
+    State st;
+    if (when == int(Run3::Refresh)) {
+        // Three messages: a refused modem log, a history too long to load,
+        // and an other program's file that cannot be read.
+        QStringList history;
+        for (int i = 0; i < kHistoryCapacity + 1; ++i)
+            history << historyLine(u"01"_qs, u"10:00:00"_qs, QTime(10, 0).addSecs(i + 1).toString(u"HH:mm:ss"_qs));
+        QVERIFY(writeBytes(fake.file(u"msnlog.txt"_qs), cp932Lines(history)));
+        QVERIFY(QDir().mkpath(fake.file(u"phone-dir"_qs)));
+        st.modempath = fake.file(u"msnlog.txt"_qs);
+        st.phonepath = fake.file(u"phone-dir"_qs);
+        st.refresh = true;
+        expected =
+            QStringList{ownFileMessage({st.modempath}), u"msnlog.txtを開けませんでした。\r\nパスを確認してください"_qs,
+                        u"phone.txtがﾛｰﾄﾞできませんでした"_qs};
+        refreshcycle(st, sv);
+    } else if (when == int(Run3::Start)) {
+        // A rewrite of the history that fails.
+        QVERIFY(writeBytes(fake.file(u"msnlog.txt"_qs), twoLineHistory() + twoLineHistory()));
+        files::setFailHook([](files::Op op, const QString& path) {
+            return op == files::Op::Rename && path.endsWith(u"msnlog.txt"_qs);
+        });
+        expected = QStringList{u"msnlog.txt書き込みerror:step by msnlogchk"_qs};
+        startsequence(st, sv);
+        files::setFailHook({});
+    } else {
+        QVERIFY(writeBytes(fake.file(u"modemlog.bak"_qs), oneConnectionLog()));
+        expected = QStringList{versionMessage(u"旧"_qs, u"4.2"_qs)};
+        startsequence(st, sv);
+        QCOMPARE(splitLines(readBytes(fake.file(u"msnlog.txt"_qs))).size(), 1); // rebuilt
+    }
+    QCOMPARE(fake.messageTexts(), expected);
+    QCOMPARE(sv.freeAtMessage, QList<bool>(expected.size(), true));
+}
+
+void TestInputSafety::aCopyThatCannotGetTheLockChangesNothing_data() {
+    QTest::addColumn<int>("when");
+    QTest::newRow("a start runs no file step and says so once") << int(Run3::Start);
+    QTest::newRow("a refresh runs no file step, says so, and tries again at the next activation") << int(Run3::Refresh);
+    QTest::newRow("a rebuild of a new version runs neither the rebuild nor the start's steps, stamps nothing")
+        << int(Run3::Rebuild);
+}
+
+void TestInputSafety::aCopyThatCannotGetTheLockChangesNothing() {
+    QFETCH(int, when);
+    FakeServices sv;
+    if (when != int(Run3::Rebuild))
+        sv.store.write(u"user"_qs, u"verreg"_qs, u"4.2"_qs);
+    // Work for every step: a modem log, a repeated history line, an archive.
+    const QString modem = sv.file(u"modem.log"_qs);
+    QVERIFY(writeBytes(modem, oneConnectionLog()));
+    QVERIFY(writeBytes(sv.file(u"msnlog.txt"_qs), twoLineHistory() + twoLineHistory()));
+    QVERIFY(writeBytes(sv.file(u"modemlog.bak"_qs), oneConnectionLog()));
+    sv.store.write(u"ini"_qs, u"modem"_qs, modem);
+    const QStringList names{u"msnlog.txt"_qs, u"modemlog.bak"_qs, u"modem.log"_qs};
+    QList<QByteArray> before;
+    for (const QString& n : names)
+        before.append(readBytes(sv.file(n)));
+
+    OtherCopy other(sv.file(u".dozu32.lock"_qs), 30);
+    QVERIFY(other.held());
+    State st;
+    bool done;
+    if (when == int(Run3::Refresh)) {
+        st.modempath = modem;
+        st.refresh = true;
+        done = refreshcycle(st, sv);
+        QVERIFY(st.refresh);
+    } else {
+        done = startsequence(st, sv);
+    }
+    QVERIFY(!done);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QVERIFY2(readBytes(sv.file(names[i])) == before[i], qPrintable(names[i]));
+    QStringList expected{QString::fromUtf16(kBusyMessage)};
+    if (when == int(Run3::Rebuild))
+        expected.prepend(versionMessage(u"旧"_qs, u"4.2"_qs));
+    QCOMPARE(sv.messageTexts(), expected);
+    QVERIFY(st.connlog.isEmpty());
+    if (when == int(Run3::Rebuild))
+        QVERIFY(!sv.store.contains(u"user"_qs, u"verreg"_qs));
+}
+
+void TestInputSafety::aReportThatCannotGetTheLockExitsWith3() {
+    Home home;
+    const QString modem = home.path(u"modemlog.txt"_qs);
+    home.prepare(modem, QString());
+    QVERIFY(writeBytes(modem, oneConnectionLog()));
+    const QStringList files{home.file(u"msnlog.txt"_qs), home.file(u"modemlog.bak"_qs), modem};
+    QList<QByteArray> before;
+    for (const QString& f : files)
+        before.append(readBytes(f));
+
+    OtherCopy other(home.file(u".dozu32.lock"_qs), 60);
+    QVERIFY(other.held());
+    const Run run = runReport(home, 90);
+    QVERIFY2(run.finished, "the report waited for the lock without end");
+    QCOMPARE(run.status, kBusyStatus);
+    QCOMPARE(run.output, QByteArray());
+    // Its notes on the modem log come before the file steps; then the one line.
+    QStringList lines = QString::fromUtf8(run.errors).split(u'\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& l) { return l.startsWith(u"dozu32: "_qs); });
+    QCOMPARE(lines, QStringList{QString::fromUtf16(kBusyMessage)});
+    for (qsizetype i = 0; i < files.size(); ++i)
+        QVERIFY2(readBytes(files[i]) == before[i], qPrintable(files[i]));
+}
+
+void TestInputSafety::theLockFileIsNotFollowedThroughASymlink() {
+    FakeServices sv;
+    sv.store.write(u"user"_qs, u"verreg"_qs, u"4.2"_qs);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(u"made-by-the-lock"_qs);
+    QVERIFY(QFile::link(target, sv.file(u".dozu32.lock"_qs)));
+    const QString modem = sv.file(u"modem.log"_qs);
+    QVERIFY(writeBytes(modem, oneConnectionLog()));
+    sv.store.write(u"ini"_qs, u"modem"_qs, modem);
+    State st;
+    QVERIFY(startsequence(st, sv));
+    // Nothing was made where the link points, and the steps still ran.
+    QVERIFY(!isThere(target));
+    QCOMPARE(splitLines(readBytes(sv.file(u"msnlog.txt"_qs))).size(), 1);
     QVERIFY(sv.messages.isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "core/files.h"
 #include "fakeservices.h"
+#include "faulthook.h"
 #include "history/archive.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
@@ -17,11 +18,6 @@
 namespace {
 
 const QString kNumber = u"0123"_qs;
-
-struct HookGuard {
-    explicit HookGuard(files::FailHook hook) { files::setFailHook(std::move(hook)); }
-    ~HookGuard() { files::setFailHook({}); }
-};
 
 // A program directory and, beside it, the directory the modem driver writes
 // its log into, so that what is left of the log can be listed.

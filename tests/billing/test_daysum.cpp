@@ -40,7 +40,7 @@ void TestDaysum::totals_data() {
     QTest::addColumn<DayMap>("expected");
 
     const auto line = [](const char* date, const char* from, const char* to) {
-        return historyLine(kMsn, QString::fromLatin1(date), QString::fromLatin1(from), QString::fromLatin1(to));
+        return historyText(kMsn, QString::fromLatin1(date), QString::fromLatin1(from), QString::fromLatin1(to));
     };
 
     QTest::newRow("a connection past midnight counts 1200 seconds on its connect day")
@@ -157,10 +157,10 @@ void TestDaysum::numbers() {
     QFETCH(QString, telno2);
     QFETCH(qint64, seconds);
     const QStringList lines{
-        historyLine(kMsn, u"1997.05.02"_qs, u"10:00:00"_qs, u"10:00:10"_qs),
-        historyLine(kMsn2, u"1997.05.02"_qs, u"11:00:00"_qs, u"11:00:20"_qs),
-        historyLine(u"4"_qs, u"1997.05.02"_qs, u"12:00:00"_qs, u"12:00:40"_qs),
-        historyLine(u"04"_qs, u"1997.05.02"_qs, u"13:00:00"_qs, u"13:01:20"_qs),
+        historyText(kMsn, u"1997.05.02"_qs, u"10:00:00"_qs, u"10:00:10"_qs),
+        historyText(kMsn2, u"1997.05.02"_qs, u"11:00:00"_qs, u"11:00:20"_qs),
+        historyText(u"4"_qs, u"1997.05.02"_qs, u"12:00:00"_qs, u"12:00:40"_qs),
+        historyText(u"04"_qs, u"1997.05.02"_qs, u"13:00:00"_qs, u"13:01:20"_qs),
     };
     const State st = periodState(u"1997"_qs, u"05"_qs, 1);
     const DayTotals totals = dayTotals(lines, {}, periodRule(st), telno, telno2);
@@ -171,10 +171,10 @@ void TestDaysum::stepReadsOnlyLoadedLines() {
     State st = periodState(u"1997"_qs, u"5"_qs, 1);
     st.telno = numberField(kMsn);
     st.daytotal.fill(fixedSeconds(99)); // stale totals of an earlier run
-    st.msnlines = {historyLine(kMsn, u"1997.05.02"_qs, u"10:00:00"_qs, u"10:00:10"_qs),
-                   historyLine(kMsn, u"1997.05.03"_qs, u"10:00:00"_qs, u"10:00:10"_qs)};
+    st.msnlines = {historyText(kMsn, u"1997.05.02"_qs, u"10:00:00"_qs, u"10:00:10"_qs),
+                   historyText(kMsn, u"1997.05.03"_qs, u"10:00:00"_qs, u"10:00:10"_qs)};
     st.msncount = 1;
-    st.phonelines = {historyLine(u"x"_qs, u"1997.05.02"_qs, u"10:00:00"_qs, u"10:00:02"_qs)};
+    st.phonelines = {historyText(u"x"_qs, u"1997.05.02"_qs, u"10:00:00"_qs, u"10:00:02"_qs)};
     st.phonecount = 0;
     daysum(st);
     QCOMPARE(st.daytotal[0], fixedSeconds(99)); // belongs to no day: not touched

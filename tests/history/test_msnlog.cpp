@@ -4,6 +4,7 @@
 #include "core/codec.h"
 #include "core/files.h"
 #include "fakeservices.h"
+#include "faulthook.h"
 #include "history/msnlog.h"
 #include "history_support.h"
 
@@ -19,11 +20,6 @@ QString lineOf(int i) {
     return historyText(u"0123"_qs, u"1997.04.15"_qs, u"10:00:00"_qs, u"10:%1:00"_qs.arg(i % 60, 2, 10, QChar(u'0'))) +
            QString::number(i);
 }
-
-struct HookGuard {
-    explicit HookGuard(files::FailHook hook) { files::setFailHook(std::move(hook)); }
-    ~HookGuard() { files::setFailHook({}); }
-};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "core/codec.h"
 #include "core/files.h"
 #include "fakeservices.h"
+#include "faulthook.h"
 #include "history/msnlog.h"
 #include "history/phone.h"
 #include "history_support.h"
@@ -23,11 +24,6 @@ QString h(const QString& from, const QString& to, const QString& date = kDate) {
 QString o(const QString& from, const QString& to, const QString& date = kDate) {
     return u"other program  "_qs + date + u"(x) "_qs + from + u'-' + to;
 }
-
-struct HookGuard {
-    explicit HookGuard(files::FailHook hook) { files::setFailHook(std::move(hook)); }
-    ~HookGuard() { files::setFailHook({}); }
-};
 
 // A directory with a history and an other file, and a state pointing at both.
 struct PhoneFixture {

@@ -71,8 +71,12 @@ QStringList recordTexts(const QList<ConnRecord>& records) {
     return out;
 }
 
+QString numberField(const QString& number) {
+    return number.leftJustified(30, u' ', true);
+}
+
 QString historyText(const QString& number, const QString& date, const QString& from, const QString& to) {
-    return number.leftJustified(30, u' ') + date + u"(　) "_qs + from + u'～' + to;
+    return numberField(number) + date + u"(　) "_qs + from + u'～' + to;
 }
 
 QStringList connectionsLog(int count, const QString& number) {

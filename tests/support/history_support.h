@@ -30,7 +30,12 @@ QStringList fileLines(const QString& path);
 QString recordText(const ConnRecord& record);
 QStringList recordTexts(const QList<ConnRecord>& records);
 
-// A 61-character history line for the number, date "YYYY.MM.DD" and two times.
+// The number field as it stands in a history line: padded with spaces to 30
+// characters, a longer number cut to its first 30.
+QString numberField(const QString& number);
+
+// A 61-character history line: the number field, the date "YYYY.MM.DD", "(　) ",
+// the connect time, "～" and the disconnect time.
 QString historyText(const QString& number, const QString& date, const QString& from, const QString& to);
 
 // A modem log with `count` complete dialled connections, one a minute from

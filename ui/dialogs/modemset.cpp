@@ -47,8 +47,8 @@ void modemset::reference() {
 void modemset::ok() {
     // The modem log is deleted once archived: a path that names one of the
     // program's own files is refused, and the dialog stays open to correct it.
-    if (modemisown(Text1->text(), st_.phonepath, sv_)) {
-        sv_.message(ownfilemessage({Text1->text()}));
+    if (modemIsOwn(Text1->text(), st_.phonepath, sv_)) {
+        sv_.message(ownFileMessage({Text1->text()}));
         return;
     }
     st_.refresh = true;

@@ -49,8 +49,8 @@ void other::browse() {
 void other::ok() {
     // Its lines strike the history's: a path that names one of the program's
     // own files is refused, and the dialog stays open to correct it.
-    if (phoneisown(Text1->text(), sv_)) {
-        sv_.message(ownfilemessage({Text1->text()}));
+    if (phoneIsOwn(Text1->text(), sv_)) {
+        sv_.message(ownFileMessage({Text1->text()}));
         return;
     }
     st_.phonepath = Text1->text();

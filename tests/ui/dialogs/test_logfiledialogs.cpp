@@ -279,7 +279,7 @@ void TestLogFileDialogs::aProgramFileIsRefusedOnOk() {
     click(ok);
 
     // Said, and nothing taken: the dialog is still open with the path in it.
-    QCOMPARE(sv.messageTexts(), QStringList{ownfilemessage({path})});
+    QCOMPARE(sv.messageTexts(), QStringList{ownFileMessage({path})});
     QVERIFY(dlg->isVisible());
     QCOMPARE(box->text(), path);
     QVERIFY(!st.refresh);

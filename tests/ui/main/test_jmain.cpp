@@ -2,6 +2,7 @@
 // geometry, the day table's layouts, the popups and the views.
 
 #include "fakeservices.h"
+#include "history_support.h"
 
 #include "billing/daytable.h"
 #include "billing/period.h"
@@ -28,11 +29,6 @@ namespace {
 
 const QString kTelno = u"0335551234"_qs.leftJustified(30, u' ');
 const QString kOtherNumber = u"0335559999"_qs.leftJustified(30, u' ');
-
-// One line of the history file: number field, date, connect and disconnect time.
-QString historyLine(const QString& number, const QString& date, const QString& from, const QString& to) {
-    return number + date + u"(　) "_qs + from + u"～"_qs + to;
-}
 
 // A main window over a fake platform, with a history in its program directory.
 struct Fixture {
@@ -242,8 +238,8 @@ void TestJmain::gridsetChecksItsLayout() {
 }
 
 void TestJmain::switchingLayoutsLeavesNoStaleCell() {
-    Fixture f(2, {historyLine(kTelno, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
-                  historyLine(kTelno, u"1997.04.25"_qs, u"23:50:00"_qs, u"00:10:00"_qs)});
+    Fixture f(2, {historyText(kTelno, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
+                  historyText(kTelno, u"1997.04.25"_qs, u"23:50:00"_qs, u"00:10:00"_qs)});
     jmain& w = f.open();
     QCOMPARE(w.Grid1->columnCount(), 4);
 
@@ -272,9 +268,9 @@ void TestJmain::switchingLayoutsLeavesNoStaleCell() {
 }
 
 void TestJmain::historyOfTheSelectedNumberShowsInTableAndLists() {
-    Fixture f(1, {historyLine(kTelno, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
-                  historyLine(kOtherNumber, u"1997.04.06"_qs, u"10:00:00"_qs, u"11:00:00"_qs),
-                  historyLine(kTelno, u"1997.03.07"_qs, u"10:00:00"_qs, u"11:00:00"_qs)});
+    Fixture f(1, {historyText(kTelno, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
+                  historyText(kOtherNumber, u"1997.04.06"_qs, u"10:00:00"_qs, u"11:00:00"_qs),
+                  historyText(kTelno, u"1997.03.07"_qs, u"10:00:00"_qs, u"11:00:00"_qs)});
     jmain& w = f.open();
     QCOMPARE(tableRow(*w.Grid1, 5), (QStringList{u"5"_qs, u"30分00秒"_qs, u"30分00秒"_qs}));
     QCOMPARE(tableRow(*w.Grid1, 6), (QStringList{u"6"_qs, u"0秒"_qs, u"30分00秒"_qs}));
@@ -344,8 +340,8 @@ void TestJmain::mouseButtonsOpenOnlyTheirPopup() {
 }
 
 void TestJmain::graphStaysAcrossActivationAndBackShowsNewTable() {
-    Fixture f(1, {historyLine(kTelno, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
-                  historyLine(kTelno, u"1997.05.05"_qs, u"10:00:00"_qs, u"10:45:00"_qs)});
+    Fixture f(1, {historyText(kTelno, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
+                  historyText(kTelno, u"1997.05.05"_qs, u"10:00:00"_qs, u"10:45:00"_qs)});
     jmain& w = f.open();
     QCOMPARE(tableRow(*w.Grid1, 5).at(1), u"30分00秒"_qs);
 
