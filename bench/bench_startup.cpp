@@ -2,9 +2,9 @@
 // bare Qt window with a table and two lists of the same size; and the peak
 // memory of both. Each run is a fresh process on the offscreen platform.
 
+#include "app/startup.h"
 #include "core/codec.h"
 #include "core/files.h"
-#include "app/startup.h"
 #include "support_bench.h"
 #include "support_historydata.h"
 #include "ui/fonts.h"
@@ -28,14 +28,12 @@
 
 namespace {
 
-void report()
-{
+void report() {
     std::printf("painted %.1f\n", bench::peakMiB());
     std::fflush(stdout);
 }
 
-int runProgram(int argc, char** argv)
-{
+int runProgram(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"dozu32"_qs);
     installFontSubstitutions();
@@ -53,8 +51,7 @@ int runProgram(int argc, char** argv)
     return app.exec();
 }
 
-int runBare(int argc, char** argv)
-{
+int runBare(int argc, char** argv) {
     QApplication app(argc, argv);
     QMainWindow window;
     auto* central = new QWidget(&window);
@@ -86,8 +83,7 @@ struct Run {
     double peak = 0;
 };
 
-Run spawn(const QString& self, const QString& mode, const QProcessEnvironment& env)
-{
+Run spawn(const QString& self, const QString& mode, const QProcessEnvironment& env) {
     QProcess p;
     p.setProcessEnvironment(env);
     QElapsedTimer t;
@@ -108,8 +104,7 @@ Run spawn(const QString& self, const QString& mode, const QProcessEnvironment& e
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc > 1 && qstrcmp(argv[1], "--program") == 0)
         return runProgram(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--bare") == 0)

@@ -8,8 +8,7 @@
 
 namespace bench {
 
-std::vector<qint64> roundNanos(int rounds, const std::function<void()>& prepare, const std::function<void()>& work)
-{
+std::vector<qint64> roundNanos(int rounds, const std::function<void()>& prepare, const std::function<void()>& work) {
     std::vector<qint64> times;
     for (int i = 0; i < rounds; ++i) {
         if (prepare)
@@ -23,20 +22,17 @@ std::vector<qint64> roundNanos(int rounds, const std::function<void()>& prepare,
     return times;
 }
 
-double medianMillis(int rounds, const std::function<void()>& prepare, const std::function<void()>& work)
-{
+double medianMillis(int rounds, const std::function<void()>& prepare, const std::function<void()>& work) {
     const std::vector<qint64> times = roundNanos(rounds, prepare, work);
     return double(times[times.size() / 2]) / 1e6;
 }
 
-double bestMicros(int rounds, const std::function<void()>& work)
-{
+double bestMicros(int rounds, const std::function<void()>& work) {
     return double(roundNanos(rounds, {}, work).front()) / 1e3;
 }
 
 namespace {
-double statusMiB(const char* key)
-{
+double statusMiB(const char* key) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
@@ -47,7 +43,11 @@ double statusMiB(const char* key)
 }
 } // namespace
 
-double peakMiB() { return statusMiB("VmHWM:"); }
-double residentMiB() { return statusMiB("VmRSS:"); }
+double peakMiB() {
+    return statusMiB("VmHWM:");
+}
+double residentMiB() {
+    return statusMiB("VmRSS:");
+}
 
 } // namespace bench
