@@ -5,6 +5,7 @@
 
 #include "core/codec.h"
 #include "core/files.h"
+#include "core/historyline.h"
 #include "core/settings.h"
 
 #include <QCoreApplication>
@@ -78,8 +79,8 @@ int main(int argc, char** argv) {
     }
 
     IniSettingsStore store;
-    store.write(u"ini"_qs, u"modem"_qs, QDir(dir).absoluteFilePath(u"modemlog.txt"_qs));
-    store.write(u"ini"_qs, u"telno"_qs, kNumber.leftJustified(30, u' '));
+    writeSetting(store, kModemSetting, QDir(dir).absoluteFilePath(u"modemlog.txt"_qs));
+    writeSetting(store, kTelnoSetting, kNumber.leftJustified(kNumberField.length, u' '));
     std::printf("demo modem log with %d lines: %s\n", int(lines.size()), logPath.toLocal8Bit().constData());
     return 0;
 }
