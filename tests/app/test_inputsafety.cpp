@@ -1,8 +1,11 @@
-// The two inputs, the modem log and the other program's file, when they are not
-// what they should be: one of the program's own files (by its path, through a
+// The program's files against odd inputs and a second running copy. The two
+// inputs, the modem log and the other program's file, when they are not what
+// they should be: one of the program's own files (by its path, through a
 // symlink, as a hard link), or no regular file at all (a FIFO, a device, a
 // directory, a socket, a file of one endless line). Nothing is lost, nothing
-// hangs, and memory stays small.
+// hangs, and memory stays small. A history behind a symlink stays behind it.
+// The lock is never held while a message box is open, and a copy that cannot
+// get it says so and changes nothing.
 
 #include "app/report.h"
 #include "app/startup.h"
