@@ -145,7 +145,8 @@ bool refreshcycle(State& st, Services& sv) {
             readmodemlog(st, locked);
             appendmsnlog(st, locked);
             backupmodemlog(st, locked);
-            msnlogchk(st, locked);
+            // The table msnlogchk would fill is loaded afresh by loadmsnlog below.
+            msnlogchk(st, locked, HistoryTable::LeaveEmpty);
             phonechk(st, locked);
             loadmsnlog(st, locked);
             loadphonelog(st, locked);

@@ -52,6 +52,24 @@ int prepare(const Home& home) {
     return ok ? 0 : 1;
 }
 
+// The same home with files far past the table's limits: a history of a
+// million lines and an other program's file of 50 MB. The start reads both
+// through; its memory must stay bounded by the table's limits, not the files.
+int prepareLarge(const Home& home) {
+    if (prepare(home) != 0)
+        return 1;
+    const QList<QByteArray> history = historybench::historyWithRepeats(1'000'000);
+    QList<QByteArray> other = historybench::otherOnSameDates(history, 1'000'000);
+    qint64 size = 0;
+    for (const QByteArray& l : other)
+        size += l.size() + 2;
+    while (size < 50'000'000) {
+        size += other[other.size() % 1'000'000].size() + 2;
+        other.append(other[other.size() % 1'000'000]);
+    }
+    return files::replaceLines(home.history(), history) && files::replaceLines(home.other(), other) ? 0 : 1;
+}
+
 struct Run {
     double ms = 0;
     double peakMiB = 0;
@@ -70,6 +88,7 @@ Run run(const std::vector<QByteArray>& command) {
     if (pid == 0) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
+        dup2(null, 2);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -94,6 +113,8 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     if (argc == 3 && qstrcmp(argv[1], "--prepare") == 0)
         return prepare(Home{QString::fromLocal8Bit(argv[2])});
+    if (argc == 3 && qstrcmp(argv[1], "--prepare-large") == 0)
+        return prepareLarge(Home{QString::fromLocal8Bit(argv[2])});
 
     QTemporaryDir dir;
     const Home home{dir.path()};
@@ -135,6 +156,14 @@ int main(int argc, char** argv) {
     std::printf("| %-44s | %9.1f | %9.1f |\n", "dozu32 --report --json", rm, rp);
     std::printf("| %-44s | %9.1f | %9.1f |\n", "floor: QtCore, read and decode the 3 files", fm, fp);
     std::printf("| %-44s | %9.2f | %9.2f |\n", "ratio", rm / fm, rp / fp);
+
+    const std::vector<QByteArray> prepareLargeCommand{self, "--prepare-large", QFile::encodeName(home.root)};
+    if (run(prepareLargeCommand).status != 0) {
+        std::fprintf(stderr, "could not prepare the large home\n");
+        return 1;
+    }
+    const Run large = run(reportCommand);
+    std::printf("| %-44s | %9.1f | %9.1f |\n", "report, 10^6-line history, 50 MB other file", large.ms, large.peakMiB);
     std::printf("\n(the benchmark's own peak, a lower bound for both: %.1f MiB)\n", double(self_.ru_maxrss) / 1024.0);
     return 0;
 }

@@ -8,6 +8,11 @@
 #include <QStringView>
 
 QString decodeCp932(QByteArrayView bytes);
+
+// The same text, decoded into `scratch`, whose storage is kept from call to
+// call: a line decoded only to be looked at costs no allocation. The view is
+// valid until `scratch` changes.
+QStringView decodeCp932(QByteArrayView bytes, QString& scratch);
 QByteArray encodeCp932(QStringView text);
 
 // True when the bytes are plain ASCII (such a line decodes one byte a character).

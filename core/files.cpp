@@ -210,6 +210,11 @@ QString canonicalName(const QString& path) {
     return real + u'/' + QFileInfo(target).fileName();
 }
 
+// Replaces the file with `joined` (lines already ended) followed by the lines
+// `produce` hands over.
+bool replaceContents(const QString& path, const QByteArray& joined,
+                     const std::function<bool(const LineSink&)>& produce);
+
 } // namespace
 
 void setFailHook(FailHook h) {
@@ -315,6 +320,18 @@ ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView
     return scanLines(path, [&](QByteArrayView l, bool) { return line(l); });
 }
 
+ReadEnd forEachWholeLine(const QString& path, const std::function<bool(QByteArrayView line)>& line) {
+    bool cutLine = false;
+    const ReadEnd r = scanLines(path, [&](QByteArrayView l, bool cut) {
+        if (cut) {
+            cutLine = true;
+            return false;
+        }
+        return line(l);
+    });
+    return cutLine ? ReadEnd::Failed : r;
+}
+
 namespace {
 
 // Every line of the file, each made into an entry by `entry`; all or none.
@@ -370,6 +387,16 @@ bool replaceLines(const QString& link, const QList<QByteArray>& lines) {
     // the link leads to is the one replaced, from a temporary file beside it.
     const QString path = followLinks(link);
     const QByteArray data = joinLines(lines);
+    return replaceContents(path, data, [](const LineSink&) { return true; });
+}
+
+bool replaceLinesFrom(const QString& link, const std::function<bool(const LineSink& put)>& produce) {
+    return replaceContents(followLinks(link), QByteArray(), produce);
+}
+
+namespace {
+
+bool replaceContents(const QString& path, const QByteArray& data, const std::function<bool(const LineSink&)>& produce) {
     const QString dir = directoryOf(path);
     QByteArray templ = native(dir + u'/' + u'.' + QFileInfo(path).fileName() + u".tmp.XXXXXX"_qs);
     if (failing(Op::Open, QString::fromLocal8Bit(templ)))
@@ -395,7 +422,23 @@ bool replaceLines(const QString& link, const QList<QByteArray>& lines) {
                 ::umask(m);
                 return m;
             }());
-    if (!writeAll(tmp.get(), tmpPath, data.constData(), data.size()))
+    // What a caller hands over line by line goes out in chunks of about a
+    // megabyte; lines already joined go out in one write.
+    constexpr qsizetype kFlushAt = 1 << 20;
+    QByteArray pending = data;
+    bool writeOk = true;
+    const bool produced = produce([&](QByteArrayView line) {
+        pending.append(line.data(), line.size());
+        pending.append("\r\n", 2);
+        if (pending.size() >= kFlushAt) {
+            writeOk = writeAll(tmp.get(), tmpPath, pending.constData(), pending.size());
+            pending.clear();
+        }
+        return writeOk;
+    });
+    if (!produced || !writeOk)
+        return discard();
+    if (!writeAll(tmp.get(), tmpPath, pending.constData(), pending.size()))
         return discard();
     if (!syncFd(tmp.get(), tmpPath))
         return discard();
@@ -412,6 +455,8 @@ bool replaceLines(const QString& link, const QList<QByteArray>& lines) {
     syncDirectory(path);
     return true;
 }
+
+} // namespace
 
 bool appendFileLines(const QString& source, const QString& target) {
     // A missing source leaves the target alone, not even opened; one that

@@ -42,6 +42,10 @@ enum class ReadEnd {
 // anything is read (it is opened without blocking).
 ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView line)>& line);
 
+// The same for a caller that writes the lines back: a line longer than
+// kLineBound, which could not be written back whole, fails the read.
+ReadEnd forEachWholeLine(const QString& path, const std::function<bool(QByteArrayView line)>& line);
+
 // Reads every line, raw, for a caller that may write them back. Fails (leaving
 // `lines` empty) when the file cannot be read, holds more than `maxLines` lines
 // (no limit when negative), or holds a line longer than kLineBound, which could
@@ -67,6 +71,14 @@ bool ensureExists(const QString& path);
 // file is left. When `path` is a symlink, the file it leads to is replaced (in
 // that file's directory) and the link stays.
 bool replaceLines(const QString& path, const QList<QByteArray>& lines);
+
+// The same, with the lines handed over one at a time: `produce` calls `put`
+// for each line (the view is copied at once) and returns true when it gave
+// them all. When it returns false, or `put` fails, nothing is replaced. Holds
+// at most about a megabyte of the lines in memory. A symlink is followed like
+// replaceLines does.
+using LineSink = std::function<bool(QByteArrayView line)>;
+bool replaceLinesFrom(const QString& path, const std::function<bool(const LineSink& put)>& produce);
 
 // Appends every line of `source` to `target`, byte for byte, each followed by
 // CR LF; the target is created when missing. All or nothing, and a last line

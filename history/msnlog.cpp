@@ -67,7 +67,7 @@ void appendmsnlog(State& st, Services& sv) {
         st.connlogpending = false;
 }
 
-void msnlogchk(State& st, Services& sv) {
+void msnlogchk(State& st, Services& sv, HistoryTable table) {
     st.msnlines.clear();
     st.msncount = 0;
     st.msnlogpath = historyFile(sv);
@@ -81,16 +81,15 @@ void msnlogchk(State& st, Services& sv) {
     const QList<bool> keep = firstOccurrences(lines);
     QList<QByteArray> kept;
     kept.reserve(lines.size());
-    st.msnlines.reserve(lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (keep[i]) {
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (keep[i])
             kept.append(lines[i]);
-            st.msnlines.append(decodeCp932(lines[i]));
-        } else {
-            st.msnlines.append(QString());
-        }
+    if (table == HistoryTable::Fill) {
+        st.msnlines.reserve(lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            st.msnlines.append(keep[i] ? decodeCp932(lines[i]) : QString());
+        st.msncount = static_cast<qint16>(lines.size());
     }
-    st.msncount = static_cast<qint16>(lines.size());
 
     // Nothing repeated and every line already ended in CR LF: the file is what
     // a rewrite would make, so it is left as it is (no needless disk writes).

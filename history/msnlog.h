@@ -17,5 +17,8 @@ QString historyLine(const ConnRecord& record);
 QList<bool> firstOccurrences(const QList<QByteArray>& lines);
 
 void appendmsnlog(State& st, Services& sv);
-void msnlogchk(State& st, Services& sv);
+// What msnlogchk leaves in the table: the kept lines decoded, or an empty
+// table when the caller loads it afresh right after (as the refresh cycle does).
+enum class HistoryTable { Fill, LeaveEmpty };
+void msnlogchk(State& st, Services& sv, HistoryTable table = HistoryTable::Fill);
 void loadmsnlog(State& st, Services& sv);

@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
             return fail("a single byte is not one character", b, 0);
         single[b] = s[0].unicode();
     }
+    // The decoder copies printable ASCII without looking it up.
+    for (int b = 0x20; b < 0x7F; ++b)
+        if (single[b] != b)
+            return fail("printable ASCII is not itself", b, 0);
     // pair[lead][trail]: the character the two bytes form, 0 when they split.
     QList<QList<quint16>> pair(256, QList<quint16>(256, 0));
     bool lead[256] = {};

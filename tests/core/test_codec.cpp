@@ -113,10 +113,10 @@ private slots:
     void randomLinesMatchQt() {
         QRandomGenerator random(932);
         for (int round = 0; round < 200000; ++round) {
-            const int length = int(random.bounded(12));
+            const int length = int(random.bounded(40));
             QByteArray bytes;
             for (int i = 0; i < length; ++i) {
-                switch (random.bounded(4)) {
+                switch (random.bounded(6)) {
                 case 0:
                     bytes.append(char(random.bounded(256)));
                     break;
@@ -126,8 +126,12 @@ private slots:
                 case 2:
                     bytes.append(char(0xE0 + random.bounded(0x20)));
                     break;
-                default:
+                case 3:
                     bytes.append(char(0x40 + random.bounded(0xC0)));
+                    break;
+                // Runs of ASCII, now and then a control character among them.
+                default:
+                    bytes.append(char(random.bounded(8) ? 0x20 + random.bounded(0x60) : random.bounded(0x20)));
                     break;
                 }
             }

@@ -148,6 +148,40 @@ private slots:
         }
     }
 
+    // Lines handed over one at a time go out in chunks; a producer that gives
+    // up, or a write of a later chunk that fails, leaves the old file whole.
+    void replaceFromLinesStreamsAndStaysAtomic() {
+        const QString p = path(u"stream.txt"_qs);
+        QVERIFY(writeBytes(p, "old\r\n"));
+        QByteArray expected;
+        QList<QByteArray> lines;
+        for (int i = 0; i < 80000; ++i) {
+            lines.append(QByteArray::number(i).repeated(8) + (i % 3 ? "" : "\x81"));
+            expected += lines.last() + "\r\n";
+        }
+        QVERIFY(expected.size() > 2 << 20); // more than one chunk
+        const auto produceAll = [&](const files::LineSink& put) {
+            for (const QByteArray& l : lines)
+                if (!put(l))
+                    return false;
+            return true;
+        };
+        QVERIFY(files::replaceLinesFrom(p, produceAll));
+        QCOMPARE(readBytes(p), expected);
+
+        QVERIFY(writeBytes(p, "old\r\n"));
+        QVERIFY(!files::replaceLinesFrom(p, [&](const files::LineSink& put) { return put("half") && false; }));
+        QCOMPARE(readBytes(p), QByteArray("old\r\n"));
+
+        int writes = 0;
+        files::setFailHook([&](files::Op o, const QString&) { return o == files::Op::Write && ++writes == 2; });
+        QVERIFY(!files::replaceLinesFrom(p, produceAll));
+        files::setFailHook({});
+        QCOMPARE(writes, 2);
+        QCOMPARE(readBytes(p), QByteArray("old\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList({u".stream*"_qs}, QDir::Hidden | QDir::Files), QStringList());
+    }
+
     void copyKeepsEveryByteAndAddsCrLf() {
         const QString src = path(u"modem.log"_qs);
         const QString dst = path(u"archive.bak"_qs);

@@ -188,6 +188,38 @@ private slots:
         QCOMPARE(f.sv.messages[0].icon, Icon::None);
     }
 
+    void aHistoryThatCannotBeReadAgainForTheRewriteIsLeftQuietly() {
+        // The kept lines are copied from a second read of the history; when
+        // that read fails the history stays as it is, as after a failed first read.
+        PhoneFixture f;
+        const QByteArray before = encodeCp932(h(u"10:00:00"_qs, u"10:30:00"_qs)) + "\r\n" +
+                                  encodeCp932(h(u"11:00:00"_qs, u"11:30:00"_qs)) + "\r\n";
+        QVERIFY(writeBytes(f.st.msnlogpath, before));
+        QVERIFY(writeTextLines(f.st.phonepath, {o(u"10:00:00"_qs, u"10:20:00"_qs)}));
+        int opens = 0;
+        {
+            HookGuard guard([&](files::Op o, const QString& p) {
+                return o == files::Op::Open && p == f.st.msnlogpath && ++opens == 2;
+            });
+            phonechk(f.st, f.sv);
+        }
+        QCOMPARE(opens, 2);
+        QCOMPARE(readBytes(f.st.msnlogpath), before);
+        QVERIFY(f.sv.messages.isEmpty());
+    }
+
+    void aHistoryWithALineTooLongToWriteBackIsLeftAsItIs() {
+        // Only the first bytes of such a line are seen; a rewrite would cut it.
+        PhoneFixture f;
+        const QByteArray before =
+            encodeCp932(h(u"10:00:00"_qs, u"10:30:00"_qs)) + "\r\n" + QByteArray(files::kLineBound + 1, 'x') + "\r\n";
+        QVERIFY(writeBytes(f.st.msnlogpath, before));
+        QVERIFY(writeTextLines(f.st.phonepath, {o(u"10:00:00"_qs, u"10:20:00"_qs)}));
+        phonechk(f.st, f.sv);
+        QCOMPARE(readBytes(f.st.msnlogpath), before);
+        QVERIFY(f.sv.messages.isEmpty());
+    }
+
     void everyLineOfBothFilesCountsWhateverTheirNumber() {
         // More history lines than 999 and other lines than 9999: the other
         // program's last line strikes the history's last line, and no other
