@@ -105,7 +105,10 @@ bool startfilesteps(State& st, Services& sv) {
     return withFileLock(sv, [&](Services& locked) {
         // With the lock held no rewrite of the history runs, so a temporary
         // file of it is what a crash left; it holds nothing the history lacks.
+        // The same holds for the records of what the modem log carries over.
         files::removeStaleTemporaries(historyFile(locked));
+        files::removeStaleTemporaries(openConnectionFile(locked));
+        files::removeStaleTemporaries(progressFile(locked));
         readmodemlog(st, locked);
         appendmsnlog(st, locked);
         backupmodemlog(st, locked);

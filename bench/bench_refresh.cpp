@@ -12,6 +12,7 @@
 #include "core/codec.h"
 #include "core/files.h"
 #include "history/archive.h"
+#include "history/carryover.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
 #include "history/phone.h"
@@ -63,6 +64,9 @@ public:
         files::replaceLines(st.msnlogpath, data_.history);
         files::removeFile(sv.appdir() + u"modemlog.bak"_qs);
         files::removeFile(st.modempath);
+        files::removeFile(takenpath(st.modempath));
+        files::removeFile(sv.appdir() + u"modemlog.pos"_qs);
+        files::removeFile(sv.appdir() + u"modemlog.open"_qs);
         if (withModemLog)
             files::replaceLines(st.modempath, data_.modemlog);
     }
@@ -117,7 +121,13 @@ void cycleTable(const Data& data) {
         0);
     row("backupmodemlog",
         medianMillis(
-            kRounds, [&] { h.reset(); }, [&] { backupmodemlog(st, sv); }),
+            kRounds,
+            [&] {
+                h.reset();
+                readmodemlog(st, sv);
+                appendmsnlog(st, sv);
+            },
+            [&] { backupmodemlog(st, sv); }),
         modemFloor);
     h.reset();
     const double historyFloor = floorMillis({history});

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -239,23 +240,37 @@ Fd openInput(const QString& path) {
     return f;
 }
 
-// Streams the lines of a file; `cut` tells that the line was longer than
-// kLineBound and only its first kLineBound bytes are given. The buffer never
-// grows: the part of a long line past the bound is read and dropped.
-ReadEnd scanLines(const QString& path, const std::function<bool(QByteArrayView line, bool cut)>& line) {
+// Streams the lines of a part of a file; `cut` tells that the line was longer
+// than kLineBound and only its first kLineBound bytes are given. The buffer
+// never grows: the part of a long line past the bound is read and dropped.
+// `*endOffset` gets the offset after the last line whose end was reached.
+ReadEnd scanLines(const QString& path, const LineRange& range,
+                  const std::function<bool(QByteArrayView line, bool cut)>& line, qint64* endOffset = nullptr) {
+    qint64 delivered = range.from; // the offset after the last line handed on
+    auto finish = [&](ReadEnd r) {
+        if (endOffset)
+            *endOffset = delivered;
+        return r;
+    };
     Fd f = openInput(path);
     if (!f.valid())
-        return ReadEnd::Failed;
+        return finish(ReadEnd::Failed);
+    if (range.from > 0 && ::lseek(f.get(), range.from, SEEK_SET) != range.from)
+        return finish(ReadEnd::Failed);
+    // Bytes still to read before `to`; unbounded without it.
+    qint64 left = range.to < 0 ? std::numeric_limits<qint64>::max() : range.to - range.from;
 
     constexpr qsizetype kChunk = 64 * 1024;
     static_assert(kChunk > 2 * (kLineBound + 2), "an unfinished line must leave room to read on");
     QByteArray buffer(kChunk, Qt::Uninitialized);
-    qsizetype begin = 0;   // start of the unfinished line in buffer
-    qsizetype end = 0;     // end of valid data in buffer
-    bool skipping = false; // inside a long line whose first bytes were given
+    qint64 bufferAt = range.from; // the file offset of buffer[0]
+    qsizetype begin = 0;          // start of the unfinished line in buffer
+    qsizetype end = 0;            // end of valid data in buffer
+    bool skipping = false;        // inside a long line whose first bytes were given
 
-    // A whole line, its end taken off.
-    auto deliver = [&](const char* p, qsizetype n) {
+    // A whole line, its end taken off; `next` is where the line after it starts.
+    auto deliver = [&](const char* p, qsizetype n, qsizetype next) {
+        delivered = bufferAt + next;
         if (n > 0 && p[n - 1] == '\r')
             --n;
         if (n > kLineBound)
@@ -263,24 +278,28 @@ ReadEnd scanLines(const QString& path, const std::function<bool(QByteArrayView l
         return line(QByteArrayView(p, n), false);
     };
 
-    for (;;) {
+    while (left > 0) {
         if (begin == end) {
+            bufferAt += end;
             begin = end = 0;
         } else if (end == buffer.size()) {
             std::memmove(buffer.data(), buffer.data() + begin, static_cast<size_t>(end - begin));
+            bufferAt += begin;
             end -= begin;
             begin = 0;
         }
         if (failing(Op::Read, path))
-            return ReadEnd::Failed;
+            return finish(ReadEnd::Failed);
+        const qint64 room = std::min<qint64>(buffer.size() - end, left);
         ssize_t n;
         do {
-            n = ::read(f.get(), buffer.data() + end, static_cast<size_t>(buffer.size() - end));
+            n = ::read(f.get(), buffer.data() + end, static_cast<size_t>(room));
         } while (n < 0 && errno == EINTR);
         if (n < 0)
-            return ReadEnd::Failed;
+            return finish(ReadEnd::Failed);
         if (n == 0)
             break;
+        left -= n;
         const qsizetype scanFrom = end;
         end += n;
         const char* base = buffer.constData();
@@ -290,10 +309,12 @@ ReadEnd scanLines(const QString& path, const std::function<bool(QByteArrayView l
             if (!hit)
                 break;
             const qsizetype nl = static_cast<const char*>(hit) - base;
-            if (skipping)
+            if (skipping) {
                 skipping = false; // the end of a line already given
-            else if (!deliver(base + begin, nl - begin))
-                return ReadEnd::Stopped;
+                delivered = bufferAt + nl + 1;
+            } else if (!deliver(base + begin, nl - begin, nl + 1)) {
+                return finish(ReadEnd::Stopped);
+            }
             begin = nl + 1;
             pos = begin;
         }
@@ -303,26 +324,39 @@ ReadEnd scanLines(const QString& path, const std::function<bool(QByteArrayView l
             // Longer than the bound even if a CR ends it: give its start now
             // and drop the rest as it comes.
             if (!line(QByteArrayView(base + begin, kLineBound), true))
-                return ReadEnd::Stopped;
+                return finish(ReadEnd::Stopped);
             skipping = true;
             begin = end;
         }
     }
-    if (!skipping && end > begin && !deliver(buffer.constData() + begin, end - begin))
-        return ReadEnd::Stopped;
+    if (range.to >= 0 && left > 0)
+        return finish(ReadEnd::Failed); // the file is shorter than the range
+    if (!range.wholeLinesOnly) {
+        // The last line needs no end of its own.
+        if (skipping)
+            delivered = bufferAt + end;
+        else if (end > begin && !deliver(buffer.constData() + begin, end - begin, end))
+            return finish(ReadEnd::Stopped);
+    }
     f.close();
-    return ReadEnd::Completed;
+    return finish(ReadEnd::Completed);
 }
 
 } // namespace
 
 ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView line)>& line) {
-    return scanLines(path, [&](QByteArrayView l, bool) { return line(l); });
+    return scanLines(path, LineRange{}, [&](QByteArrayView l, bool) { return line(l); });
+}
+
+ReadEnd forEachLineIn(const QString& path, const LineRange& range, const std::function<bool(QByteArrayView line)>& line,
+                      qint64* endOffset) {
+    return scanLines(
+        path, range, [&](QByteArrayView l, bool) { return line(l); }, endOffset);
 }
 
 ReadEnd forEachWholeLine(const QString& path, const std::function<bool(QByteArrayView line)>& line) {
     bool cutLine = false;
-    const ReadEnd r = scanLines(path, [&](QByteArrayView l, bool cut) {
+    const ReadEnd r = scanLines(path, LineRange{}, [&](QByteArrayView l, bool cut) {
         if (cut) {
             cutLine = true;
             return false;
@@ -341,7 +375,7 @@ template <typename List, typename Entry>
 bool collectLines(const QString& path, List& lines, qsizetype maxLines, bool whole, Entry entry) {
     lines.clear();
     bool refused = false;
-    const ReadEnd r = scanLines(path, [&](QByteArrayView l, bool cut) {
+    const ReadEnd r = scanLines(path, LineRange{}, [&](QByteArrayView l, bool cut) {
         if ((whole && cut) || (maxLines >= 0 && lines.size() >= maxLines)) {
             refused = true;
             return false;
@@ -458,7 +492,7 @@ bool replaceContents(const QString& path, const QByteArray& data, const std::fun
 
 } // namespace
 
-bool appendFileLines(const QString& source, const QString& target) {
+bool appendFileLines(const QString& source, const QString& target, const LineRange& range) {
     // A missing source leaves the target alone, not even opened; one that
     // fails part-way is cut back out of it. A file copied into itself would
     // grow for as long as it is read.
@@ -469,7 +503,7 @@ bool appendFileLines(const QString& source, const QString& target) {
         QByteArray pending;
         pending.reserve(kFlushAt + 4096);
         bool writeOk = true;
-        const ReadEnd r = forEachLine(source, [&](QByteArrayView line) {
+        const ReadEnd r = forEachLineIn(source, range, [&](QByteArrayView line) {
             pending.append(line.data(), line.size());
             pending.append("\r\n", 2);
             if (pending.size() >= kFlushAt) {
@@ -484,6 +518,37 @@ bool appendFileLines(const QString& source, const QString& target) {
     });
 }
 
+Writers writersOf(const QString& path) {
+    Fd f = openInput(path);
+    if (!f.valid())
+        return Writers::Unknown;
+    // A read lease is granted only while no descriptor of the file is open
+    // for writing, in any process. It is given back at once.
+    if (::fcntl(f.get(), F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(f.get(), F_SETLEASE, F_UNLCK);
+        return Writers::None;
+    }
+    return errno == EAGAIN ? Writers::Some : Writers::Unknown;
+}
+
+bool removeIfDone(const QString& path, qint64 size) {
+    Fd f = openInput(path);
+    if (!f.valid())
+        return false;
+    // Held while the file goes: a writer that opens it meanwhile waits until
+    // the lease is given back, and by then the file is no longer there.
+    const bool leased = ::fcntl(f.get(), F_SETLEASE, F_RDLCK) == 0;
+    if (!leased && errno == EAGAIN)
+        return false; // someone still writes to it
+    struct stat st {};
+    bool removed = false;
+    if (::fstat(f.get(), &st) == 0 && st.st_size == size)
+        removed = removeFile(path);
+    if (leased)
+        ::fcntl(f.get(), F_SETLEASE, F_UNLCK);
+    return removed;
+}
+
 bool sameFile(const QString& a, const QString& b) {
     if (a.isEmpty() || b.isEmpty())
         return false;
@@ -492,6 +557,11 @@ bool sameFile(const QString& a, const QString& b) {
     if (::stat(native(a).constData(), &sa) == 0 && ::stat(native(b).constData(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     return canonicalName(a) == canonicalName(b);
+}
+
+bool isRegularFile(const QString& path) {
+    struct stat st {};
+    return ::stat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool exists(const QString& path) {

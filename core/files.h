@@ -42,6 +42,20 @@ enum class ReadEnd {
 // anything is read (it is opened without blocking).
 ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView line)>& line);
 
+// A part of a file by byte offsets: [from, to), `to` -1 for the end of the
+// file. With `wholeLinesOnly` a last piece without its line end is left out
+// (a writer may be in the middle of it).
+struct LineRange {
+    qint64 from = 0;
+    qint64 to = -1;
+    bool wholeLinesOnly = false;
+};
+
+// forEachLine over a range; `*endOffset` gets the offset after the last line
+// handed on. A range past the end of the file fails.
+ReadEnd forEachLineIn(const QString& path, const LineRange& range, const std::function<bool(QByteArrayView line)>& line,
+                      qint64* endOffset = nullptr);
+
 // The same for a caller that writes the lines back: a line longer than
 // kLineBound, which could not be written back whole, fails the read.
 ReadEnd forEachWholeLine(const QString& path, const std::function<bool(QByteArrayView line)>& line);
@@ -86,13 +100,28 @@ bool replaceLinesFrom(const QString& path, const std::function<bool(const LineSi
 // cannot be read completely, when it is the target itself, or when the target
 // is no regular file. A line longer than kLineBound is copied as its first
 // kLineBound bytes, what every reader sees of it.
-bool appendFileLines(const QString& source, const QString& target);
+// Only the lines of `range` are copied, split exactly as forEachLineIn splits them.
+bool appendFileLines(const QString& source, const QString& target, const LineRange& range = {});
+
+// Whether some process holds the file open for writing. Unknown where the
+// file system cannot tell (no leases there, or a file of another user).
+enum class Writers { None, Some, Unknown };
+Writers writersOf(const QString& path);
+
+// Removes the file only when it is `size` bytes long and no process holds it
+// open for writing (as far as the file system can tell), so that nothing a
+// writer added after it was read goes with it. True when it was removed.
+bool removeIfDone(const QString& path, qint64 size);
 
 // Removes what a replaceLines of `path` cut off by a crash left behind: its
 // hidden temporary files (beside the file a symlink `path` leads to). Call it only while no replace of `path` can run.
 void removeStaleTemporaries(const QString& path);
 
 bool exists(const QString& path);
+
+// True for a regular file (a symlink to one included); false for a missing
+// file, a FIFO, a device, a directory or a socket.
+bool isRegularFile(const QString& path);
 
 // True when the two paths name the same file: the same device and inode when
 // both exist (a symlink or a hard link to the file is caught), otherwise the

@@ -11,6 +11,12 @@ inline constexpr char16_t kHistoryFileName[] = u"msnlog.txt";
 inline constexpr char16_t kArchiveFileName[] = u"modemlog.bak";
 inline constexpr char16_t kSetAsideFileName[] = u"msnlog.bak"; // the history a rebuild set aside
 inline constexpr char16_t kHelpFileName[] = u"za32daz.HLP";
+// The connection still open at the end of the modem log read last; present
+// only while one is open.
+inline constexpr char16_t kOpenConnectionFileName[] = u"modemlog.open";
+// How far a modem log taken aside has been read, archived and carried over;
+// present only until that log is gone.
+inline constexpr char16_t kProgressFileName[] = u"modemlog.pos";
 inline constexpr char16_t kLockFileName[] = u".dozu32.lock";
 
 inline QString historyFile(Services& sv) {
@@ -25,6 +31,12 @@ inline QString setAsideFile(Services& sv) {
 inline QString helpFile(Services& sv) {
     return sv.appdir() + QString::fromUtf16(kHelpFileName);
 }
+inline QString openConnectionFile(Services& sv) {
+    return sv.appdir() + QString::fromUtf16(kOpenConnectionFileName);
+}
+inline QString progressFile(Services& sv) {
+    return sv.appdir() + QString::fromUtf16(kProgressFileName);
+}
 // The lock that keeps a second running copy from working on the same files at
 // the same time.
 inline QString lockFile(Services& sv) {
@@ -35,5 +47,6 @@ inline QString lockFile(Services& sv) {
 // an input: a modem log is deleted once archived, and the other program's lines
 // strike the history's.
 inline QStringList programFiles(Services& sv) {
-    return {historyFile(sv), archiveFile(sv), setAsideFile(sv), helpFile(sv), lockFile(sv)};
+    return {historyFile(sv), archiveFile(sv),        setAsideFile(sv), helpFile(sv),
+            lockFile(sv),    openConnectionFile(sv), progressFile(sv)};
 }

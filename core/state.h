@@ -17,6 +17,29 @@ struct ConnRecord {
     QString number;          // dial string, or "999999" when there was none
 };
 
+// What a scan leaves where it stopped reading: a connection established and
+// not yet cut, and the dialled number not yet consumed by one. The scan that
+// reads on takes it up, so that a connection whose dial, connect and cut lie
+// in different modem logs is still found, with its number.
+struct OpenConnection {
+    QString connectLine; // the whole line that established it; empty: none open
+    QString number;      // the dialled number not yet consumed, possibly empty
+    bool isOpen() const { return !connectLine.isEmpty(); }
+    bool carriesSomething() const { return !connectLine.isEmpty() || !number.isEmpty(); }
+    bool operator==(const OpenConnection&) const = default;
+};
+
+// The bytes of the modem log one refresh works on, from readmodemlog through
+// appendmsnlog to backupmodemlog: scanned, archived and removed are always
+// exactly these.
+struct ModemlogWork {
+    QString path;         // the log taken aside (or the log itself); empty: nothing to do
+    qint64 from = 0;      // the first byte scanned
+    qint64 to = 0;        // the byte after the last line scanned
+    bool scanned = false; // [from, to) was read to its end
+    OpenConnection open;  // still open at `to`
+};
+
 inline constexpr int kConnlogCapacity = 999;
 inline constexpr int kHistoryCapacity = 10000;
 inline constexpr int kNumbersCapacity = 1000;
@@ -53,6 +76,7 @@ struct State {
     // history: while it is set, backupmodemlog keeps the modem log, so that
     // the next refresh scans it again instead of its connections being lost.
     bool connlogpending = false;
+    ModemlogWork modemwork;
 
     QString msnlogpath;
     QStringList msnlines; // decoded history lines, at most kHistoryCapacity

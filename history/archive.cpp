@@ -2,7 +2,7 @@
 
 #include "core/files.h"
 #include "core/programfiles.h"
-#include "history/inputs.h"
+#include "history/carryover.h"
 #include "history/modemlog.h"
 
 void backupmodemlog(State& st, Services& sv) {
@@ -10,21 +10,31 @@ void backupmodemlog(State& st, Services& sv) {
     // The archive exists after this step even when there is no modem log.
     if (!files::ensureExists(archive))
         return;
-    // No modem log, or a path that names the program's own files.
-    const QString modempath = modemInput(st, sv);
-    if (modempath.isEmpty())
+    const ModemlogWork& work = st.modemwork;
+    if (work.path.isEmpty() || !work.scanned)
         return;
     // Connections that did not reach the history (read-only or full disk)
     // would be lost with the log; it stays and is scanned again next time.
     if (st.connlogpending)
         return;
-    // The copy is all or nothing and on disk when it succeeds; only then may
-    // the log go. Otherwise it stays and the next run copies it again whole.
-    if (!files::appendFileLines(modempath, archive))
+    // Exactly the bytes that were scanned go to the archive, all or nothing
+    // and on disk; otherwise the log stays and the next run does them again.
+    if (work.to > work.from && !files::appendFileLines(work.path, archive, files::LineRange{work.from, work.to, false}))
         return;
-    // A log that cannot be deleted is scanned and archived again next time;
-    // the de-duplication of the history absorbs the repeated connections.
-    files::removeFile(modempath);
+    // From here on the next run goes on after `to`, with the connection open
+    // there: written in one file, so that a crash never pairs the one with
+    // the other's old value.
+    const QString progress = progressFile(sv);
+    if (!writeprogress(progress, Progress{work.path, work.to, work.open}))
+        return;
+    if (!writeopenconnection(openConnectionFile(sv), work.open))
+        return;
+    // The log goes only when nothing was added to it since it was read and
+    // no writer holds it open; otherwise the rest is read at the next refresh.
+    // A log that cannot be removed is read on from `to` next time.
+    if (!files::removeIfDone(work.path, work.to))
+        return;
+    files::removeFile(progress);
 }
 
 void readbaklog(State& st, Services& sv) {

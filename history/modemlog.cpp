@@ -2,6 +2,8 @@
 
 #include "core/codec.h"
 #include "core/files.h"
+#include "core/programfiles.h"
+#include "history/carryover.h"
 #include "history/inputs.h"
 
 #include <cstring>
@@ -72,6 +74,11 @@ bool mayMatter(QByteArrayView line, const MarkBytes& marks) {
 
 class Scanner {
 public:
+    Scanner() = default;
+    // Takes up a connection left open where an earlier scan stopped reading.
+    explicit Scanner(const OpenConnection& carried)
+        : connected_(carried.isOpen()), connectLine_(carried.connectLine), dialled_(carried.number) {}
+
     // Applies the four tests to one decoded line; false ends the scan as failed.
     bool feed(QStringView line) {
         if (line.mid(kReceivedAtColumn, kReceivedAt.size()) == kReceivedAt) {
@@ -115,6 +122,10 @@ public:
 
     QList<ConnRecord> takeRecords() { return std::move(records_); }
 
+    // The connection established and not yet cut, and the number the next
+    // connection will get.
+    OpenConnection openConnection() const { return OpenConnection{connected_ ? connectLine_ : QString(), dialled_}; }
+
 private:
     bool connected_ = false;
     QString connectLine_;
@@ -143,14 +154,101 @@ ScanResult scanlog(const QString& path) {
     return result;
 }
 
+RangeScan scanrange(const QString& path, const files::LineRange& range, const OpenConnection& carried) {
+    const MarkBytes& marks = markBytes();
+    Scanner scanner(carried);
+    bool full = false;
+    RangeScan result;
+    // Past a 999th connection the lines are still read, so that the range ends
+    // where the file does and all of it is archived.
+    const files::ReadEnd end = files::forEachLineIn(
+        path, range,
+        [&](QByteArrayView line) {
+            if (!full && mayMatter(line, marks) && !scanner.feed(decodeCp932(line)))
+                full = true;
+            return true;
+        },
+        &result.end);
+    result.records = scanner.takeRecords();
+    result.completed = end == files::ReadEnd::Completed;
+    result.open = scanner.openConnection();
+    return result;
+}
+
+namespace {
+
+// Chooses what this refresh reads and settles first what an earlier run left:
+// a log taken aside and not yet gone is finished before the next one is
+// taken. False when there is nothing to read.
+bool takemodemlog(const QString& modempath, Services& sv, ModemlogWork& work) {
+    const QString progressPath = progressFile(sv);
+    Progress progress;
+    switch (readprogress(progressPath, progress)) {
+    case CarryRead::Read:
+        if (files::sizeOf(progress.path) >= progress.offset) {
+            work.path = progress.path;
+            work.from = progress.offset;
+            work.open = progress.open;
+            return true;
+        }
+        // That log is gone: what it left open is now the connection carried
+        // over, and the record of it can go.
+        if (!writeopenconnection(openConnectionFile(sv), progress.open) || !files::removeFile(progressPath))
+            return false;
+        break;
+    case CarryRead::Unreadable:
+        // Not as this program writes it (a hand edit): the logs are read
+        // again from their start, which may archive some lines twice.
+        if (!files::removeFile(progressPath))
+            return false;
+        break;
+    case CarryRead::Absent:
+        break;
+    }
+    // An unreadable record of the open connection counts as none open.
+    readopenconnection(openConnectionFile(sv), work.open);
+
+    const QString taken = takenpath(modempath);
+    if (!files::exists(taken)) {
+        // Only a regular file is taken aside; anything else is no modem log
+        // and stays where it is, untouched.
+        if (!files::isRegularFile(modempath))
+            return false;
+        // Taken aside by one atomic rename: the driver goes on in a new log,
+        // and what is read, archived and removed is this file alone. Where it
+        // cannot be renamed (a directory the user may not change), it is read
+        // where it is.
+        if (!files::renameNoReplace(modempath, taken)) {
+            work.path = modempath;
+            return true;
+        }
+    }
+    work.path = taken;
+    return true;
+}
+
+} // namespace
+
 void readmodemlog(State& st, Services& sv) {
     st.connlog.clear();
     st.connlogpending = false;
+    st.modemwork = {};
     // No modem log, or a path that names the program's own files.
     const QString modempath = modemInput(st, sv);
     if (modempath.isEmpty())
         return;
+    ModemlogWork work;
+    if (!takemodemlog(modempath, sv, work))
+        return;
+    // A line a writer is still in the middle of waits for the next refresh.
+    const bool writing = files::writersOf(work.path) == files::Writers::Some;
+    const RangeScan scan = scanrange(work.path, files::LineRange{work.from, -1, writing}, work.open);
+    // A failed scan keeps the connections found before it; nothing is shown,
+    // and the part is neither archived nor removed.
+    st.connlog = scan.records;
     st.connlogpending = true;
-    // A failed scan keeps the connections found before it; nothing is shown.
-    st.connlog = scanlog(modempath).records;
+    work.to = scan.end;
+    work.scanned = scan.completed;
+    work.open = scan.open;
+    st.modemwork = work;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the modem log: the scanning machine and the step that runs it.
 
+#include "core/files.h"
 #include "core/services.h"
 #include "core/state.h"
 
@@ -14,5 +15,19 @@ struct ScanResult {
 // 1000th connection was cut.
 ScanResult scanlog(const QString& path);
 
-// Empties connlog, then scans the modem log at modempath into it.
+struct RangeScan {
+    QList<ConnRecord> records; // at most kConnlogCapacity
+    bool completed = false;    // the range was read to its end
+    qint64 end = 0;            // the offset after the last line read
+    OpenConnection open;       // established and not yet cut at `end`
+};
+
+// Scans a part of the file, taking up the connection `carried` left open
+// where the scan before stopped. Lines after a 999th connection are read but
+// not scanned, so that `end` is where the range ends.
+RangeScan scanrange(const QString& path, const files::LineRange& range, const OpenConnection& carried);
+
+// Empties connlog, takes the modem log at modempath aside (or first finishes
+// one an earlier run took aside) and scans what of it was not read before,
+// into connlog and modemwork.
 void readmodemlog(State& st, Services& sv);

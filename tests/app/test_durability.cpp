@@ -42,9 +42,12 @@ struct Home {
     QString data() const { return dir.filePath(u"data/dozu32"_qs); }
     QString file(const QString& name) const { return data() + u'/' + name; }
     QString modemlog() const { return dir.filePath(u"modemlog.txt"_qs); }
+    // Where a run takes the modem log aside to read it.
+    QString taken() const { return modemlog() + u".dozu32-reading"_qs; }
 
     // The history holds three old lines (one of them twice), the archive the log of a former run,
-    // and a new modem log of four connections waits.
+    // and a new modem log of four connections waits, with a fifth still open at its end (its cut
+    // comes in the next log).
     void prepare(bool firstRunOfThisVersion) {
         QDir().mkpath(config());
         QDir().mkpath(data());
@@ -59,7 +62,7 @@ struct Home {
         // One line twice, so the de-duplication has a rewrite to do.
         writeBytes(file(u"msnlog.txt"_qs), cp932Lines(history + QStringList{history[0]}));
         writeBytes(file(u"modemlog.bak"_qs), cp932Lines(modemLog(0, 2)));
-        writeBytes(modemlog(), cp932Lines(modemLog(2, 4)));
+        writeBytes(modemlog(), cp932Lines(modemLog(2, 4) + modemLog(6, 1).mid(0, 2)));
     }
 
     QProcessEnvironment environment() const {
@@ -161,7 +164,7 @@ private slots:
                 archiveFd = m.captured(1);
             if (!archiveFd.isEmpty() && archiveSync < 0 && succeeded(calls[i], u"fsync("_qs + archiveFd + u')'))
                 archiveSync = i;
-            if (succeeded(calls[i], u"unlink(\""_qs + home.modemlog() + u"\")"_qs))
+            if (succeeded(calls[i], u"unlink(\""_qs + home.taken() + u"\")"_qs))
                 unlink = i;
         }
         QVERIFY(unlink > 0);
@@ -216,11 +219,23 @@ private slots:
                 const QByteArray archive = readBytes(home.file(u"modemlog.bak"_qs));
                 QVERIFY(archive.startsWith(oldArchive));
                 QVERIFY(archive.isEmpty() || archive.endsWith("\r\n"));
-                if (!QFile::exists(home.modemlog())) {
+                // (it may have been taken aside to be read).
+                if (!QFile::exists(home.modemlog()) && !QFile::exists(home.taken())) {
                     const QList<QByteArray> archived = splitLines(archive);
                     for (const QByteArray& l : logLines)
                         QVERIFY2(archived.contains(l), qPrintable(u"log line lost after "_qs + inject));
+                } else {
+                    const QByteArray kept = readBytes(QFile::exists(home.taken()) ? home.taken() : home.modemlog());
+                    const QList<QByteArray> archived = splitLines(archive);
+                    for (const QByteArray& l : logLines)
+                        QVERIFY2(archived.contains(l) || splitLines(kept).contains(l),
+                                 qPrintable(u"log line lost after "_qs + inject));
                 }
+                // The driver writes the cut of the open connection.
+                QFile more(home.modemlog());
+                QVERIFY(more.open(QIODevice::Append));
+                more.write(cp932Lines(modemLog(6, 1).mid(2)));
+                more.close();
                 // A restart finishes the work: each new connection once, and
                 // after a rebuild the archive's connections too.
                 QCOMPARE(run(home, reportBinary(), kReport), 0);
@@ -231,7 +246,7 @@ private slots:
                     for (const QByteArray& time :
                          {QByteArray("(\x81\x40) 10:00:00"), QByteArray("(\x81\x40) 10:10:00")})
                         QVERIFY2(after.count(time) == 1, qPrintable(u"rebuild lost after "_qs + inject));
-                for (int c = 2; c < 6; ++c) {
+                for (int c = 2; c < 7; ++c) {
                     const QByteArray time = "(\x81\x40) " + QByteArray::number(10 + c / 6).rightJustified(2, '0') +
                                             ':' + QByteArray::number((c % 6) * 10).rightJustified(2, '0') + ":00";
                     QCOMPARE(after.count(time), qsizetype(1));
@@ -291,7 +306,7 @@ private slots:
         QCOMPARE(code, 0);
         for (qsizetype i = 0; i < names.size(); ++i)
             QCOMPARE(readBytes(home.file(names[i])), before[i]);
-        QCOMPARE(readBytes(home.modemlog()), log);
+        QCOMPARE(readBytes(home.modemlog()) + readBytes(home.taken()), log);
         // The failed rewrite of the history said so.
         QVERIFY(QString::fromUtf8(errors).contains(u"msnlog.txt書き込みerror:step by msnlogchk"_qs));
     }
@@ -340,7 +355,8 @@ private slots:
         const bool finished = p.waitForFinished(60000);
         const QByteArray historyAfter = readBytes(data + u"/msnlog.txt"_qs);
         const QByteArray archiveAfter = readBytes(data + u"/modemlog.bak"_qs);
-        const QByteArray logAfter = readBytes(home.modemlog());
+        // Whole, in its place or taken aside to be read at the next refresh.
+        const QByteArray logAfter = readBytes(home.modemlog()) + readBytes(home.taken());
         QProcess::execute(u"umount"_qs, {mount});
         QVERIFY(finished);
         QCOMPARE(p.exitCode(), 0);

@@ -3,10 +3,13 @@
 // only gains the whole modem log, no line of the modem log is lost, no
 // temporary file is left, and a failed rewrite says so.
 
+#include "app/startup.h"
 #include "core/codec.h"
 #include "core/files.h"
+#include "core/programfiles.h"
 #include "fakeservices.h"
 #include "history/archive.h"
+#include "history/carryover.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
 #include "history/phone.h"
@@ -73,12 +76,17 @@ public:
         st.modempath = sv.file(u"modem.log"_qs);
         st.phonepath = sv.file(u"phone.txt"_qs);
         st.msnlogpath = sv.file(u"msnlog.txt"_qs);
-        st.connlog = scanlog(st.modempath).records;
+        // The log is taken aside and scanned, and its connections count as
+        // appended, so that each step can be failed on its own.
+        readmodemlog(st, sv);
+        st.connlogpending = false;
     }
 
     Files files() {
+        // The modem log is wherever it is: in its place or taken aside.
         return {readBytes(sv.file(u"msnlog.txt"_qs)), readBytes(sv.file(u"msnlog.bak"_qs)),
-                readBytes(sv.file(u"modemlog.bak"_qs)), readBytes(sv.file(u"modem.log"_qs))};
+                readBytes(sv.file(u"modemlog.bak"_qs)),
+                readBytes(sv.file(u"modem.log"_qs)) + readBytes(takenpath(sv.file(u"modem.log"_qs)))};
     }
 
     // The file that holds the history's lines.
@@ -208,6 +216,90 @@ private slots:
             }
         }
         qInfo() << sc.name << "operations in a clean run:" << operations << "fault points tried:" << tried;
+    }
+
+    // The whole road of the modem log under faults: taken aside, scanned, its
+    // connections appended, archived, the open connection carried over, the
+    // log removed. Whatever failed, the runs after it (the driver meanwhile
+    // writing the cut and one more connection) end with every line archived
+    // and every connection in the history once.
+    void everyOperationOnTheModemLogsRoadMayFail() {
+        auto log = [](const QString& time, const QString& event) { return logLine(time, event); };
+        const QStringList first{log(u"09:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
+                                log(u"09:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
+                                log(u"09:30:00"_qs, u"切断中です。"_qs),
+                                log(u"21:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
+                                log(u"21:00:20"_qs, u"28800 bps で接続が確立しました。"_qs)};
+        const QStringList second{
+            log(u"21:40:00"_qs, u"切断中です。"_qs), log(u"22:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
+            log(u"22:00:20"_qs, u"28800 bps で接続が確立しました。"_qs), log(u"22:10:00"_qs, u"切断中です。"_qs)};
+        const QStringList history{historyLine(u"03"_qs, u"09:00:20"_qs, u"09:30:00"_qs),
+                                  historyLine(u"03"_qs, u"21:00:20"_qs, u"21:40:00"_qs),
+                                  historyLine(u"03"_qs, u"22:00:20"_qs, u"22:10:00"_qs)};
+        auto setUp = [&](FakeServices& sv, State& st) {
+            QDir().mkpath(sv.file(u"driver"_qs));
+            st.version = u"4.2"_qs;
+            st.modempath = sv.file(u"driver/modem.log"_qs);
+            writeBytes(st.modempath, cp932Lines(first));
+        };
+        int operations = 0;
+        {
+            FakeServices sv;
+            State st;
+            setUp(sv, st);
+            files::setFailHook([&](files::Op, const QString&) {
+                ++operations;
+                return false;
+            });
+            startfilesteps(st, sv);
+            files::setFailHook({});
+        }
+        QVERIFY(operations > 10);
+        int tried = 0, archivedTwice = 0;
+        for (bool persistent : {false, true}) {
+            for (int n = 1; n <= operations; ++n) {
+                FakeServices sv;
+                State st;
+                setUp(sv, st);
+                int count = 0;
+                files::setFailHook([&](files::Op, const QString&) {
+                    ++count;
+                    return persistent ? count >= n : count == n;
+                });
+                startfilesteps(st, sv);
+                files::setFailHook({});
+                ++tried;
+                const QString where =
+                    u"failing operation "_qs + QString::number(n) + (persistent ? u" and after"_qs : u" once"_qs);
+                // The driver goes on: in the log if it is still there, else in a new one.
+                QFile more(st.modempath);
+                QVERIFY(more.open(QIODevice::Append));
+                more.write(cp932Lines(second));
+                more.close();
+                // A restart, and as many refreshes as the leftovers need.
+                const QString modem = st.modempath;
+                st = State();
+                st.version = u"4.2"_qs;
+                st.modempath = modem;
+                for (int run = 0; run < 3; ++run)
+                    startfilesteps(st, sv);
+
+                QVERIFY2(fileLines(sv.file(u"msnlog.txt"_qs)) == history, qPrintable(where));
+                const QStringList archived = fileLines(sv.file(u"modemlog.bak"_qs));
+                for (const QString& l : first + second)
+                    QVERIFY2(archived.contains(l), qPrintable(where));
+                if (archived.size() > first.size() + second.size())
+                    ++archivedTwice;
+                QVERIFY2(QDir(sv.file(u"driver"_qs)).isEmpty(QDir::Files | QDir::Hidden), qPrintable(where));
+                QVERIFY2(!QFile::exists(openConnectionFile(sv)), qPrintable(where));
+                QVERIFY2(!QFile::exists(progressFile(sv)), qPrintable(where));
+                QVERIFY2(QDir(sv.programDir()).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files).isEmpty(),
+                         qPrintable(where));
+                QVERIFY2(sv.messages.isEmpty(), qPrintable(where));
+            }
+        }
+        qInfo() << "operations in a clean run:" << operations << "fault points tried:" << tried
+                << "of them archiving a part twice:" << archivedTwice;
     }
 };
 

@@ -25,18 +25,29 @@ QStringList historyOfConnections(int from, int to) {
 class TestFilesteps : public QObject {
     Q_OBJECT
 private slots:
-    void anUndeletableLogIsArchivedAgainButCountedOnce() {
+    void aLogThatCanNeitherBeTakenAsideNorDeletedIsReadOnFromWhereItWasLeft() {
         FakeServices sv;
         State st;
         st.modempath = sv.file(u"modem.log"_qs);
-        const QStringList log = connectionsLog(2, u"0123"_qs);
-        QVERIFY(writeTextLines(st.modempath, log));
-        HookGuard guard([&](files::Op o, const QString& p) { return o == files::Op::Remove && p == st.modempath; });
+        const QStringList log = connectionsLog(3, u"0123"_qs);
+        QVERIFY(writeTextLines(st.modempath, log.mid(0, 6)));
+        // A directory the user may not change: no rename, no delete.
+        HookGuard guard([&](files::Op o, const QString& p) {
+            return (o == files::Op::Remove || o == files::Op::Rename) && p == st.modempath;
+        });
         startfilesteps(st, sv);
         startfilesteps(st, sv);
         QVERIFY(QFile::exists(st.modempath));
-        QCOMPARE(fileLines(sv.file(u"modemlog.bak"_qs)), log + log);
+        QCOMPARE(fileLines(sv.file(u"modemlog.bak"_qs)), log.mid(0, 6));
         QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), historyOfConnections(0, 2));
+        // The driver adds a connection to it: only that is read and archived.
+        QFile more(st.modempath);
+        QVERIFY(more.open(QIODevice::Append));
+        more.write(cp932Lines(log.mid(6)));
+        more.close();
+        startfilesteps(st, sv);
+        QCOMPARE(fileLines(sv.file(u"modemlog.bak"_qs)), log);
+        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), historyOfConnections(0, 3));
         QVERIFY(sv.messages.isEmpty());
     }
 
@@ -56,16 +67,18 @@ private slots:
         QCOMPARE(fileLines(sv.file(u"modemlog.bak"_qs)), connectionsLog(3, u"0123"_qs));
     }
 
-    void aConnectionSplitAcrossTwoLogsIsFoundInTheArchive() {
+    void aConnectionSplitAcrossTwoLogsIsFoundAtOnceAndAgainInTheArchive() {
         FakeServices sv;
         State st;
         st.modempath = sv.file(u"modem.log"_qs);
         const QStringList whole = connectionsLog(1, u"0123"_qs);
         QVERIFY(writeTextLines(st.modempath, whole.mid(0, 2))); // dial and connection
         startfilesteps(st, sv);
+        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), QStringList{});
         QVERIFY(writeTextLines(st.modempath, whole.mid(2))); // the cut, in the next log
         startfilesteps(st, sv);
-        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), QStringList{});
+        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), historyOfConnections(0, 1));
+        // A rebuild from the archive gives the same line.
         readbaklog(st, sv);
         appendmsnlog(st, sv);
         QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), historyOfConnections(0, 1));

@@ -13,6 +13,7 @@
 #include "history_support.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -143,6 +144,188 @@ private slots:
         QCOMPARE(got, kept + added);
         // Both the old line and the new ones are whole lines of their own.
         QCOMPARE(splitLines(got).size(), splitLines(old).size() + splitLines(added).size());
+    }
+
+    // The user is online when a log ends: the cut comes in a later log.
+    void aConnectionOpenAtTheEndOfALogIsNotLost_data() {
+        QTest::addColumn<QList<QStringList>>("logs"); // one after the other, a refresh after each
+        QTest::addColumn<bool>("restarts");           // the program is started anew between them
+        QTest::addColumn<QStringList>("history");
+        QTest::addColumn<bool>("carried");                // something is still carried over at the end
+        const QStringList c = connectionsLog(2, kNumber); // two of dial, connect, cut
+        const QString later = connectLine(u"01-01-1998 00:00:30"_qs);
+        const QString lateCut = cutLine(u"01-02-1998 00:20:00"_qs);
+        QTest::newRow("the connection is counted once when its cut comes in the next log")
+            << QList<QStringList>{c.mid(0, 2), c.mid(2, 1)} << false << historyOf({0}) << false;
+        QTest::newRow("the connection survives a restart of the program before its cut")
+            << QList<QStringList>{c.mid(0, 2), c.mid(2, 1)} << true << historyOf({0}) << false;
+        QTest::newRow("the number of a dial whose connection comes in the next log is kept")
+            << QList<QStringList>{c.mid(0, 1), c.mid(1, 2)} << true << historyOf({0}) << false;
+        QTest::newRow("the connection keeps its number and stamp over a log with nothing of it")
+            << QList<QStringList>{c.mid(0, 2), {noiseLine(u"01-01-1998 00:00:20"_qs)}, c.mid(2, 1)} << true
+            << historyOf({0}) << false;
+        QTest::newRow("a connection that runs past midnight into the next day's log keeps both stamps")
+            << QList<QStringList>{c.mid(0, 2), {lateCut}} << false
+            << QStringList{historyText(kNumber, u"1998.01.01"_qs, u"00:00:10"_qs, u"00:20:00"_qs)} << false;
+        QTest::newRow("a connection without a dial of its own carried over gets 999999")
+            << QList<QStringList>{c.mid(1, 1), c.mid(2, 1)} << false
+            << QStringList{connectionHistoryLine(0, u"999999"_qs)} << false;
+        QTest::newRow("an initialisation in the next log ends the carried connection uncounted, keeping its number")
+            << QList<QStringList>{c.mid(0, 2), {initLine(u"01-01-1998 00:00:20"_qs), c[2]}} << false << QStringList{}
+            << true;
+        QTest::newRow("a second connect line in the next log gives the later connect stamp")
+            << QList<QStringList>{c.mid(0, 2), {later, c[2]}} << false
+            << QStringList{historyText(kNumber, u"1998.01.01"_qs, u"00:00:30"_qs, u"00:00:50"_qs)} << false;
+        QTest::newRow("a garbled dial in the next log leaves the carried number")
+            << QList<QStringList>{c.mid(0, 2), {dialLine(u"01-01-1998 00:00:20"_qs, u"DT1"_qs), c[2]}} << true
+            << historyOf({0}) << false;
+        QTest::newRow("connections before and after the carried one are counted as usual")
+            << QList<QStringList>{c.mid(0, 5), c.mid(5)} << true << historyOf({0, 1}) << false;
+    }
+    void aConnectionOpenAtTheEndOfALogIsNotLost() {
+        QFETCH(QList<QStringList>, logs);
+        QFETCH(bool, restarts);
+        QFETCH(QStringList, history);
+        QFETCH(bool, carried);
+        Home h;
+        QStringList written;
+        for (qsizetype i = 0; i < logs.size(); ++i) {
+            if (i > 0 && restarts)
+                h.restart();
+            QVERIFY(writeTextLines(h.st.modempath, logs[i]));
+            written += logs[i];
+            h.run();
+            QCOMPARE(h.driverFiles(), QStringList());
+        }
+        QCOMPARE(fileLines(h.history()), history);
+        QCOMPARE(fileLines(h.archive()), written);
+        QCOMPARE(QFile::exists(h.carry()), carried);
+        // A rebuild from the archive, which reads all logs as one, gives the
+        // same lines.
+        readbaklog(h.st, h.sv);
+        appendmsnlog(h.st, h.sv);
+        QCOMPARE(fileLines(h.history()), history);
+    }
+
+    // While it is open, the connection waits in the program directory.
+    void theOpenConnectionIsKeptAsTwoLinesWhileItIsOpen() {
+        Home h;
+        const QStringList c = connectionsLog(1, kNumber);
+        QVERIFY(writeTextLines(h.st.modempath, c.mid(0, 2)));
+        h.run();
+        QCOMPARE(readBytes(h.carry()), cp932Lines({c[1], kNumber}));
+        QVERIFY(!QFile::exists(h.sv.file(u"modemlog.pos"_qs)));
+        QVERIFY(writeTextLines(h.st.modempath, c.mid(2)));
+        h.run();
+        QVERIFY(!QFile::exists(h.carry()));
+    }
+
+    // The driver writes at any moment of a refresh: before the log is taken
+    // aside, between the scan and the archive copy, between the copy and the
+    // delete. It either opens the log by name for every line, or keeps one
+    // descriptor open from before the refresh.
+    void aLineWrittenAtAnyMomentOfARefreshIsKept_data() {
+        QTest::addColumn<bool>("keepsItOpen");
+        QTest::newRow("a driver that opens the log by name for each line") << false;
+        QTest::newRow("a driver that keeps the log open") << true;
+    }
+    void aLineWrittenAtAnyMomentOfARefreshIsKept() {
+        QFETCH(bool, keepsItOpen);
+        const QStringList all = connectionsLog(3, kNumber);
+        const QStringList before = all.mid(0, 5); // the second connection is still open
+        const QStringList during = all.mid(5);    // its cut and the third connection
+        int operations = 0;
+        {
+            Home h;
+            QVERIFY(writeTextLines(h.st.modempath, before));
+            HookGuard guard([&](files::Op, const QString&) {
+                ++operations;
+                return false;
+            });
+            h.run();
+        }
+        QVERIFY(operations > 5);
+        for (int n = 1; n <= operations; ++n) {
+            Home h;
+            QVERIFY(writeTextLines(h.st.modempath, before));
+            QFile open(h.st.modempath);
+            if (keepsItOpen)
+                QVERIFY(open.open(QIODevice::Append | QIODevice::Unbuffered));
+            auto write = [&](const QString& line) {
+                if (keepsItOpen) {
+                    open.write(cp932Lines({line}));
+                    return;
+                }
+                QFile byName(h.st.modempath);
+                QVERIFY(byName.open(QIODevice::Append));
+                byName.write(cp932Lines({line}));
+            };
+            {
+                int count = 0;
+                HookGuard guard([&](files::Op, const QString&) {
+                    if (++count == n)
+                        for (const QString& line : during)
+                            write(line);
+                    return false;
+                });
+                h.run();
+                // A run that kept the log for its writer has fewer operations;
+                // then the lines come right after it.
+                if (count < n)
+                    for (const QString& line : during)
+                        write(line);
+            }
+            const QString where = u"lines written at operation "_qs + QString::number(n);
+            // The driver closes the log; the next refreshes take the rest.
+            open.close();
+            h.run();
+            h.run();
+            QVERIFY2(fileLines(h.archive()) == all, qPrintable(where));
+            QVERIFY2(fileLines(h.history()) == historyOf({0, 1, 2}), qPrintable(where));
+            QVERIFY2(h.driverFiles().isEmpty(), qPrintable(where));
+            QVERIFY2(!QFile::exists(h.carry()), qPrintable(where));
+        }
+    }
+
+    // A real writer process appends to the log while the steps run again and
+    // again, with restarts of the program between them.
+    void aWriterProcessLosesNoLine_data() {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("a writer that opens the log by name for each line")
+            << u"n=0; while IFS= read -r l; do printf '%s\n' \"$l\" >> \"$2\"; n=$((n+1));"
+               " [ $((n % 20)) -eq 0 ] && sleep 0.01; done < \"$1\""_qs;
+        QTest::newRow("a writer that keeps the log open")
+            << u"exec 3>>\"$2\"; n=0; while IFS= read -r l; do printf '%s\n' \"$l\" >&3; n=$((n+1));"
+               " [ $((n % 20)) -eq 0 ] && sleep 0.01; done < \"$1\""_qs;
+    }
+    void aWriterProcessLosesNoLine() {
+        QFETCH(QString, script);
+        Home h;
+        constexpr int kConnections = 300;
+        const QStringList lines = connectionsLog(kConnections, kNumber);
+        const QString source = h.sv.file(u"source.txt"_qs);
+        QVERIFY(writeTextLines(source, lines)); // each line read keeps its CR
+        QProcess writer;
+        writer.start(u"sh"_qs, {u"-c"_qs, script, u"sh"_qs, source, h.st.modempath});
+        QVERIFY(writer.waitForStarted());
+        int runs = 0;
+        while (!writer.waitForFinished(2)) {
+            h.run();
+            if (++runs % 3 == 0)
+                h.restart();
+        }
+        QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+        for (int more = 0; more < 4 && !h.driverFiles().isEmpty(); ++more)
+            h.run();
+        qInfo() << "refreshes while the writer wrote:" << runs;
+        QVERIFY(runs >= 3);
+        QCOMPARE(fileLines(h.archive()), lines);
+        QList<int> all;
+        for (int i = 0; i < kConnections; ++i)
+            all.append(i);
+        QCOMPARE(fileLines(h.history()), historyOf(all));
+        QCOMPARE(h.driverFiles(), QStringList());
+        QVERIFY(!QFile::exists(h.carry()));
     }
 
     // A garbled dial command in the middle of a log.

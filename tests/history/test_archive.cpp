@@ -5,6 +5,8 @@
 #include "fakeservices.h"
 #include "faulthook.h"
 #include "history/archive.h"
+#include "history/carryover.h"
+#include "history/modemlog.h"
 #include "history/msnlog.h"
 #include "history_support.h"
 
@@ -55,9 +57,12 @@ private slots:
         QVERIFY(writeBytes(sv.file(u"modemlog.bak"_qs), "earlier\r\n"));
         // LF and CR LF ends, bytes that are no CP932, a last line without an end.
         QVERIFY(writeBytes(st.modempath, "one\ntwo \x85\x40\r\nthree"));
+        readmodemlog(st, sv);
+        appendmsnlog(st, sv);
         backupmodemlog(st, sv);
         QCOMPARE(readBytes(sv.file(u"modemlog.bak"_qs)), QByteArray("earlier\r\none\r\ntwo \x85\x40\r\nthree\r\n"));
         QVERIFY(!QFile::exists(st.modempath));
+        QVERIFY(!QFile::exists(takenpath(st.modempath)));
         QVERIFY(sv.messages.isEmpty());
     }
 
@@ -75,11 +80,14 @@ private slots:
         const QString archive = sv.file(u"modemlog.bak"_qs);
         QVERIFY(writeBytes(archive, "earlier\r\n"));
         QVERIFY(writeBytes(st.modempath, "one\r\ntwo\r\n"));
+        readmodemlog(st, sv);
+        appendmsnlog(st, sv);
         {
             HookGuard guard([&](files::Op o, const QString& p) { return o == files::Op(op) && p == archive; });
             backupmodemlog(st, sv);
         }
-        QCOMPARE(readBytes(st.modempath), QByteArray("one\r\ntwo\r\n"));
+        // Still there, taken aside for the next refresh.
+        QCOMPARE(readBytes(takenpath(st.modempath)), QByteArray("one\r\ntwo\r\n"));
         QCOMPARE(readBytes(archive), QByteArray("earlier\r\n"));
         QVERIFY(sv.messages.isEmpty());
     }

@@ -3,6 +3,7 @@
 
 #include "core/codec.h"
 #include "fakeservices.h"
+#include "history/carryover.h"
 #include "history/modemlog.h"
 #include "history_support.h"
 
@@ -195,7 +196,10 @@ private slots:
         QVERIFY(writeTextLines(st.modempath, {dialLine(kA, u"DT0111<cr>"_qs), connectLine(kB), cutLine(kC)}));
         readmodemlog(st, sv);
         QCOMPARE(recordTexts(st.connlog), QStringList{rec(kB, kC, u"0111"_qs)});
-        QVERIFY(QFile::exists(st.modempath)); // reading never deletes the log
+        // Reading takes the log aside, whole, and never deletes it.
+        QVERIFY(!QFile::exists(st.modempath));
+        QCOMPARE(fileLines(takenpath(st.modempath)),
+                 (QStringList{dialLine(kA, u"DT0111<cr>"_qs), connectLine(kB), cutLine(kC)}));
         QVERIFY(sv.messages.isEmpty());
     }
 };
