@@ -7,6 +7,7 @@
 // start of a process to its end, memory its peak resident size as wait4 reports it.
 
 #include "core/files.h"
+#include "support_bench.h"
 #include "support_historydata.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -82,8 +82,7 @@ Run run(const std::vector<QByteArray>& command) {
     for (const QByteArray& a : command)
         argv.push_back(const_cast<char*>(a.constData()));
     argv.push_back(nullptr);
-    timespec from{}, to{};
-    clock_gettime(CLOCK_MONOTONIC, &from);
+    const bench::Stopwatch clock;
     const pid_t pid = fork();
     if (pid == 0) {
         const int null = open("/dev/null", O_WRONLY);
@@ -95,17 +94,11 @@ Run run(const std::vector<QByteArray>& command) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    clock_gettime(CLOCK_MONOTONIC, &to);
     Run r;
-    r.ms = double(to.tv_sec - from.tv_sec) * 1e3 + double(to.tv_nsec - from.tv_nsec) / 1e6;
+    r.ms = clock.millis();
     r.peakMiB = double(usage.ru_maxrss) / 1024.0;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
@@ -145,8 +138,8 @@ int main(int argc, char** argv) {
         reportMs.push_back(r.ms);
         reportPeak.push_back(r.peakMiB);
     }
-    const double rm = median(reportMs), fm = median(floorMs);
-    const double rp = median(reportPeak), fp = median(floorPeak);
+    const double rm = bench::median(reportMs), fm = bench::median(floorMs);
+    const double rp = bench::median(reportPeak), fp = bench::median(floorPeak);
     rusage self_{};
     getrusage(RUSAGE_SELF, &self_);
     std::printf("\n### A whole start without windows (median of %d fresh processes)\n\n", kRuns);

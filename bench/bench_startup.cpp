@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -86,14 +85,13 @@ struct Run {
 Run spawn(const QString& self, const QString& mode, const QProcessEnvironment& env) {
     QProcess p;
     p.setProcessEnvironment(env);
-    QElapsedTimer t;
-    t.start();
+    const bench::Stopwatch t;
     p.start(self, {mode});
     Run r;
     while (p.waitForReadyRead(30000)) {
         const QByteArray line = p.readLine();
         if (line.startsWith("painted")) {
-            r.ms = double(t.nsecsElapsed()) / 1e6;
+            r.ms = t.millis();
             r.peak = line.mid(8).trimmed().toDouble();
             break;
         }

@@ -1,22 +1,40 @@
 #include "support_bench.h"
 
-#include <QElapsedTimer>
 #include <QFile>
+#include <ctime>
 
 #include <algorithm>
 #include <vector>
 
 namespace bench {
 
+namespace {
+qint64 monotonicNanos() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+} // namespace
+
+Stopwatch::Stopwatch() : start_(monotonicNanos()) {}
+
+qint64 Stopwatch::nanos() const {
+    return monotonicNanos() - start_;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 std::vector<qint64> roundNanos(int rounds, const std::function<void()>& prepare, const std::function<void()>& work) {
     std::vector<qint64> times;
     for (int i = 0; i < rounds; ++i) {
         if (prepare)
             prepare();
-        QElapsedTimer t;
-        t.start();
+        const Stopwatch t;
         work();
-        times.push_back(t.nsecsElapsed());
+        times.push_back(t.nanos());
     }
     std::sort(times.begin(), times.end());
     return times;

@@ -26,8 +26,22 @@ private:
     MemorySettingsStore store_;
 };
 
-// The one clock of the benchmarks: the time of each round in nanoseconds,
-// shortest first; `prepare` runs untimed before each round.
+// The one clock of the benchmarks: monotonic, started when it is made.
+class Stopwatch {
+public:
+    Stopwatch();
+    qint64 nanos() const;
+    double millis() const { return double(nanos()) / 1e6; }
+
+private:
+    qint64 start_;
+};
+
+// The middle value (the upper one of the two middles for an even count).
+double median(std::vector<double> values);
+
+// The time of each round in nanoseconds, shortest first; `prepare` runs
+// untimed before each round.
 std::vector<qint64> roundNanos(int rounds, const std::function<void()>& prepare, const std::function<void()>& work);
 
 // Median of the rounds in milliseconds.
