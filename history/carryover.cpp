@@ -57,11 +57,13 @@ CarryRead readProgress(const QString& file, Progress& progress) {
         return CarryRead::Absent;
     QList<QByteArray> lines;
     bool number = false;
-    if (files::readLines(file, lines, 5) && lines.size() >= 2 && !lines[0].isEmpty()) {
+    bool size = false;
+    if (files::readLines(file, lines, 6) && lines.size() >= 3 && !lines[0].isEmpty()) {
         progress.path = QFile::decodeName(lines[0]);
         progress.offset = lines[1].toLongLong(&number);
+        progress.archived = lines[2].toLongLong(&size);
     }
-    if (!number || progress.offset < 0 || !takeOpen(lines, 2, progress.open)) {
+    if (!number || !size || progress.offset < 0 || progress.archived < 0 || !takeOpen(lines, 3, progress.open)) {
         progress = {};
         return CarryRead::Unreadable;
     }
@@ -69,7 +71,8 @@ CarryRead readProgress(const QString& file, Progress& progress) {
 }
 
 bool writeProgress(const QString& file, const Progress& progress) {
-    QList<QByteArray> lines{QFile::encodeName(progress.path), QByteArray::number(progress.offset)};
+    QList<QByteArray> lines{QFile::encodeName(progress.path), QByteArray::number(progress.offset),
+                            QByteArray::number(progress.archived)};
     appendOpen(lines, progress.open);
     return files::replaceLines(file, lines);
 }

@@ -20,10 +20,12 @@ CarryRead readOpenConnection(const QString& file, OpenConnection& open);
 bool writeOpenConnection(const QString& file, const OpenConnection& open);
 
 // "modemlog.pos": the log being read (its path as the file system spells it),
-// the offset after the part already archived, and the connection open there.
+// the offset after the part already archived, the archive's size once that
+// part was in it, and what the scan carries over from there.
 struct Progress {
     QString path;
     qint64 offset = 0;
+    qint64 archived = 0;
     OpenConnection open;
 };
 CarryRead readProgress(const QString& file, Progress& progress);

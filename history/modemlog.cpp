@@ -6,6 +6,7 @@
 #include "history/carryover.h"
 #include "history/inputs.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string.h>
 
@@ -189,6 +190,7 @@ bool takeModemLog(const QString& modempath, Services& sv, ModemlogWork& work) {
             work.path = progress.path;
             work.from = progress.offset;
             work.open = progress.open;
+            work.archived = progress.archived;
             return true;
         }
         // That log is gone: what it left open is now the connection carried
@@ -218,13 +220,15 @@ bool takeModemLog(const QString& modempath, Services& sv, ModemlogWork& work) {
         // and what is read, archived and removed is this file alone. Where it
         // cannot be renamed (a directory the user may not change), it is read
         // where it is.
-        if (!files::renameNoReplace(modempath, taken)) {
-            work.path = modempath;
-            return true;
-        }
+        work.path = files::renameNoReplace(modempath, taken) ? taken : modempath;
+    } else {
+        work.path = taken;
     }
-    work.path = taken;
-    return true;
+    // Recorded before a line of it is archived, with the archive's size then,
+    // so that a run cut off after the archive took lines of it and before it
+    // recorded so can tell which lines the archive already holds.
+    work.archived = std::max<qint64>(0, files::sizeOf(archiveFile(sv)));
+    return writeProgress(progressPath, Progress{work.path, 0, work.archived, work.open});
 }
 
 } // namespace

@@ -246,6 +246,10 @@ private slots:
                     for (const QByteArray& time :
                          {QByteArray("(\x81\x40) 10:00:00"), QByteArray("(\x81\x40) 10:10:00")})
                         QVERIFY2(after.count(time) == 1, qPrintable(u"rebuild lost after "_qs + inject));
+                // Every line of the modem log archived once, in order.
+                QVERIFY2(readBytes(home.file(u"modemlog.bak"_qs)) ==
+                             oldArchive + cp932Lines(modemLog(2, 4) + modemLog(6, 1)),
+                         qPrintable(u"archive not exact after "_qs + inject));
                 for (int c = 2; c < 7; ++c) {
                     const QByteArray time = "(\x81\x40) " + QByteArray::number(10 + c / 6).rightJustified(2, '0') +
                                             ':' + QByteArray::number((c % 6) * 10).rightJustified(2, '0') + ":00";
