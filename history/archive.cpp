@@ -66,9 +66,9 @@ void backupmodemlog(State& st, Services& sv) {
     // there: written in one file, so that a crash never pairs the one with
     // the other's old value.
     const QString progress = progressFile(sv);
-    if (!writeprogress(progress, Progress{work.path, work.to, files::sizeOf(archive), work.open}))
+    if (!writeProgress(progress, Progress{work.path, work.to, files::sizeOf(archive), work.open}))
         return;
-    if (!writeopenconnection(openConnectionFile(sv), work.open))
+    if (!writeOpenConnection(openConnectionFile(sv), work.open))
         return;
     // The log goes only when nothing was added to it since it was read and
     // no writer holds it open; otherwise the rest is read at the next refresh.

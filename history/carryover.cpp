@@ -27,11 +27,11 @@ bool takeOpen(const QList<QByteArray>& lines, qsizetype at, OpenConnection& open
 
 } // namespace
 
-QString takenpath(const QString& modempath) {
+QString takenPath(const QString& modempath) {
     return modempath + u".dozu32-reading"_qs;
 }
 
-CarryRead readopenconnection(const QString& file, OpenConnection& open) {
+CarryRead readOpenConnection(const QString& file, OpenConnection& open) {
     open = {};
     if (!files::exists(file))
         return CarryRead::Absent;
@@ -43,7 +43,7 @@ CarryRead readopenconnection(const QString& file, OpenConnection& open) {
     return CarryRead::Read;
 }
 
-bool writeopenconnection(const QString& file, const OpenConnection& open) {
+bool writeOpenConnection(const QString& file, const OpenConnection& open) {
     if (!open.carriesSomething())
         return !files::exists(file) || files::removeFile(file);
     QList<QByteArray> lines;
@@ -51,7 +51,7 @@ bool writeopenconnection(const QString& file, const OpenConnection& open) {
     return files::replaceLines(file, lines);
 }
 
-CarryRead readprogress(const QString& file, Progress& progress) {
+CarryRead readProgress(const QString& file, Progress& progress) {
     progress = {};
     if (!files::exists(file))
         return CarryRead::Absent;
@@ -70,7 +70,7 @@ CarryRead readprogress(const QString& file, Progress& progress) {
     return CarryRead::Read;
 }
 
-bool writeprogress(const QString& file, const Progress& progress) {
+bool writeProgress(const QString& file, const Progress& progress) {
     QList<QByteArray> lines{QFile::encodeName(progress.path), QByteArray::number(progress.offset),
                             QByteArray::number(progress.archived)};
     appendOpen(lines, progress.open);

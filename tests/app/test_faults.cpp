@@ -86,7 +86,7 @@ public:
         // The modem log is wherever it is: in its place or taken aside.
         return {readBytes(sv.file(u"msnlog.txt"_qs)), readBytes(sv.file(u"msnlog.bak"_qs)),
                 readBytes(sv.file(u"modemlog.bak"_qs)),
-                readBytes(sv.file(u"modem.log"_qs)) + readBytes(takenpath(sv.file(u"modem.log"_qs)))};
+                readBytes(sv.file(u"modem.log"_qs)) + readBytes(takenPath(sv.file(u"modem.log"_qs)))};
     }
 
     // The file that holds the history's lines.
