@@ -336,7 +336,7 @@ private slots:
     void aWriterOpeningTheLogWhileItIsDeletedDoesNotEndTheProgram() {
         Home h;
         QVERIFY(writeTextLines(h.st.modempath, connectionsLog(1, kNumber)));
-        const QString taken = takenpath(h.st.modempath);
+        const QString taken = takenPath(h.st.modempath);
         QProcess writer;
         {
             HookGuard guard([&](files::Op o, const QString& p) {
