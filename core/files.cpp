@@ -493,6 +493,69 @@ bool replaceContents(const QString& path, const QByteArray& data, const std::fun
 
 } // namespace
 
+namespace {
+
+// Copies the bytes of `range` as lines ended by CR LF, the same bytes a copy
+// line by line would give, but without any bound on a line's length: the
+// archive keeps a log's text whole, whatever a reader later sees of it. A line
+// ended by LF alone gets its CR; the last line gets its end.
+ReadEnd copyLines(const QString& source, const LineRange& range, const std::function<bool(QByteArrayView)>& write) {
+    Fd f = openInput(source);
+    if (!f.valid())
+        return ReadEnd::Failed;
+    if (range.from > 0 && ::lseek(f.get(), range.from, SEEK_SET) != range.from)
+        return ReadEnd::Failed;
+    qint64 left = range.to < 0 ? std::numeric_limits<qint64>::max() : range.to - range.from;
+    constexpr qsizetype kChunk = 1 << 20;
+    QByteArray in(kChunk, Qt::Uninitialized);
+    QByteArray out;
+    out.reserve(kChunk + kChunk / 2);
+    char last = '\n'; // a range starts at the start of a line
+    while (left > 0) {
+        if (failing(Op::Read, source))
+            return ReadEnd::Failed;
+        ssize_t n;
+        do {
+            n = ::read(f.get(), in.data(), static_cast<size_t>(std::min<qint64>(kChunk, left)));
+        } while (n < 0 && errno == EINTR);
+        if (n < 0)
+            return ReadEnd::Failed;
+        if (n == 0)
+            break;
+        left -= n;
+        out.clear();
+        const char* p = in.constData();
+        const char* const end = p + n;
+        while (p < end) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            if (!nl) {
+                out.append(p, end - p);
+                last = end[-1];
+                break;
+            }
+            out.append(p, nl - p);
+            const char before = nl > p ? nl[-1] : last;
+            if (before != '\r')
+                out.append('\r');
+            out.append('\n');
+            last = '\n';
+            p = nl + 1;
+        }
+        if (!write(out))
+            return ReadEnd::Failed;
+    }
+    if (range.to >= 0 && left > 0)
+        return ReadEnd::Failed; // the file is shorter than the range
+    if (last == '\r' && !write("\n"))
+        return ReadEnd::Failed;
+    if (last != '\n' && last != '\r' && !write("\r\n"))
+        return ReadEnd::Failed;
+    f.close();
+    return ReadEnd::Completed;
+}
+
+} // namespace
+
 bool appendFileLines(const QString& source, const QString& target, const LineRange& range) {
     // A missing source leaves the target alone, not even opened; one that
     // fails part-way is cut back out of it. A file copied into itself would
@@ -501,6 +564,8 @@ bool appendFileLines(const QString& source, const QString& target, const LineRan
     if (!exists(source) || sameFile(source, target))
         return false;
     return appendAllOrNothing(target, [&](const std::function<bool(QByteArrayView)>& write) {
+        if (!range.wholeLinesOnly)
+            return copyLines(source, range, write) == ReadEnd::Completed;
         QByteArray pending;
         pending.reserve(kFlushAt + 4096);
         bool writeOk = true;

@@ -98,9 +98,8 @@ bool replaceLinesFrom(const QString& path, const std::function<bool(const LineSi
 // CR LF; the target is created when missing. All or nothing, and a last line
 // without its end is ended first, like appendLines. Fails when the source
 // cannot be read completely, when it is the target itself, or when the target
-// is no regular file. A line longer than kLineBound is copied as its first
-// kLineBound bytes, what every reader sees of it.
-// Only the lines of `range` are copied, split exactly as forEachLineIn splits them.
+// is no regular file. Only the lines of `range` are copied, split exactly as
+// forEachLineIn splits them; a line longer than kLineBound is copied whole.
 bool appendFileLines(const QString& source, const QString& target, const LineRange& range = {});
 
 // Whether some process holds the file open for writing. Unknown where the

@@ -78,11 +78,11 @@ private slots:
             QVERIFY2(kOwnMessages.contains(m), qPrintable(m));
         const QList<QByteArray> lines = splitLines(bytes);
         if (file == 0) {
-            // Archived byte for byte with CR LF, then deleted; a line past the
-            // bound as the part of it every reader sees.
+            // Archived byte for byte with CR LF, a line past the readers'
+            // bound whole too, then deleted.
             QByteArray archived;
             for (const QByteArray& l : lines)
-                archived += l.left(files::kLineBound) + "\r\n";
+                archived += l + "\r\n";
             QCOMPARE(readBytes(sv.file(u"modemlog.bak"_qs)), archived);
             QVERIFY(!QFile::exists(modem));
         } else if (file == 1) {

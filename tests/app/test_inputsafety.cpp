@@ -39,6 +39,14 @@
 
 namespace {
 
+// `size` bytes from `offset` on, for a file too large to read whole.
+QByteArray readPart(const QString& path, qint64 offset, qint64 size) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(offset))
+        return {};
+    return f.read(size);
+}
+
 const QString kNumber = u"0120123456"_qs;
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -466,10 +474,13 @@ void TestInputSafety::anOddFileIsNoInput() {
         if (!l.startsWith(u"dozu32: "_qs))
             messages.append(l);
     if (input == Input::Modem && kind == u"huge"_qs) {
-        // Scanned (one line, no connection), archived as the part every
-        // reader sees of it, then deleted like any modem log.
+        // Scanned (one line, no connection), archived whole, then deleted
+        // like any modem log.
         QVERIFY(!isThere(odd));
-        QCOMPARE(readBytes(home.file(u"modemlog.bak"_qs)), archive + QByteArray(files::kLineBound, '\0') + "\r\n");
+        const QString archived = home.file(u"modemlog.bak"_qs);
+        QCOMPARE(QFileInfo(archived).size(), archive.size() + kHuge + 2);
+        QCOMPARE(readPart(archived, 0, archive.size()), archive);
+        QCOMPARE(readPart(archived, QFileInfo(archived).size() - 4, 4), QByteArray(2, '\0') + "\r\n");
         QCOMPARE(readBytes(home.file(u"msnlog.txt"_qs)), history);
         QCOMPARE(messages, QStringList());
         return;
