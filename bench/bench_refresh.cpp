@@ -64,7 +64,7 @@ public:
         files::replaceLines(st.msnlogpath, data_.history);
         files::removeFile(sv.appdir() + u"modemlog.bak"_qs);
         files::removeFile(st.modempath);
-        files::removeFile(takenpath(st.modempath));
+        files::removeFile(takenPath(st.modempath));
         files::removeFile(sv.appdir() + u"modemlog.pos"_qs);
         files::removeFile(sv.appdir() + u"modemlog.open"_qs);
         if (withModemLog)

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -518,13 +519,26 @@ bool appendFileLines(const QString& source, const QString& target, const LineRan
     });
 }
 
+namespace {
+
+// A read lease is granted only while no descriptor of the file is open for
+// writing, in any process. A writer that opens the file while the lease is
+// held makes the kernel signal the holder, SIGIO by default, which would end
+// the program: the signal is made SIGURG, which is ignored unless handled.
+bool takeReadLease(int fd) {
+    if (::fcntl(fd, F_SETSIG, SIGURG) != 0)
+        return false;
+    return ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+}
+
+} // namespace
+
 Writers writersOf(const QString& path) {
     Fd f = openInput(path);
     if (!f.valid())
         return Writers::Unknown;
-    // A read lease is granted only while no descriptor of the file is open
-    // for writing, in any process. It is given back at once.
-    if (::fcntl(f.get(), F_SETLEASE, F_RDLCK) == 0) {
+    // Given back at once: it only asks whether a writer has the file open.
+    if (takeReadLease(f.get())) {
         ::fcntl(f.get(), F_SETLEASE, F_UNLCK);
         return Writers::None;
     }
@@ -537,7 +551,7 @@ bool removeIfDone(const QString& path, qint64 size) {
         return false;
     // Held while the file goes: a writer that opens it meanwhile waits until
     // the lease is given back, and by then the file is no longer there.
-    const bool leased = ::fcntl(f.get(), F_SETLEASE, F_RDLCK) == 0;
+    const bool leased = takeReadLease(f.get());
     if (!leased && errno == EAGAIN)
         return false; // someone still writes to it
     struct stat st {};

@@ -38,6 +38,7 @@ struct ModemlogWork {
     qint64 to = 0;        // the byte after the last line scanned
     bool scanned = false; // [from, to) was read to its end
     OpenConnection open;  // still open at `to`
+    qint64 archived = 0;  // the archive's size when `from` was recorded
 };
 
 inline constexpr int kConnlogCapacity = 999;

@@ -27,11 +27,11 @@ bool takeOpen(const QList<QByteArray>& lines, qsizetype at, OpenConnection& open
 
 } // namespace
 
-QString takenpath(const QString& modempath) {
+QString takenPath(const QString& modempath) {
     return modempath + u".dozu32-reading"_qs;
 }
 
-CarryRead readopenconnection(const QString& file, OpenConnection& open) {
+CarryRead readOpenConnection(const QString& file, OpenConnection& open) {
     open = {};
     if (!files::exists(file))
         return CarryRead::Absent;
@@ -43,7 +43,7 @@ CarryRead readopenconnection(const QString& file, OpenConnection& open) {
     return CarryRead::Read;
 }
 
-bool writeopenconnection(const QString& file, const OpenConnection& open) {
+bool writeOpenConnection(const QString& file, const OpenConnection& open) {
     if (!open.carriesSomething())
         return !files::exists(file) || files::removeFile(file);
     QList<QByteArray> lines;
@@ -51,25 +51,28 @@ bool writeopenconnection(const QString& file, const OpenConnection& open) {
     return files::replaceLines(file, lines);
 }
 
-CarryRead readprogress(const QString& file, Progress& progress) {
+CarryRead readProgress(const QString& file, Progress& progress) {
     progress = {};
     if (!files::exists(file))
         return CarryRead::Absent;
     QList<QByteArray> lines;
     bool number = false;
-    if (files::readLines(file, lines, 5) && lines.size() >= 2 && !lines[0].isEmpty()) {
+    bool size = false;
+    if (files::readLines(file, lines, 6) && lines.size() >= 3 && !lines[0].isEmpty()) {
         progress.path = QFile::decodeName(lines[0]);
         progress.offset = lines[1].toLongLong(&number);
+        progress.archived = lines[2].toLongLong(&size);
     }
-    if (!number || progress.offset < 0 || !takeOpen(lines, 2, progress.open)) {
+    if (!number || !size || progress.offset < 0 || progress.archived < 0 || !takeOpen(lines, 3, progress.open)) {
         progress = {};
         return CarryRead::Unreadable;
     }
     return CarryRead::Read;
 }
 
-bool writeprogress(const QString& file, const Progress& progress) {
-    QList<QByteArray> lines{QFile::encodeName(progress.path), QByteArray::number(progress.offset)};
+bool writeProgress(const QString& file, const Progress& progress) {
+    QList<QByteArray> lines{QFile::encodeName(progress.path), QByteArray::number(progress.offset),
+                            QByteArray::number(progress.archived)};
     appendOpen(lines, progress.open);
     return files::replaceLines(file, lines);
 }

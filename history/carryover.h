@@ -9,22 +9,24 @@
 
 // Where a modem log is taken aside to be read: beside it, so that the rename
 // stays on its file system and is atomic.
-QString takenpath(const QString& modempath);
+QString takenPath(const QString& modempath);
 
 // "modemlog.open": the connect line (an empty line when no connection is
 // open) and the dialled number not yet consumed, CP932, CR LF. Present only
 // while one of them is carried over.
 enum class CarryRead { Absent, Read, Unreadable };
-CarryRead readopenconnection(const QString& file, OpenConnection& open);
+CarryRead readOpenConnection(const QString& file, OpenConnection& open);
 // Writes the file atomically, or removes it when none is open.
-bool writeopenconnection(const QString& file, const OpenConnection& open);
+bool writeOpenConnection(const QString& file, const OpenConnection& open);
 
 // "modemlog.pos": the log being read (its path as the file system spells it),
-// the offset after the part already archived, and the connection open there.
+// the offset after the part already archived, the archive's size once that
+// part was in it, and what the scan carries over from there.
 struct Progress {
     QString path;
     qint64 offset = 0;
+    qint64 archived = 0;
     OpenConnection open;
 };
-CarryRead readprogress(const QString& file, Progress& progress);
-bool writeprogress(const QString& file, const Progress& progress);
+CarryRead readProgress(const QString& file, Progress& progress);
+bool writeProgress(const QString& file, const Progress& progress);

@@ -6,6 +6,7 @@
 #include "history/carryover.h"
 #include "history/inputs.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string.h>
 
@@ -154,7 +155,7 @@ ScanResult scanlog(const QString& path) {
     return result;
 }
 
-RangeScan scanrange(const QString& path, const files::LineRange& range, const OpenConnection& carried) {
+RangeScan scanRange(const QString& path, const files::LineRange& range, const OpenConnection& carried) {
     const MarkBytes& marks = markBytes();
     Scanner scanner(carried);
     bool full = false;
@@ -180,20 +181,21 @@ namespace {
 // Chooses what this refresh reads and settles first what an earlier run left:
 // a log taken aside and not yet gone is finished before the next one is
 // taken. False when there is nothing to read.
-bool takemodemlog(const QString& modempath, Services& sv, ModemlogWork& work) {
+bool takeModemLog(const QString& modempath, Services& sv, ModemlogWork& work) {
     const QString progressPath = progressFile(sv);
     Progress progress;
-    switch (readprogress(progressPath, progress)) {
+    switch (readProgress(progressPath, progress)) {
     case CarryRead::Read:
         if (files::sizeOf(progress.path) >= progress.offset) {
             work.path = progress.path;
             work.from = progress.offset;
             work.open = progress.open;
+            work.archived = progress.archived;
             return true;
         }
         // That log is gone: what it left open is now the connection carried
         // over, and the record of it can go.
-        if (!writeopenconnection(openConnectionFile(sv), progress.open) || !files::removeFile(progressPath))
+        if (!writeOpenConnection(openConnectionFile(sv), progress.open) || !files::removeFile(progressPath))
             return false;
         break;
     case CarryRead::Unreadable:
@@ -206,9 +208,9 @@ bool takemodemlog(const QString& modempath, Services& sv, ModemlogWork& work) {
         break;
     }
     // An unreadable record of the open connection counts as none open.
-    readopenconnection(openConnectionFile(sv), work.open);
+    readOpenConnection(openConnectionFile(sv), work.open);
 
-    const QString taken = takenpath(modempath);
+    const QString taken = takenPath(modempath);
     if (!files::exists(taken)) {
         // Only a regular file is taken aside; anything else is no modem log
         // and stays where it is, untouched.
@@ -218,13 +220,15 @@ bool takemodemlog(const QString& modempath, Services& sv, ModemlogWork& work) {
         // and what is read, archived and removed is this file alone. Where it
         // cannot be renamed (a directory the user may not change), it is read
         // where it is.
-        if (!files::renameNoReplace(modempath, taken)) {
-            work.path = modempath;
-            return true;
-        }
+        work.path = files::renameNoReplace(modempath, taken) ? taken : modempath;
+    } else {
+        work.path = taken;
     }
-    work.path = taken;
-    return true;
+    // Recorded before a line of it is archived, with the archive's size then,
+    // so that a run cut off after the archive took lines of it and before it
+    // recorded so can tell which lines the archive already holds.
+    work.archived = std::max<qint64>(0, files::sizeOf(archiveFile(sv)));
+    return writeProgress(progressPath, Progress{work.path, 0, work.archived, work.open});
 }
 
 } // namespace
@@ -238,11 +242,11 @@ void readmodemlog(State& st, Services& sv) {
     if (modempath.isEmpty())
         return;
     ModemlogWork work;
-    if (!takemodemlog(modempath, sv, work))
+    if (!takeModemLog(modempath, sv, work))
         return;
     // A line a writer is still in the middle of waits for the next refresh.
     const bool writing = files::writersOf(work.path) == files::Writers::Some;
-    const RangeScan scan = scanrange(work.path, files::LineRange{work.from, -1, writing}, work.open);
+    const RangeScan scan = scanRange(work.path, files::LineRange{work.from, -1, writing}, work.open);
     // A failed scan keeps the connections found before it; nothing is shown,
     // and the part is neither archived nor removed.
     st.connlog = scan.records;

@@ -25,7 +25,7 @@ struct RangeScan {
 // Scans a part of the file, taking up the connection `carried` left open
 // where the scan before stopped. Lines after a 999th connection are read but
 // not scanned, so that `end` is where the range ends.
-RangeScan scanrange(const QString& path, const files::LineRange& range, const OpenConnection& carried);
+RangeScan scanRange(const QString& path, const files::LineRange& range, const OpenConnection& carried);
 
 // Empties connlog, takes the modem log at modempath aside (or first finishes
 // one an earlier run took aside) and scans what of it was not read before,

@@ -5,6 +5,7 @@
 
 #include "core/codec.h"
 #include "fakeservices.h"
+#include "history_support.h"
 
 #include <QDir>
 #include <QProcess>
@@ -57,8 +58,7 @@ struct Home {
         writeBytes(config() + u"/dadu32raz.ini"_qs, ini.toUtf8());
         QStringList history;
         for (int i = 0; i < 3; ++i)
-            history << kNumber.leftJustified(30) + u"1997.05.01(　) 0"_qs + QString::number(i) + u":00:00～0"_qs +
-                           QString::number(i) + u":30:00"_qs;
+            history << historyText(kNumber, u"1997.05.01"_qs, u"0%1:00:00"_qs.arg(i), u"0%1:30:00"_qs.arg(i));
         // One line twice, so the de-duplication has a rewrite to do.
         writeBytes(file(u"msnlog.txt"_qs), cp932Lines(history + QStringList{history[0]}));
         writeBytes(file(u"modemlog.bak"_qs), cp932Lines(modemLog(0, 2)));
@@ -246,6 +246,10 @@ private slots:
                     for (const QByteArray& time :
                          {QByteArray("(\x81\x40) 10:00:00"), QByteArray("(\x81\x40) 10:10:00")})
                         QVERIFY2(after.count(time) == 1, qPrintable(u"rebuild lost after "_qs + inject));
+                // Every line of the modem log archived once, in order.
+                QVERIFY2(readBytes(home.file(u"modemlog.bak"_qs)) ==
+                             oldArchive + cp932Lines(modemLog(2, 4) + modemLog(6, 1)),
+                         qPrintable(u"archive not exact after "_qs + inject));
                 for (int c = 2; c < 7; ++c) {
                     const QByteArray time = "(\x81\x40) " + QByteArray::number(10 + c / 6).rightJustified(2, '0') +
                                             ':' + QByteArray::number((c % 6) * 10).rightJustified(2, '0') + ":00";
@@ -327,10 +331,10 @@ private slots:
         // a page the file already has: 4096 lines of 63 bytes are 63 pages.
         QStringList history;
         for (int i = 0; i < 4096; ++i)
-            history << kNumber.leftJustified(30) + u"1997.04."_qs +
-                           QString::number(1 + i / 200).rightJustified(2, u'0') + u"(　) 0"_qs +
-                           QString::number(i % 200 / 60) + u':' + QString::number(i % 60).rightJustified(2, u'0') +
-                           u":00～09:00:00"_qs;
+            history << historyText(kNumber, u"1997.04."_qs + QString::number(1 + i / 200).rightJustified(2, u'0'),
+                                   u"0"_qs + QString::number(i % 200 / 60) + u':' +
+                                       QString::number(i % 60).rightJustified(2, u'0') + u":00"_qs,
+                                   u"09:00:00"_qs);
         QVERIFY(writeBytes(data + u"/msnlog.txt"_qs, cp932Lines(history)));
         QByteArray archive = cp932Lines(modemLog(0, 2));
         const qsizetype pad = 4096 - archive.size() % 4096;

@@ -86,7 +86,7 @@ public:
         // The modem log is wherever it is: in its place or taken aside.
         return {readBytes(sv.file(u"msnlog.txt"_qs)), readBytes(sv.file(u"msnlog.bak"_qs)),
                 readBytes(sv.file(u"modemlog.bak"_qs)),
-                readBytes(sv.file(u"modem.log"_qs)) + readBytes(takenpath(sv.file(u"modem.log"_qs)))};
+                readBytes(sv.file(u"modem.log"_qs)) + readBytes(takenPath(sv.file(u"modem.log"_qs)))};
     }
 
     // The file that holds the history's lines.
@@ -222,7 +222,7 @@ private slots:
     // connections appended, archived, the open connection carried over, the
     // log removed. Whatever failed, the runs after it (the driver meanwhile
     // writing the cut and one more connection) end with every line archived
-    // and every connection in the history once.
+    // once and every connection in the history once.
     void everyOperationOnTheModemLogsRoadMayFail() {
         auto log = [](const QString& time, const QString& event) { return logLine(time, event); };
         const QStringList first{log(u"09:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
@@ -255,7 +255,7 @@ private slots:
             files::setFailHook({});
         }
         QVERIFY(operations > 10);
-        int tried = 0, archivedTwice = 0;
+        int tried = 0;
         for (bool persistent : {false, true}) {
             for (int n = 1; n <= operations; ++n) {
                 FakeServices sv;
@@ -285,11 +285,8 @@ private slots:
                     startfilesteps(st, sv);
 
                 QVERIFY2(fileLines(sv.file(u"msnlog.txt"_qs)) == history, qPrintable(where));
-                const QStringList archived = fileLines(sv.file(u"modemlog.bak"_qs));
-                for (const QString& l : first + second)
-                    QVERIFY2(archived.contains(l), qPrintable(where));
-                if (archived.size() > first.size() + second.size())
-                    ++archivedTwice;
+                // Every line archived once, in order.
+                QVERIFY2(fileLines(sv.file(u"modemlog.bak"_qs)) == first + second, qPrintable(where));
                 QVERIFY2(QDir(sv.file(u"driver"_qs)).isEmpty(QDir::Files | QDir::Hidden), qPrintable(where));
                 QVERIFY2(!QFile::exists(openConnectionFile(sv)), qPrintable(where));
                 QVERIFY2(!QFile::exists(progressFile(sv)), qPrintable(where));
@@ -298,8 +295,7 @@ private slots:
                 QVERIFY2(sv.messages.isEmpty(), qPrintable(where));
             }
         }
-        qInfo() << "operations in a clean run:" << operations << "fault points tried:" << tried
-                << "of them archiving a part twice:" << archivedTwice;
+        qInfo() << "operations in a clean run:" << operations << "fault points tried:" << tried;
     }
 };
 

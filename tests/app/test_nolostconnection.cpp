@@ -8,12 +8,14 @@
 #include "fakeservices.h"
 #include "faulthook.h"
 #include "history/archive.h"
+#include "history/carryover.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
 #include "history_support.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -326,6 +328,29 @@ private slots:
         QCOMPARE(fileLines(h.history()), historyOf(all));
         QCOMPARE(h.driverFiles(), QStringList());
         QVERIFY(!QFile::exists(h.carry()));
+    }
+
+    // The log is deleted under a lease that tells whether a writer has it
+    // open. A writer that opens it just then makes the kernel signal the
+    // program, which must not end it.
+    void aWriterOpeningTheLogWhileItIsDeletedDoesNotEndTheProgram() {
+        Home h;
+        QVERIFY(writeTextLines(h.st.modempath, connectionsLog(1, kNumber)));
+        const QString taken = takenPath(h.st.modempath);
+        QProcess writer;
+        {
+            HookGuard guard([&](files::Op o, const QString& p) {
+                if (o == files::Op::Remove && p == taken && writer.state() == QProcess::NotRunning) {
+                    writer.start(u"sh"_qs, {u"-c"_qs, u"exec 3>>\"$1\""_qs, u"sh"_qs, taken});
+                    writer.waitForStarted();
+                    QThread::msleep(300); // the writer's open waits for the lease, which is signalled
+                }
+                return false;
+            });
+            h.run();
+        }
+        QVERIFY(writer.waitForFinished(60000));
+        QCOMPARE(fileLines(h.history()), historyOf({0}));
     }
 
     // A garbled dial command in the middle of a log.

@@ -62,7 +62,7 @@ private slots:
         backupmodemlog(st, sv);
         QCOMPARE(readBytes(sv.file(u"modemlog.bak"_qs)), QByteArray("earlier\r\none\r\ntwo \x85\x40\r\nthree\r\n"));
         QVERIFY(!QFile::exists(st.modempath));
-        QVERIFY(!QFile::exists(takenpath(st.modempath)));
+        QVERIFY(!QFile::exists(takenPath(st.modempath)));
         QVERIFY(sv.messages.isEmpty());
     }
 
@@ -87,7 +87,7 @@ private slots:
             backupmodemlog(st, sv);
         }
         // Still there, taken aside for the next refresh.
-        QCOMPARE(readBytes(takenpath(st.modempath)), QByteArray("one\r\ntwo\r\n"));
+        QCOMPARE(readBytes(takenPath(st.modempath)), QByteArray("one\r\ntwo\r\n"));
         QCOMPARE(readBytes(archive), QByteArray("earlier\r\n"));
         QVERIFY(sv.messages.isEmpty());
     }

@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(recordTexts(st.connlog), QStringList{rec(kB, kC, u"0111"_qs)});
         // Reading takes the log aside, whole, and never deletes it.
         QVERIFY(!QFile::exists(st.modempath));
-        QCOMPARE(fileLines(takenpath(st.modempath)),
+        QCOMPARE(fileLines(takenPath(st.modempath)),
                  (QStringList{dialLine(kA, u"DT0111<cr>"_qs), connectLine(kB), cutLine(kC)}));
         QVERIFY(sv.messages.isEmpty());
     }
