@@ -1,7 +1,8 @@
 #pragma once
 // What one reading of the modem log hands on to the next: the connection still
-// open at its end and the number of a dial not yet connected ("modemlog.open") and, while a log taken aside is not yet
-// gone, how far it has been read, archived and carried over ("modemlog.pos").
+// open at its end and the number of a dial not yet connected ("modemlog.open"),
+// and, while a log taken aside is not yet gone, how far it has been read,
+// archived and carried over ("modemlog.pos").
 
 #include "core/state.h"
 
@@ -16,7 +17,7 @@ QString takenPath(const QString& modempath);
 // while one of them is carried over.
 enum class CarryRead { Absent, Read, Unreadable };
 CarryRead readOpenConnection(const QString& file, OpenConnection& open);
-// Writes the file atomically, or removes it when none is open.
+// Writes the file atomically, or removes it when nothing is carried over.
 bool writeOpenConnection(const QString& file, const OpenConnection& open);
 
 // "modemlog.pos": the log being read (its path as the file system spells it),
