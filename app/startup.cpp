@@ -21,26 +21,18 @@ namespace {
 // held back and shown once it is released, in the order they came. A box left
 // open with the lock held would keep a second copy waiting for as long as
 // nobody closes it.
-class HeldMessages final : public Services {
+class HeldMessages final : public ForwardingServices {
 public:
-    explicit HeldMessages(Services& sv) : sv_(sv) {}
+    using ForwardingServices::ForwardingServices;
     void message(const QString& text, Icon icon) override { held_.append({text, icon}); }
-    QString programDir() override { return sv_.programDir(); }
-    QDate today() override { return sv_.today(); }
-    SettingsStore& settings() override { return sv_.settings(); }
-    QString openFile(const QString& filter, const QString& startName) override {
-        return sv_.openFile(filter, startName);
-    }
-    void showHelp(const QString& path) override { sv_.showHelp(path); }
 
     void showHeld() {
         const QList<std::pair<QString, Icon>> held = std::exchange(held_, {});
         for (const auto& [text, icon] : held)
-            sv_.message(text, icon);
+            inner().message(text, icon);
     }
 
 private:
-    Services& sv_;
     QList<std::pair<QString, Icon>> held_;
 };
 

@@ -41,5 +41,26 @@ public:
     }
 };
 
+// Services that hand everything on to other services; a wrapper overrides
+// only what it changes (holding messages back, watching them).
+class ForwardingServices : public Services {
+public:
+    explicit ForwardingServices(Services& inner) : inner_(inner) {}
+    void message(const QString& text, Icon icon) override { inner_.message(text, icon); }
+    QString programDir() override { return inner_.programDir(); }
+    QDate today() override { return inner_.today(); }
+    SettingsStore& settings() override { return inner_.settings(); }
+    QString openFile(const QString& filter, const QString& startName) override {
+        return inner_.openFile(filter, startName);
+    }
+    void showHelp(const QString& path) override { inner_.showHelp(path); }
+
+protected:
+    Services& inner() { return inner_; }
+
+private:
+    Services& inner_;
+};
+
 // The program directory of the platform: $XDG_DATA_HOME/dozu32, created when missing.
 QString platformProgramDir();

@@ -246,20 +246,13 @@ bool lockIsFree(const QString& lockFile) {
 
 // The platform seen by the steps, with a look at the lock each time a message
 // box would open.
-class ProbingServices final : public Services {
+class ProbingServices final : public ForwardingServices {
 public:
-    explicit ProbingServices(FakeServices& sv) : sv_(sv) {}
+    explicit ProbingServices(FakeServices& sv) : ForwardingServices(sv), sv_(sv) {}
     void message(const QString& text, Icon icon) override {
         freeAtMessage.append(lockIsFree(sv_.file(u".dozu32.lock"_qs)));
         sv_.message(text, icon);
     }
-    QString programDir() override { return sv_.programDir(); }
-    QDate today() override { return sv_.today(); }
-    SettingsStore& settings() override { return sv_.settings(); }
-    QString openFile(const QString& filter, const QString& startName) override {
-        return sv_.openFile(filter, startName);
-    }
-    void showHelp(const QString& path) override { sv_.showHelp(path); }
     QList<bool> freeAtMessage;
 
 private:

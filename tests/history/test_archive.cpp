@@ -16,10 +16,7 @@
 namespace {
 
 QStringList historyOfConnections(int from, int to) {
-    QStringList lines;
-    for (int i = from; i < to; ++i)
-        lines.append(connectionHistoryLine(i, u"0123"_qs));
-    return lines;
+    return connectionHistoryLines(from, to, u"0123"_qs);
 }
 
 QStringList oldHistory(int count) {

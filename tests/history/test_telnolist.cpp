@@ -6,20 +6,6 @@
 
 #include <QtTest>
 
-namespace {
-
-// A history line of the number.
-QString line(const QString& number) {
-    return historyText(number, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs);
-}
-
-void loadHistory(State& st, const QStringList& lines) {
-    st.msnlines = lines;
-    st.msncount = static_cast<qint16>(lines.size());
-}
-
-} // namespace
-
 class TestTelnolist : public QObject {
     Q_OBJECT
 private slots:
@@ -35,18 +21,20 @@ void TestTelnolist::telnolistFields_data() {
 
     QTest::newRow("no history gives no numbers") << QStringList{} << QStringList{};
     QTest::newRow("lines of one number give one entry")
-        << QStringList{line(u"0120123456"_qs),
+        << QStringList{lineOfNumber(u"0120123456"_qs),
                        historyText(u"0120123456"_qs, u"1997.04.06"_qs, u"11:00:00"_qs, u"11:05:00"_qs)}
         << QStringList{numberField(u"0120123456"_qs)};
     QTest::newRow("numbers keep the order of their first appearance")
-        << QStringList{line(u"222"_qs), line(u"111"_qs), line(u"222"_qs), line(u"333"_qs), line(u"111"_qs)}
+        << QStringList{lineOfNumber(u"222"_qs), lineOfNumber(u"111"_qs), lineOfNumber(u"222"_qs),
+                       lineOfNumber(u"333"_qs), lineOfNumber(u"111"_qs)}
         << QStringList{numberField(u"222"_qs), numberField(u"111"_qs), numberField(u"333"_qs)};
-    QTest::newRow("empty lines are never offered") << QStringList{u""_qs, line(u"111"_qs), u""_qs, line(u"222"_qs)}
-                                                   << QStringList{numberField(u"111"_qs), numberField(u"222"_qs)};
+    QTest::newRow("empty lines are never offered")
+        << QStringList{u""_qs, lineOfNumber(u"111"_qs), u""_qs, lineOfNumber(u"222"_qs)}
+        << QStringList{numberField(u"111"_qs), numberField(u"222"_qs)};
     QTest::newRow("a line shorter than the field is taken whole")
-        << QStringList{u"0311"_qs, line(u"0311"_qs)} << QStringList{u"0311"_qs, numberField(u"0311"_qs)};
-    QTest::newRow("a blank field is a number of its own")
-        << QStringList{line(u""_qs), line(u"111"_qs)} << QStringList{numberField(u""_qs), numberField(u"111"_qs)};
+        << QStringList{u"0311"_qs, lineOfNumber(u"0311"_qs)} << QStringList{u"0311"_qs, numberField(u"0311"_qs)};
+    QTest::newRow("a blank field is a number of its own") << QStringList{lineOfNumber(u""_qs), lineOfNumber(u"111"_qs)}
+                                                          << QStringList{numberField(u""_qs), numberField(u"111"_qs)};
 }
 
 void TestTelnolist::telnolistFields() {
@@ -63,7 +51,7 @@ void TestTelnolist::telnolistFields() {
 
 void TestTelnolist::telnolistReadsOnlyTheLoadedCount() {
     State st;
-    st.msnlines = {line(u"111"_qs), line(u"222"_qs), line(u"333"_qs)};
+    st.msnlines = {lineOfNumber(u"111"_qs), lineOfNumber(u"222"_qs), lineOfNumber(u"333"_qs)};
     st.msncount = 2;
     telnolist(st);
     QCOMPARE(st.numbers, (QStringList{numberField(u"111"_qs), numberField(u"222"_qs)}));
@@ -73,8 +61,8 @@ void TestTelnolist::telnolistStopsAtItsCapacity() {
     State st;
     QStringList lines;
     for (int i = 0; i < kNumbersCapacity + 5; ++i)
-        lines.append(line(QString::number(1000000 + i)));
-    lines.append(line(u"1000000"_qs));
+        lines.append(lineOfNumber(QString::number(1000000 + i)));
+    lines.append(lineOfNumber(u"1000000"_qs));
     loadHistory(st, lines);
     telnolist(st);
     QCOMPARE(st.numbercount, qint16(kNumbersCapacity));

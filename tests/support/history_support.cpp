@@ -99,3 +99,19 @@ QString connectionHistoryLine(int i, const QString& number) {
     const QString hhmm = u"%1:%2:"_qs.arg(minute / 60, 2, 10, QChar(u'0')).arg(minute % 60, 2, 10, QChar(u'0'));
     return historyText(number, u"1998.01.%1"_qs.arg(day, 2, 10, QChar(u'0')), hhmm + u"10"_qs, hhmm + u"50"_qs);
 }
+
+QStringList connectionHistoryLines(int from, int to, const QString& number) {
+    QStringList lines;
+    for (int i = from; i < to; ++i)
+        lines.append(connectionHistoryLine(i, number));
+    return lines;
+}
+
+QString lineOfNumber(const QString& number) {
+    return historyText(number, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs);
+}
+
+void loadHistory(State& st, const QStringList& lines) {
+    st.msnlines = lines;
+    st.msncount = static_cast<qint16>(lines.size());
+}

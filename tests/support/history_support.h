@@ -44,3 +44,12 @@ QStringList connectionsLog(int count, const QString& number);
 
 // The history line of connection `i` of connectionsLog.
 QString connectionHistoryLine(int i, const QString& number);
+
+// The history lines of connections `from` to `to` - 1 of connectionsLog.
+QStringList connectionHistoryLines(int from, int to, const QString& number);
+
+// A history line of the number, on one fixed date and time.
+QString lineOfNumber(const QString& number);
+
+// The history in memory, as loadmsnlog leaves it.
+void loadHistory(State& st, const QStringList& lines);

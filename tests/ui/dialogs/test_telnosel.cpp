@@ -12,20 +12,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-namespace {
-
-// A history line of the number.
-QString line(const QString& number) {
-    return historyText(number, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs);
-}
-
-void loadHistory(State& st, const QStringList& lines) {
-    st.msnlines = lines;
-    st.msncount = static_cast<qint16>(lines.size());
-}
-
-} // namespace
-
 class TestTelnosel : public QObject {
     Q_OBJECT
 private slots:
@@ -49,7 +35,7 @@ void TestTelnosel::loadShowsTheStoredChoiceAndTheList_data() {
     QTest::newRow("with no history the list is empty and the labels show the stored numbers")
         << QStringList{} << numberField(u"111"_qs) << numberField(u"222"_qs) << QStringList{};
     QTest::newRow("a stored number no longer in the history still shows")
-        << QStringList{line(u"333"_qs), u""_qs, line(u"333"_qs)} << numberField(u"111"_qs) << u""_qs
+        << QStringList{lineOfNumber(u"333"_qs), u""_qs, lineOfNumber(u"333"_qs)} << numberField(u"111"_qs) << u""_qs
         << QStringList{numberField(u"333"_qs)};
 }
 
@@ -84,7 +70,7 @@ void TestTelnosel::loadShowsTheStoredChoiceAndTheList() {
 
 void TestTelnosel::opensWithNoNumberMarked() {
     State st;
-    loadHistory(st, {line(u"0120123456"_qs)});
+    loadHistory(st, {lineOfNumber(u"0120123456"_qs)});
     FakeServices sv;
     telnosel w(st, sv);
     QVERIFY(showWindow(w));
@@ -127,7 +113,7 @@ void TestTelnosel::clicks() {
     QFETCH(bool, warned);
 
     State st;
-    loadHistory(st, {line(u"111"_qs), line(u"222"_qs), line(u"333"_qs)});
+    loadHistory(st, {lineOfNumber(u"111"_qs), lineOfNumber(u"222"_qs), lineOfNumber(u"333"_qs)});
     st.telno = label2;
     st.telno2 = label4;
     FakeServices sv;
@@ -152,7 +138,7 @@ void TestTelnosel::clicks() {
 
 void TestTelnosel::clearButtonsThenOk() {
     State st;
-    loadHistory(st, {line(u"111"_qs), line(u"222"_qs)});
+    loadHistory(st, {lineOfNumber(u"111"_qs), lineOfNumber(u"222"_qs)});
     st.telno = numberField(u"111"_qs);
     st.telno2 = numberField(u"222"_qs);
     FakeServices sv;
@@ -190,7 +176,7 @@ void TestTelnosel::cancel_data() {
 void TestTelnosel::cancel() {
     QFETCH(bool, closeBox);
     State st;
-    loadHistory(st, {line(u"111"_qs), line(u"222"_qs)});
+    loadHistory(st, {lineOfNumber(u"111"_qs), lineOfNumber(u"222"_qs)});
     st.telno = numberField(u"111"_qs);
     FakeServices sv;
     telnosel dlg(st, sv);
