@@ -1,5 +1,6 @@
 #include "ui/fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 void installFontSubstitutions() {
@@ -9,8 +10,32 @@ void installFontSubstitutions() {
                                {u"IPAPGothic"_qs, u"IPAPゴシック"_qs, u"Noto Sans CJK JP"_qs});
 }
 
+namespace {
+
+// The first of a name and its substitutes that is installed, or an empty text.
+QString installedFamily(const QString& name) {
+    static const QStringList installed = QFontDatabase::families();
+    if (installed.contains(name, Qt::CaseInsensitive))
+        return name;
+    for (const QString& substitute : QFont::substitutes(name))
+        if (installed.contains(substitute, Qt::CaseInsensitive))
+            return substitute;
+    return {};
+}
+
+} // namespace
+
+// The design names are not installed here. A name the font database does not
+// hold is looked up again through fontconfig with all its fallbacks, once for
+// every script the window's texts use, before its substitute is tried; so the
+// font names the installed substitute first and the design name after it,
+// which gives the same face without the search.
 QFont designFont(const char16_t* family, double points, bool bold) {
-    QFont f(QString::fromUtf16(family));
+    const QString name = QString::fromUtf16(family);
+    QFont f(name);
+    const QString installed = installedFamily(name);
+    if (!installed.isEmpty() && installed != name)
+        f.setFamilies({installed, name});
     f.setPointSizeF(points);
     f.setBold(bold);
     return f;
