@@ -1,5 +1,6 @@
 #include "ui/dialogs/kstart.h"
 
+#include "billing/period.h"
 #include "core/text.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/dialogs/messages.h"
@@ -48,7 +49,9 @@ kstart::kstart(State& st, Services& sv, QWidget* parent)
         b->setAutoDefault(false);
     Command1->setDefault(true);
 
-    Text1->setText(QString::number(st_.start));
+    // A hand-edited start day outside 1 to 31 is shown as the day 1 that every
+    // computation takes it for.
+    Text1->setText(QString::number(startDay(st_.start)));
 
     connect(Command1, &QPushButton::clicked, this, &kstart::ok);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);

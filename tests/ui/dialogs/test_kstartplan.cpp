@@ -13,6 +13,7 @@
 class TestKstartPlan : public QObject {
     Q_OBJECT
 private slots:
+    void kstartShowsTheStartDay_data();
     void kstartShowsTheStartDay();
     void kstartOk_data();
     void kstartOk();
@@ -25,14 +26,26 @@ private slots:
     void planCancel();
 };
 
+void TestKstartPlan::kstartShowsTheStartDay_data() {
+    QTest::addColumn<qint16>("start");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a start day of 15 shows 15") << qint16(15) << u"15"_qs;
+    QTest::newRow("the last day 31 shows 31") << qint16(31) << u"31"_qs;
+    // A hand-edited setting: the period is that of day 1, and so is the dialog.
+    QTest::newRow("a hand-edited start day of 0 shows the day 1 it means") << qint16(0) << u"1"_qs;
+    QTest::newRow("a hand-edited start day of 32 shows the day 1 it means") << qint16(32) << u"1"_qs;
+}
+
 void TestKstartPlan::kstartShowsTheStartDay() {
+    QFETCH(qint16, start);
+    QFETCH(QString, shown);
     State st;
-    st.start = 15;
+    st.start = start;
     FakeServices sv;
     kstart dlg(st, sv);
     QVERIFY(showWindow(dlg));
     QCOMPARE(dlg.windowTitle(), u"課金計算日"_qs);
-    QCOMPARE(dlg.Text1->text(), u"15"_qs);
+    QCOMPARE(dlg.Text1->text(), shown);
 }
 
 void TestKstartPlan::kstartOk_data() {
