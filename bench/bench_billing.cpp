@@ -3,10 +3,10 @@
 // only to read and decode the same two files. Prints both and their ratio.
 
 #include "support_bench.h"
+#include "support_historydata.h"
 
 #include "billing/daysum.h"
 #include "billing/period.h"
-#include "core/codec.h"
 #include "core/files.h"
 
 #include <QRandomGenerator>
@@ -23,11 +23,6 @@ constexpr int kLines = 10000;
 constexpr int kRounds = 50;
 const QString kNumber = u"0570012345"_qs;
 
-QString clock(int seconds) {
-    seconds %= 86400;
-    return padNumber(seconds / 3600, 2) + u':' + padNumber(seconds / 60 % 60, 2) + u':' + padNumber(seconds % 60, 2);
-}
-
 // Lines of May 1997 (start day 1), every one in the period and to the selected
 // number, so each one is timed and searched in the index: the slowest case.
 QList<QByteArray> makeLines(QRandomGenerator& random, const QString& number) {
@@ -37,9 +32,7 @@ QList<QByteArray> makeLines(QRandomGenerator& random, const QString& number) {
         const int day = 1 + int(random.bounded(31));
         const int from = int(random.bounded(86400));
         const int to = from + 1 + int(random.bounded(7200));
-        const QString line = number.leftJustified(30, u' ') + u"1997.05."_qs + padNumber(day, 2) + u"(　) "_qs +
-                             clock(from) + u"～"_qs + clock(to);
-        lines.append(encodeCp932(line));
+        lines.append(historybench::historyLineBytes(number, u"1997.05."_qs + padNumber(day, 2), from, to));
     }
     return lines;
 }

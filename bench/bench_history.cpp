@@ -5,6 +5,7 @@
 
 #include "core/codec.h"
 #include "core/files.h"
+#include "core/programfiles.h"
 #include "core/services.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
@@ -57,7 +58,7 @@ int main() {
     }
     BenchServices sv(dir.path());
     State st;
-    const QString historyPath = sv.appdir() + u"msnlog.txt"_qs;
+    const QString historyPath = historyFile(sv);
     const QString otherPath = sv.appdir() + u"phone.txt"_qs;
     const QString modemPath = sv.appdir() + u"modem.log"_qs;
 

@@ -11,6 +11,7 @@
 #include "billing/period.h"
 #include "core/codec.h"
 #include "core/files.h"
+#include "core/programfiles.h"
 #include "history/archive.h"
 #include "history/carryover.h"
 #include "history/modemlog.h"
@@ -48,7 +49,7 @@ public:
         st.version = u"4.2"_qs;
         st.modempath = dir.filePath(u"modemlog.txt"_qs);
         st.phonepath = dir.filePath(u"phone.txt"_qs);
-        st.msnlogpath = sv.appdir() + u"msnlog.txt"_qs;
+        st.msnlogpath = historyFile(sv);
         st.telno = u"0570012345"_qs.leftJustified(30);
         st.dispyear = u"1997"_qs;
         st.dispmonth = u"05"_qs;
@@ -62,7 +63,7 @@ public:
     // The files as they stand before a refresh: the history, a fresh modem log.
     void reset(bool withModemLog = true) {
         files::replaceLines(st.msnlogpath, data_.history);
-        files::removeFile(sv.appdir() + u"modemlog.bak"_qs);
+        files::removeFile(archiveFile(sv));
         files::removeFile(st.modempath);
         files::removeFile(takenPath(st.modempath));
         files::removeFile(sv.appdir() + u"modemlog.pos"_qs);
@@ -185,7 +186,7 @@ void growth() {
         QTemporaryDir dir;
         BenchServices sv(dir.path());
         State st;
-        st.msnlogpath = sv.appdir() + u"msnlog.txt"_qs;
+        st.msnlogpath = historyFile(sv);
         st.phonepath = dir.filePath(u"phone.txt"_qs);
         files::replaceLines(st.phonepath, d.other);
         QList<QByteArray> capped = d.history.mid(0, historyLines);

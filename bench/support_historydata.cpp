@@ -1,6 +1,7 @@
 #include "support_historydata.h"
 
 #include "core/codec.h"
+#include "core/historyline.h"
 #include "core/text.h"
 
 #include <QRandomGenerator>
@@ -25,6 +26,15 @@ QString logDate(int day) {
 
 } // namespace
 
+QByteArray historyLineBytes(const QString& number, const QString& date, int from, int to) {
+    QString line = number.leftJustified(kNumberField.length, u' ') + date;
+    line += kDateTimeSeparator;
+    line += clock(from);
+    line += kTimeSeparator;
+    line += clock(to);
+    return encodeCp932(line);
+}
+
 QList<QByteArray> historyWithRepeats(int lines) {
     QRandomGenerator random(42);
     QList<QByteArray> out;
@@ -38,8 +48,7 @@ QList<QByteArray> historyWithRepeats(int lines) {
         const int from = int(random.bounded(86400));
         const int to = from + 1 + int(random.bounded(7200));
         const QString number = random.bounded(2) ? u"0570012345"_qs : u"0312345678"_qs;
-        out.append(encodeCp932(number.leftJustified(30, u' ') + historyDate(day) + u"(　) "_qs + clock(from) +
-                               u"～"_qs + clock(to)));
+        out.append(historyLineBytes(number, historyDate(day), from, to));
     }
     return out;
 }

@@ -5,7 +5,13 @@
 #include <QByteArray>
 #include <QList>
 
+#include <QString>
+
 namespace historybench {
+
+// A history line in CP932: the number padded to its field, the date
+// "YYYY.MM.DD" and the two times given as seconds after midnight.
+QByteArray historyLineBytes(const QString& number, const QString& date, int from, int to);
 
 // `lines` history lines over about a year, a quarter of them repeats of earlier ones.
 QList<QByteArray> historyWithRepeats(int lines);

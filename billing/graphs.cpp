@@ -2,6 +2,7 @@
 
 #include "billing/period.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -55,6 +56,14 @@ DrawElement filled(double x1, double y1, double x2, double y2, int colour) {
     return {ElementKind::FilledBox, x1, y1, x2, y2, colour};
 }
 
+// The longest day of the period; the bars are scaled to it.
+Fixed largestTotal(const std::array<Fixed, 32>& daytotal, const std::array<int, 31>& days) {
+    Fixed largest = 0;
+    for (const int day : days)
+        largest = std::max(largest, daytotal[day]);
+    return largest;
+}
+
 constexpr int kBlack = 0;
 constexpr int kDarkBlue = 1;
 constexpr int kBlue = 9;
@@ -64,10 +73,7 @@ constexpr int kBlue = 9;
 QList<DrawElement> barGraph(const std::array<Fixed, 32>& daytotal) {
     // Calendar order, whatever the start day: the order of a period from day 1.
     const std::array<int, 31> days = periodOrder(1);
-    Fixed largest = 0;
-    for (const int day : days)
-        if (daytotal[day] > largest)
-            largest = daytotal[day];
+    const Fixed largest = largestTotal(daytotal, days);
     const Fixed4 scale = scaleFor(1500, largest);
 
     QList<DrawElement> out;
@@ -92,10 +98,7 @@ QList<DrawElement> barGraph(const std::array<Fixed, 32>& daytotal) {
 
 QList<DrawElement> graph3d(const std::array<Fixed, 32>& daytotal, qint16 start) {
     const std::array<int, 31> days = periodOrder(start);
-    Fixed largest = 0;
-    for (const int day : days)
-        if (daytotal[day] > largest)
-            largest = daytotal[day];
+    const Fixed largest = largestTotal(daytotal, days);
     const Fixed4 scale = scaleFor(2000, largest);
 
     QList<DrawElement> out;

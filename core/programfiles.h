@@ -19,28 +19,33 @@ inline constexpr char16_t kOpenConnectionFileName[] = u"modemlog.open";
 inline constexpr char16_t kProgressFileName[] = u"modemlog.pos";
 inline constexpr char16_t kLockFileName[] = u".dozu32.lock";
 
+// A file of the program directory by its name.
+inline QString programFile(Services& sv, const char16_t* name) {
+    return sv.appdir() + QString::fromUtf16(name);
+}
+
 inline QString historyFile(Services& sv) {
-    return sv.appdir() + QString::fromUtf16(kHistoryFileName);
+    return programFile(sv, kHistoryFileName);
 }
 inline QString archiveFile(Services& sv) {
-    return sv.appdir() + QString::fromUtf16(kArchiveFileName);
+    return programFile(sv, kArchiveFileName);
 }
 inline QString setAsideFile(Services& sv) {
-    return sv.appdir() + QString::fromUtf16(kSetAsideFileName);
+    return programFile(sv, kSetAsideFileName);
 }
 inline QString helpFile(Services& sv) {
-    return sv.appdir() + QString::fromUtf16(kHelpFileName);
+    return programFile(sv, kHelpFileName);
 }
 inline QString openConnectionFile(Services& sv) {
-    return sv.appdir() + QString::fromUtf16(kOpenConnectionFileName);
+    return programFile(sv, kOpenConnectionFileName);
 }
 inline QString progressFile(Services& sv) {
-    return sv.appdir() + QString::fromUtf16(kProgressFileName);
+    return programFile(sv, kProgressFileName);
 }
 // The lock that keeps a second running copy from working on the same files at
 // the same time.
 inline QString lockFile(Services& sv) {
-    return sv.appdir() + QString::fromUtf16(kLockFileName);
+    return programFile(sv, kLockFileName);
 }
 
 // Every file the program keeps in its directory. None of them may be taken for
