@@ -1,25 +1,18 @@
-// Start-up to the first paint of the main window with a full history, against a
-// bare Qt window with a table and two lists of the same size; and the peak
-// memory of both. Each run is a fresh process on the offscreen platform.
+// The window start, from the start of the process to the first paint of the
+// main window's day table with the history in it, against a bare Qt window with
+// a table and two lists of the same size (bare_window); and the peak memory of
+// both. Each run is a fresh process of the real program on the offscreen
+// platform; one watcher, preloaded into both, tells the moment of the paint.
 
-#include "app/startup.h"
-#include "core/codec.h"
 #include "core/files.h"
+#include "core/state.h"
 #include "support_bench.h"
 #include "support_historydata.h"
-#include "ui/fonts.h"
-#include "ui/main/jmain.h"
-#include "ui/qtservices.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
-#include <QListWidget>
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QProcess>
-#include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,87 +20,39 @@
 
 namespace {
 
-void report() {
-    std::printf("painted %.1f\n", bench::peakMiB());
-    std::fflush(stdout);
-}
-
-int runProgram(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(u"dozu32"_qs);
-    installFontSubstitutions();
-    State st;
-    QtServices sv;
-    startsequence(st, sv);
-    jmain window(st, sv);
-    sv.setParentWindow(&window);
-    QObject::connect(&window, &jmain::activated, &window, [&] {
-        window.repaint();
-        report();
-        QTimer::singleShot(0, &app, &QApplication::quit);
-    });
-    window.show();
-    return app.exec();
-}
-
-int runBare(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    auto* central = new QWidget(&window);
-    window.setCentralWidget(central);
-    window.menuBar()->addMenu(u"File"_qs)->addAction(u"Quit"_qs);
-    auto* table = new QTableWidget(32, 3, central);
-    for (int r = 0; r < 32; ++r)
-        for (int c = 0; c < 3; ++c)
-            table->setItem(r, c, new QTableWidgetItem(u"1時間01分01秒"_qs));
-    table->setGeometry(4, 4, 213, 157);
-    auto* list1 = new QListWidget(central);
-    list1->addItems({u"合計時間   1時間"_qs, u"残り時間   1時間"_qs});
-    list1->setGeometry(220, 28, 165, 52);
-    auto* list2 = new QListWidget(central);
-    list2->addItems({u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs});
-    list2->setGeometry(220, 108, 165, 52);
-    window.resize(394, 258);
-    window.show();
-    QTimer::singleShot(0, &window, [&] {
-        window.repaint();
-        report();
-        QTimer::singleShot(0, &app, &QApplication::quit);
-    });
-    return app.exec();
-}
+constexpr int kRuns = 15;
 
 struct Run {
     double ms = 0;
     double peak = 0;
+    bool painted = false;
 };
 
-Run spawn(const QString& self, const QString& mode, const QProcessEnvironment& env) {
+Run spawn(const QString& program, const QProcessEnvironment& env) {
     QProcess p;
     p.setProcessEnvironment(env);
+    p.setStandardErrorFile(QProcess::nullDevice());
     const bench::Stopwatch t;
-    p.start(self, {mode});
+    p.start(program, {});
     Run r;
-    while (p.waitForReadyRead(30000)) {
-        const QByteArray line = p.readLine();
-        if (line.startsWith("painted")) {
-            r.ms = t.millis();
-            r.peak = line.mid(8).trimmed().toDouble();
-            break;
+    while (!r.painted && p.waitForReadyRead(30000)) {
+        while (p.canReadLine()) {
+            const QByteArray line = p.readLine();
+            if (line.startsWith("painted ")) {
+                r.ms = t.millis();
+                r.peak = line.mid(8).trimmed().toDouble();
+                r.painted = true;
+            }
         }
     }
-    p.waitForFinished(30000);
+    if (!p.waitForFinished(30000))
+        p.kill();
     return r;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && qstrcmp(argv[1], "--program") == 0)
-        return runProgram(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], "--bare") == 0)
-        return runBare(argc, argv);
-
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
     const QString config = home.filePath(u"config"_qs);
@@ -125,29 +70,37 @@ int main(int argc, char** argv) {
     env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
     env.insert(u"XDG_CONFIG_HOME"_qs, config);
     env.insert(u"XDG_DATA_HOME"_qs, home.filePath(u"data"_qs));
-    const QString self = QCoreApplication::applicationFilePath();
+    env.insert(u"LD_PRELOAD"_qs, QString::fromLocal8Bit(DOZU_WATCH));
+    const QString program = QString::fromLocal8Bit(DOZU_BINARY);
+    const QString bare = QString::fromLocal8Bit(DOZU_BARE);
 
-    constexpr int kRuns = 9;
-    std::vector<double> programMs, bareMs;
-    double programPeak = 0, barePeak = 0;
+    // One start of each first, not counted: the program's first start takes the
+    // repeats out of the history, and both bring their files into the cache.
+    if (!spawn(program, env).painted || !spawn(bare, env).painted) {
+        std::fprintf(stderr, "a window start never painted its table\n");
+        return 1;
+    }
+    std::vector<double> programMs, bareMs, programPeak, barePeak;
     for (int i = 0; i < kRuns; ++i) {
         // Interleaved, so a slow moment of the machine hits both alike.
-        const Run a = spawn(self, u"--program"_qs, env);
-        const Run b = spawn(self, u"--bare"_qs, env);
+        const Run a = spawn(program, env);
+        const Run b = spawn(bare, env);
+        if (!a.painted || !b.painted) {
+            std::fprintf(stderr, "a window start never painted its table\n");
+            return 1;
+        }
         programMs.push_back(a.ms);
         bareMs.push_back(b.ms);
-        programPeak = std::max(programPeak, a.peak);
-        barePeak = std::max(barePeak, b.peak);
+        programPeak.push_back(a.peak);
+        barePeak.push_back(b.peak);
     }
-    std::sort(programMs.begin(), programMs.end());
-    std::sort(bareMs.begin(), bareMs.end());
-    const double p = programMs[kRuns / 2];
-    const double b = bareMs[kRuns / 2];
-    std::printf("\n### Start-up to first paint (median of %d fresh processes, offscreen)\n\n", kRuns);
+    const double p = bench::median(programMs), b = bench::median(bareMs);
+    const double pp = bench::median(programPeak), bp = bench::median(barePeak);
+    std::printf("\n### Start to the first paint of the table (median of %d fresh processes, offscreen)\n\n", kRuns);
     std::printf("| %-44s | %9s | %9s |\n", "window", "ms", "peak MiB");
     std::printf("|%s|%s|%s|\n", "----------------------------------------------", "-----------", "-----------");
-    std::printf("| %-44s | %9.1f | %9.1f |\n", "dozu32 main window, 9999-line history", p, programPeak);
-    std::printf("| %-44s | %9.1f | %9.1f |\n", "bare Qt window, table and two lists", b, barePeak);
-    std::printf("| %-44s | %9.2f | %9.2f |\n", "ratio", p / b, programPeak / barePeak);
+    std::printf("| %-44s | %9.1f | %9.1f |\n", "dozu32, 9999-line history with repeats", p, pp);
+    std::printf("| %-44s | %9.1f | %9.1f |\n", "bare Qt window, table and two lists", b, bp);
+    std::printf("| %-44s | %9.2f | %9.2f |\n", "ratio", p / b, pp / bp);
     return 0;
 }

@@ -1,0 +1,48 @@
+// Preloaded into a window program by bench_startup. It prints one line on
+// standard output once the first table that has rows has been painted, with
+// the peak memory so far, and then ends the program. The same watcher serves
+// the program and the bare window, so both are measured to the same moment.
+
+#include <QApplication>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+class FirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (seen_ || event->type() != QEvent::Paint)
+            return false;
+        const auto* table = qobject_cast<QTableWidget*>(watched->parent());
+        if (!table || table->viewport() != watched || table->rowCount() == 0)
+            return false;
+        seen_ = true;
+        // Queued: the paint under way and its flush to the screen come first.
+        QTimer::singleShot(0, qApp, [] {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            std::printf("painted %.1f\n", double(usage.ru_maxrss) / 1024.0);
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+        return false;
+    }
+
+private:
+    bool seen_ = false;
+};
+
+void watch() {
+    qApp->installEventFilter(new FirstPaint(qApp));
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watch)
