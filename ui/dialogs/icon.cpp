@@ -52,7 +52,7 @@ QImage programIconForRatio(qreal ratio) {
 QIcon programIcon() {
     static const QIcon icon = [] {
         QIcon i;
-        for (int size : kProgramIconSizes)
+        for (int size : kWindowIconSizes)
             i.addPixmap(QPixmap::fromImage(programIconImage(size)));
         return i;
     }();

@@ -7,6 +7,10 @@
 
 // The sizes, in pixels, the icon is written out at for the icon theme.
 inline constexpr int kProgramIconSizes[] = {16, 32, 48, 64, 128, 256};
+// The sizes the windows carry: what window managers draw in title bars, task
+// bars and switchers. Larger pictures come from the icon theme by the desktop
+// name; drawing them at every start would cost more than the rest of the icon.
+inline constexpr int kWindowIconSizes[] = {16, 32, 48, 64};
 
 // The picture of the icon, `size` × `size` pixels; drawn on a 32 × 32 grid and
 // scaled, so every size shows the same picture.
@@ -17,5 +21,5 @@ QImage programIconImage(int size = 32);
 // would blur it.
 QImage programIconForRatio(qreal ratio);
 
-// The icon with a picture at every size of kProgramIconSizes.
+// The windows' icon, with a picture at every size of kWindowIconSizes.
 QIcon programIcon();

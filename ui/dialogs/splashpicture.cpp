@@ -58,28 +58,51 @@ void drawTitle(QPainter& p) {
     p.drawText(QRect(0, 84, 400, 20), Qt::AlignHCenter, u"dial-up time and charges, day by day"_qs);
 }
 
+// A faint grid, like the squared paper of a log book: every 20th column and row
+// lightened a little, a device pixel wide for each unit of the pixel ratio.
+// Written into the pixels: drawn by the painter, every tall line went through
+// the rasteriser one row at a time and cost more than the rest of the picture.
+void lightenGrid(QImage& image, qreal ratio) {
+    constexpr int kStep = 20;
+    constexpr int kAlpha = 24;
+    const int thickness = qMax(1, qRound(ratio));
+    const auto onGrid = [&](int devicePixel) {
+        const int logical = int(devicePixel / ratio);
+        const int line = logical - logical % kStep;
+        const int first = qRound(line * ratio);
+        return devicePixel >= first && devicePixel < first + thickness;
+    };
+    QList<bool> column(image.width());
+    for (int x = 0; x < image.width(); ++x)
+        column[x] = onGrid(x);
+    const auto lighten = [](int channel) { return channel + (255 - channel) * kAlpha / 255; };
+    for (int y = 0; y < image.height(); ++y) {
+        const bool row = onGrid(y);
+        auto* pixel = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (row || column[x])
+                pixel[x] = qRgb(lighten(qRed(pixel[x])), lighten(qGreen(pixel[x])), lighten(qBlue(pixel[x])));
+    }
+}
+
 } // namespace
 
 QImage splashPicture(qreal ratio) {
     QImage image(qRound(400 * ratio), qRound(300 * ratio), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     const QRect area(0, 0, 400, 300);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-
     QLinearGradient sky(0, 0, 0, 300);
     sky.setColorAt(0.0, QColor(0, 0, 128));
     sky.setColorAt(1.0, QColor(0, 64, 160));
-    p.fillRect(area, sky);
+    {
+        QPainter p(&image);
+        p.fillRect(area, sky);
+    }
+    lightenGrid(image, ratio);
 
-    // A faint grid, like the squared paper of a log book.
-    p.setPen(QColor(255, 255, 255, 24));
-    for (int x = 0; x < 400; x += 20)
-        p.drawLine(x, 0, x, 300);
-    for (int y = 0; y < 300; y += 20)
-        p.drawLine(0, y, 400, y);
-
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
     drawBars(p);
     drawTitle(p);
     p.drawImage(QPoint(16, 16), programIconForRatio(ratio));

@@ -153,6 +153,11 @@ QAction* jmain::addDialogItem(QMenu* menu, const QString& caption, Dialog which)
 
 void jmain::buildMenus() {
     QMenuBar* bar = menuBar();
+    // The menu titles in the window's own Japanese face: in the desktop's
+    // default face their kana and kanji would come from a fallback font, one
+    // more font and a search through all fallbacks before the first paint.
+    // The menus themselves follow, so a menu reads like its title.
+    bar->setFont(client->font());
 
     bfile = bar->addMenu(u"ﾌｧｲﾙ(&F)"_qs);
     bmodem = addDialogItem(bfile, u"MODEMLOG設定"_qs, Dialog::modemset);
@@ -196,6 +201,9 @@ void jmain::buildMenus() {
     popmenu2 = bar->addMenu(QString());
     popret = popmenu2->addAction(u"戻る"_qs);
     connect(popret, &QAction::triggered, this, &jmain::showTable);
+
+    for (QMenu* menu : findChildren<QMenu*>())
+        menu->setFont(client->font());
 }
 
 // Every dialog is created anew at each opening.

@@ -174,10 +174,14 @@ void TestSplashAbout::picturesAreDrawnAtTheScreensRatio() {
 void TestSplashAbout::iconShowsTheSamePictureAtEveryThemeSize() {
     const QImage reference = programIconImage(32).convertToFormat(QImage::Format_ARGB32);
     const QIcon icon = programIcon();
+    // The windows carry the small sizes; the theme has them all.
+    QList<QSize> windowSizes;
+    for (int size : kWindowIconSizes)
+        windowSizes.append(QSize(size, size));
+    QCOMPARE(icon.availableSizes(), windowSizes);
     for (int size : kProgramIconSizes) {
         const QImage image = programIconImage(size);
         QCOMPARE(image.size(), QSize(size, size));
-        QVERIFY(icon.availableSizes().contains(QSize(size, size)));
         if (size < 32)
             continue;
         const QImage scaled = image.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
