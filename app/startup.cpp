@@ -142,9 +142,12 @@ bool refreshcycle(State& st, Services& sv) {
             backupmodemlog(st, locked);
             // The table msnlogchk would fill is loaded afresh by loadmsnlog below.
             msnlogchk(st, locked, HistoryTable::LeaveEmpty);
-            phonechk(st, locked);
+            // The other program's file is read once, by phonechk, and its
+            // lines handed to loadphonelog.
+            OtherProgramRead other;
+            phonechk(st, locked, &other);
             loadmsnlog(st, locked);
-            loadphonelog(st, locked);
+            loadphonelog(st, locked, &other);
         });
         // No step ran: the next activation tries again.
         if (!done)

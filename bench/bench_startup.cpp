@@ -3,6 +3,8 @@
 // a table and two lists of the same size (bare_window); and the peak memory of
 // both. Each run is a fresh process of the real program on the offscreen
 // platform; one watcher, preloaded into both, tells the moment of the paint.
+// Beside the wall clock the table gives the processor time up to the paint,
+// which a busy machine disturbs far less.
 
 #include "core/files.h"
 #include "core/state.h"
@@ -24,6 +26,7 @@ constexpr int kRuns = 15;
 
 struct Run {
     double ms = 0;
+    double cpuMs = 0;
     double peak = 0;
     bool painted = false;
 };
@@ -40,7 +43,9 @@ Run spawn(const QString& program, const QProcessEnvironment& env) {
             const QByteArray line = p.readLine();
             if (line.startsWith("painted ")) {
                 r.ms = t.millis();
-                r.peak = line.mid(8).trimmed().toDouble();
+                const QList<QByteArray> figures = line.mid(8).trimmed().split(' ');
+                r.peak = figures.value(0).toDouble();
+                r.cpuMs = figures.value(1).toDouble();
                 r.painted = true;
             }
         }
@@ -80,7 +85,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "a window start never painted its table\n");
         return 1;
     }
-    std::vector<double> programMs, bareMs, programPeak, barePeak;
+    std::vector<double> programMs, bareMs, programCpu, bareCpu, programPeak, barePeak;
     for (int i = 0; i < kRuns; ++i) {
         // Interleaved, so a slow moment of the machine hits both alike.
         const Run a = spawn(program, env);
@@ -91,16 +96,20 @@ int main(int argc, char** argv) {
         }
         programMs.push_back(a.ms);
         bareMs.push_back(b.ms);
+        programCpu.push_back(a.cpuMs);
+        bareCpu.push_back(b.cpuMs);
         programPeak.push_back(a.peak);
         barePeak.push_back(b.peak);
     }
     const double p = bench::median(programMs), b = bench::median(bareMs);
+    const double pc = bench::median(programCpu), bc = bench::median(bareCpu);
     const double pp = bench::median(programPeak), bp = bench::median(barePeak);
     std::printf("\n### Start to the first paint of the table (median of %d fresh processes, offscreen)\n\n", kRuns);
-    std::printf("| %-44s | %9s | %9s |\n", "window", "ms", "peak MiB");
-    std::printf("|%s|%s|%s|\n", "----------------------------------------------", "-----------", "-----------");
-    std::printf("| %-44s | %9.1f | %9.1f |\n", "dozu32, 9999-line history with repeats", p, pp);
-    std::printf("| %-44s | %9.1f | %9.1f |\n", "bare Qt window, table and two lists", b, bp);
-    std::printf("| %-44s | %9.2f | %9.2f |\n", "ratio", p / b, pp / bp);
+    std::printf("| %-44s | %9s | %9s | %9s |\n", "window", "ms", "cpu ms", "peak MiB");
+    std::printf("|%s|%s|%s|%s|\n", "----------------------------------------------", "-----------", "-----------",
+                "-----------");
+    std::printf("| %-44s | %9.1f | %9.1f | %9.1f |\n", "dozu32, 9999-line history with repeats", p, pc, pp);
+    std::printf("| %-44s | %9.1f | %9.1f | %9.1f |\n", "bare Qt window, table and two lists", b, bc, bp);
+    std::printf("| %-44s | %9.2f | %9.2f | %9.2f |\n", "ratio", p / b, pc / bc, pp / bp);
     return 0;
 }

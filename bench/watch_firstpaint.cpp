@@ -1,6 +1,6 @@
 // Preloaded into a window program by bench_startup. It prints one line on
 // standard output once the first table that has rows has been painted, with
-// the peak memory so far, and then ends the program. The same watcher serves
+// the peak memory and the processor time so far, and then ends the program. The same watcher serves
 // the program and the bare window, so both are measured to the same moment.
 
 #include <QApplication>
@@ -28,7 +28,9 @@ protected:
         QTimer::singleShot(0, qApp, [] {
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
-            std::printf("painted %.1f\n", double(usage.ru_maxrss) / 1024.0);
+            const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+            std::printf("painted %.1f %.2f\n", double(usage.ru_maxrss) / 1024.0,
+                        ms(usage.ru_utime) + ms(usage.ru_stime));
             std::fflush(stdout);
             QCoreApplication::quit();
         });

@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -104,7 +105,7 @@ QList<bool> phoneStrikes(const QStringList& otherLines, const QStringList& histo
     return struck;
 }
 
-void phonechk(State& st, Services& sv) {
+void phonechk(State& st, Services& sv, OtherProgramRead* read) {
     // No other program, or a path that names the program's own files.
     const QString phonepath = phoneInput(st, sv);
     if (phonepath.isEmpty())
@@ -117,11 +118,27 @@ void phonechk(State& st, Services& sv) {
     // back and must be read whole.
     QString scratch;
     Midpoints midpoints;
+    OtherProgramRead kept;
     if (files::forEachLine(phonepath, [&](QByteArrayView line) {
-            addMidpoint(midpoints, decodeCp932(line, scratch));
+            if (!read || kept.overCapacity) {
+                addMidpoint(midpoints, decodeCp932(line, scratch));
+                return true;
+            }
+            if (kept.lines.size() == kHistoryCapacity) {
+                kept.overCapacity = true;
+                kept.lines = QStringList();
+                addMidpoint(midpoints, decodeCp932(line, scratch));
+                return true;
+            }
+            kept.lines.append(decodeCp932(line));
+            addMidpoint(midpoints, kept.lines.constLast());
             return true;
         }) != files::ReadEnd::Completed)
         return;
+    if (read) {
+        kept.complete = true;
+        *read = std::move(kept);
+    }
     sortMidpoints(midpoints);
     std::vector<bool> struck;
     bool anyStruck = false;
@@ -161,14 +178,21 @@ void phonechk(State& st, Services& sv) {
         sv.message(u"msnlog.txt書き込み Error:step phonechk"_qs);
 }
 
-void loadphonelog(State& st, Services& sv) {
+void loadphonelog(State& st, Services& sv, OtherProgramRead* read) {
     st.phonelines.clear();
     st.phonecount = 0;
     const QString phonepath = phoneInput(st, sv);
     if (phonepath.isEmpty())
         return;
     QStringList lines;
-    if (!files::readTextLines(phonepath, lines, kHistoryCapacity)) {
+    bool loaded;
+    if (read && read->complete) {
+        loaded = !read->overCapacity;
+        lines = std::exchange(read->lines, {});
+    } else {
+        loaded = files::readTextLines(phonepath, lines, kHistoryCapacity);
+    }
+    if (!loaded) {
         sv.message(u"phone.txtがﾛｰﾄﾞできませんでした"_qs);
         return;
     }

@@ -25,5 +25,17 @@ std::optional<PhoneFields> phoneFields(QStringView line);
 // connection's start up to one second after its end.
 QList<bool> phoneStrikes(const QStringList& otherLines, const QStringList& historyLines);
 
-void phonechk(State& st, Services& sv);
-void loadphonelog(State& st, Services& sv);
+// The other program's file as phonechk read it, for loadphonelog in the same
+// refresh: the file is read once, and both steps see the same lines. Its lines
+// are kept decoded while they fit the table.
+struct OtherProgramRead {
+    bool complete = false;     // read to its end
+    bool overCapacity = false; // more lines than the table holds: none kept
+    QStringList lines;
+};
+
+// With `read`, what it reads of the other program's file is left there.
+void phonechk(State& st, Services& sv, OtherProgramRead* read = nullptr);
+// With a complete `read` of the file, its lines are taken instead of reading
+// the file again; they are moved out of it.
+void loadphonelog(State& st, Services& sv, OtherProgramRead* read = nullptr);

@@ -240,15 +240,22 @@ private slots:
         QCOMPARE(fileLines(f.st.msnlogpath), history);
     }
 
+    // Alone, loadphonelog reads the file; in the refresh it takes the lines
+    // phonechk read just before. Both ways load the same.
     void loadphonelogLoadsUpToTenThousandLines_data() {
         QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("afterPhonechk");
         QTest::addColumn<bool>("loaded");
-        QTest::newRow("exactly 10000 lines load") << 10000 << true;
-        QTest::newRow("10001 lines load nothing and show the message") << 10001 << false;
-        QTest::newRow("a missing file loads nothing and shows the message") << -1 << false;
+        for (const bool after : {false, true}) {
+            const char* how = after ? ", handed over by phonechk" : ", read by loadphonelog";
+            QTest::addRow("exactly 10000 lines load%s", how) << 10000 << after << true;
+            QTest::addRow("10001 lines load nothing and show the message%s", how) << 10001 << after << false;
+            QTest::addRow("a missing file loads nothing and shows the message%s", how) << -1 << after << false;
+        }
     }
     void loadphonelogLoadsUpToTenThousandLines() {
         QFETCH(int, lines);
+        QFETCH(bool, afterPhonechk);
         QFETCH(bool, loaded);
         PhoneFixture f;
         QStringList text;
@@ -256,7 +263,17 @@ private slots:
             text.append(o(u"10:00:00"_qs, u"10:20:00"_qs) + u"　"_qs.repeated(i % 3));
         if (lines >= 0)
             QVERIFY(writeTextLines(f.st.phonepath, text));
-        loadphonelog(f.st, f.sv);
+        // The last line strikes the one history line, however many lines
+        // there are for the table.
+        QVERIFY(writeTextLines(f.st.msnlogpath, {h(u"10:00:00"_qs, u"10:20:00"_qs)}));
+        OtherProgramRead read;
+        if (afterPhonechk) {
+            phonechk(f.st, f.sv, &read);
+            QCOMPARE(read.complete, lines >= 0);
+            QCOMPARE(fileLines(f.st.msnlogpath).size(), lines > 0 ? 0 : 1);
+        }
+        loadphonelog(f.st, f.sv, afterPhonechk ? &read : nullptr);
+        QVERIFY(read.lines.isEmpty());
         if (loaded) {
             QCOMPARE(f.st.phonecount, qint16(lines));
             QCOMPARE(f.st.phonelines, text);
