@@ -15,16 +15,9 @@ namespace {
 constexpr auto kCodecName = "windows-31j";
 constexpr quint16 kLeftToConverter = 0xFFFF;
 
-// Decodes `n` bytes that are not all ASCII into `out`, which has room for `n`
-// characters (never more characters than bytes); returns how many it wrote.
-// Through the generated tables, which give what the "windows-31j" converter
-// gives for the line with a line feed added: a lead byte whose trail does not
-// fit, or that ends the line, is a character of its own, and the byte after it
-// starts the next one. A torn character at the end of a line so never reaches
-// into the next line.
 // True when all eight bytes of `w` are printable ASCII (0x20 to 0x7E), which
 // the tables map to themselves.
-bool allPrintable(quint64 w) {
+[[maybe_unused]] bool allPrintable(quint64 w) {
     constexpr quint64 kOnes = 0x0101010101010101ULL;
     constexpr quint64 kHigh = 0x8080808080808080ULL;
     const quint64 below20 = (w - 0x20 * kOnes) & ~w;
@@ -33,49 +26,72 @@ bool allPrintable(quint64 w) {
     return ((w | below20 | is7F) & kHigh) == 0;
 }
 
-// Eight ASCII bytes to eight UTF-16 units.
-inline void widen8(const unsigned char* from, char16_t* to) {
+// Widens the printable ASCII bytes from p[i] on, as many as come in a row, and
+// moves `i` and `out` past them. `out` must have room for n - i characters.
+inline void copyPrintable(const unsigned char* p, qsizetype n, qsizetype& i, char16_t*& out) {
 #if defined(__SSE2__)
-    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+    // Sixteen bytes at a time: all sixteen are widened, and the output moves
+    // on past the printable ones before the first byte that is not.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i del = _mm_set1_epi8(0x7F);
+    while (i + 16 <= n) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // As signed bytes, 0x80 and above are below 0x20 too.
+        const __m128i unprintable = _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, del));
+        const unsigned stop = unsigned(_mm_movemask_epi8(unprintable));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+        const int printable = stop == 0 ? 16 : __builtin_ctz(stop);
+        out += printable;
+        i += printable;
+        if (printable < 16)
+            return;
+    }
 #else
-    for (int k = 0; k < 8; ++k)
-        to[k] = from[k];
+    while (i + 8 <= n) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        if (!allPrintable(w))
+            break;
+        for (int k = 0; k < 8; ++k)
+            out[k] = p[i + k];
+        out += 8;
+        i += 8;
+    }
 #endif
+    while (i < n && p[i] >= 0x20 && p[i] < 0x7F)
+        *out++ = p[i++];
 }
 
+// Decodes `n` bytes that are not all ASCII into `out`, which has room for `n`
+// characters (never more characters than bytes); returns how many it wrote.
+// Through the generated tables, which give what the "windows-31j" converter
+// gives for the line with a line feed added: a lead byte whose trail does not
+// fit, or that ends the line, is a character of its own, and the byte after it
+// starts the next one. A torn character at the end of a line so never reaches
+// into the next line.
 qsizetype decodeMixed(const unsigned char* p, qsizetype n, char16_t* out) {
     char16_t* const begin = out;
-    for (qsizetype i = 0; i < n;) {
-        // Runs of printable ASCII, the most of every line, eight at a time.
-        while (i + 8 <= n) {
-            quint64 w;
-            std::memcpy(&w, p + i, 8);
-            if (!allPrintable(w))
-                break;
-            widen8(p + i, out);
-            out += 8;
-            i += 8;
-        }
-        if (i >= n)
-            break;
-        const unsigned char b = p[i];
-        if (b < 0x80) {
+    qsizetype i = 0;
+    while (i < n) {
+        // Runs of printable ASCII, the most of every line.
+        copyPrintable(p, n, i, out);
+        // Then characters through the tables until printable ASCII comes again.
+        while (i < n && (p[i] < 0x20 || p[i] >= 0x7F)) {
+            const unsigned char b = p[i];
+            const qint16 row = cp932::kLeadRow[b];
+            if (row >= 0 && i + 1 < n) {
+                const quint16 both = cp932::kPair[row][p[i + 1]];
+                if (both != 0) {
+                    *out++ = both;
+                    i += 2;
+                    continue;
+                }
+            }
             *out++ = cp932::kSingle[b];
             ++i;
-            continue;
         }
-        const qint16 row = cp932::kLeadRow[b];
-        if (row >= 0 && i + 1 < n) {
-            const quint16 both = cp932::kPair[row][p[i + 1]];
-            if (both != 0) {
-                *out++ = both;
-                i += 2;
-                continue;
-            }
-        }
-        *out++ = cp932::kSingle[b];
-        ++i;
     }
     return out - begin;
 }

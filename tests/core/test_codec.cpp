@@ -116,7 +116,7 @@ private slots:
             const int length = int(random.bounded(40));
             QByteArray bytes;
             for (int i = 0; i < length; ++i) {
-                switch (random.bounded(6)) {
+                switch (random.bounded(7)) {
                 case 0:
                     bytes.append(char(random.bounded(256)));
                     break;
@@ -128,6 +128,12 @@ private slots:
                     break;
                 case 3:
                     bytes.append(char(0x40 + random.bounded(0xC0)));
+                    break;
+                // A long run of printable ASCII, as lines mostly are, which
+                // the decoder takes many bytes at a time.
+                case 4:
+                    for (int k = int(random.bounded(48)); k > 0; --k)
+                        bytes.append(char(0x20 + random.bounded(0x5F)));
                     break;
                 // Runs of ASCII, now and then a control character among them.
                 default:

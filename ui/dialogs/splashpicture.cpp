@@ -72,16 +72,24 @@ void lightenGrid(QImage& image, qreal ratio) {
         const int first = qRound(line * ratio);
         return devicePixel >= first && devicePixel < first + thickness;
     };
-    QList<bool> column(image.width());
+    QList<int> columns;
     for (int x = 0; x < image.width(); ++x)
-        column[x] = onGrid(x);
-    const auto lighten = [](int channel) { return channel + (255 - channel) * kAlpha / 255; };
+        if (onGrid(x))
+            columns.append(x);
+    const auto lighten = [](QRgb c) {
+        const auto up = [](int channel) { return channel + (255 - channel) * kAlpha / 255; };
+        return qRgb(up(qRed(c)), up(qGreen(c)), up(qBlue(c)));
+    };
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
-        const bool row = onGrid(y);
         auto* pixel = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (row || column[x])
-                pixel[x] = qRgb(lighten(qRed(pixel[x])), lighten(qGreen(pixel[x])), lighten(qBlue(pixel[x])));
+        if (onGrid(y)) {
+            for (int x = 0; x < width; ++x)
+                pixel[x] = lighten(pixel[x]);
+        } else {
+            for (int x : std::as_const(columns))
+                pixel[x] = lighten(pixel[x]);
+        }
     }
 }
 
