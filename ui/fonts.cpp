@@ -28,14 +28,16 @@ QString installedFamily(const QString& name) {
 // The design names are not installed here. A name the font database does not
 // hold is looked up again through fontconfig with all its fallbacks, once for
 // every script the window's texts use, before its substitute is tried; so the
-// font names the installed substitute first and the design name after it,
-// which gives the same face without the search.
+// font names the installed substitute alone, which gives the same face without
+// the search. Alone, since a second family makes every size of the font ask
+// fontconfig for its whole fallback list when it is loaded, where one family
+// asks only once a character is missing from it.
 QFont designFont(const char16_t* family, double points, bool bold) {
     const QString name = QString::fromUtf16(family);
     QFont f(name);
     const QString installed = installedFamily(name);
     if (!installed.isEmpty() && installed != name)
-        f.setFamilies({installed, name});
+        f.setFamily(installed);
     f.setPointSizeF(points);
     f.setBold(bold);
     return f;
