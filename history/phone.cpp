@@ -5,6 +5,8 @@
 #include "core/historyline.h"
 #include "history/inputs.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -14,17 +16,8 @@ namespace {
 constexpr Fixed kDay = fixedSeconds(86400);
 
 // The other program's connections by date: the midpoints that can strike (a
-// half second never does), each as one number that orders by date and then by
-// second, all in one sorted list for the search.
-using Midpoints = std::vector<qint64>;
-
-// Seconds of a day and a half fit below this bit; the date stands above it.
-constexpr int kDateShift = 20;
-static_assert(2 * 86400 + 1 < (1 << kDateShift), "a time past midnight must stay below the date");
-
-qint64 dateSecond(qint32 date, Fixed time) {
-    return (qint64(date) << kDateShift) + time / kFixedOne;
-}
+// half second never does), sorted for the search.
+using Midpoints = QHash<qint32, std::vector<Fixed>>;
 
 void addMidpoint(Midpoints& midpoints, QStringView line) {
     const std::optional<PhoneFields> f = phoneFields(line);
@@ -33,11 +26,12 @@ void addMidpoint(Midpoints& midpoints, QStringView line) {
     const Fixed mid = f->connect + (f->disconnect - f->connect) / 2;
     if (mid % kFixedOne != 0)
         return;
-    midpoints.push_back(dateSecond(f->date, mid));
+    midpoints[f->date].push_back(mid);
 }
 
 void sortMidpoints(Midpoints& midpoints) {
-    std::sort(midpoints.begin(), midpoints.end());
+    for (std::vector<Fixed>& m : midpoints)
+        std::sort(m.begin(), m.end());
 }
 
 // Whether a connection of the other program on the history line's date has
@@ -46,10 +40,13 @@ bool struckBy(const Midpoints& midpoints, QStringView historyLine) {
     const std::optional<PhoneFields> f = phoneFields(historyLine);
     if (!f)
         return false;
-    const qint64 low = dateSecond(f->date, f->connect + kFixedOne);
-    const qint64 high = dateSecond(f->date, f->disconnect + kFixedOne);
-    const auto it = std::lower_bound(midpoints.begin(), midpoints.end(), low);
-    return it != midpoints.end() && *it <= high;
+    const auto found = midpoints.constFind(f->date);
+    if (found == midpoints.cend())
+        return false;
+    const Fixed low = f->connect + kFixedOne;
+    const Fixed high = f->disconnect + kFixedOne;
+    const auto it = std::lower_bound(found->begin(), found->end(), low);
+    return it != found->end() && *it <= high;
 }
 
 } // namespace
