@@ -1,7 +1,8 @@
 // Preloaded into a window program by bench_startup. It prints one line on
 // standard output once the first table that has rows has been painted, with
-// the peak memory and the processor time so far, and then ends the program. The same watcher serves
-// the program and the bare window, so both are measured to the same moment.
+// the peak memory and the processor time so far, and then ends the program.
+// The same watcher serves the program and the bare window, so both are
+// measured to the same moment.
 
 #include <QApplication>
 #include <QTableWidget>
