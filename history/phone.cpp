@@ -120,18 +120,17 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read) {
     Midpoints midpoints;
     OtherProgramRead kept;
     if (files::forEachLine(phonepath, [&](QByteArrayView line) {
-            if (!read || kept.overCapacity) {
-                addMidpoint(midpoints, decodeCp932(line, scratch));
-                return true;
-            }
-            if (kept.lines.size() == kHistoryCapacity) {
+            if (read && !kept.overCapacity) {
+                if (kept.lines.size() < kHistoryCapacity) {
+                    kept.lines.append(decodeCp932(line));
+                    addMidpoint(midpoints, kept.lines.constLast());
+                    return true;
+                }
+                // One line more than the table holds: none is kept.
                 kept.overCapacity = true;
                 kept.lines = QStringList();
-                addMidpoint(midpoints, decodeCp932(line, scratch));
-                return true;
             }
-            kept.lines.append(decodeCp932(line));
-            addMidpoint(midpoints, kept.lines.constLast());
+            addMidpoint(midpoints, decodeCp932(line, scratch));
             return true;
         }) != files::ReadEnd::Completed)
         return;
