@@ -67,6 +67,17 @@ bool hasDisplay(const CommandLine& line) {
            !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// Without a home folder the program's files would go to the file system's
+// root; say so instead of trying.
+bool hasHome() {
+    if (!qEnvironmentVariableIsEmpty("HOME") ||
+        (!qEnvironmentVariableIsEmpty("XDG_DATA_HOME") && !qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")))
+        return true;
+    print(stderr, u"dozu32: HOME is not set (nor XDG_DATA_HOME and XDG_CONFIG_HOME): no folder to keep the "
+                  "program's files in\n"_qs);
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +93,8 @@ int main(int argc, char** argv) {
                           "dozu32 --report prints the month without windows\n"_qs);
             return 1;
         }
+        if (!hasHome())
+            return 1;
         return runWindows(argc, argv);
     case Command::Help: {
         QCoreApplication app(argc, argv);
@@ -95,11 +108,19 @@ int main(int argc, char** argv) {
         print(stderr, u"dozu32: "_qs + line.error + u" (see dozu32 --help)\n"_qs);
         return 2;
     case Command::Report: {
+        if (!hasHome())
+            return 1;
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(u"dozu32"_qs);
         QString out;
         const int status = runReport(line.options, out);
         print(stdout, out);
+        // A report that never reached its reader (a full disk, a closed pipe)
+        // must not pass for one that did.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            print(stderr, u"dozu32: the report could not be written to standard output\n"_qs);
+            return kOutputStatus;
+        }
         return status;
     }
     }

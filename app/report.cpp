@@ -5,6 +5,8 @@
 #include "app/startup.h"
 #include "billing/charge.h"
 #include "billing/period.h"
+#include "core/files.h"
+#include "history/roadrecord.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,6 +95,10 @@ QStringList modemLogNotes(const QString& path) {
         return {u"the modem log is a directory: "_qs + path};
     if (info.exists())
         return {};
+    // Taken aside by a run that could not finish it: it is read again now.
+    const QString taken = takenPath(files::linkTarget(path));
+    if (files::exists(taken))
+        return {u"a modem log taken aside waits to be finished: "_qs + taken};
     if (!info.dir().exists())
         return {u"the modem log's folder does not exist: "_qs + path};
     return {u"no modem log (nothing new since it was archived, or a wrong path): "_qs + path};
@@ -231,7 +237,7 @@ int runReport(const ReportOptions& options, QString& out) {
         setperiod(st, *options.year, *options.month);
     // Another copy kept the files: its one line went to standard error, and
     // a report of files that were not read would mislead.
-    if (!started)
+    if (!started && !st.settingsfailed)
         return kBusyStatus;
     st.refresh = true;
     if (!refreshcycle(st, sv))
@@ -239,22 +245,36 @@ int runReport(const ReportOptions& options, QString& out) {
 
     Figures f = figures(st, today);
     f.notes = notes;
+    // Whatever failed without a message of its own is said here; with any
+    // failure the figures are printed but the status says they may miss
+    // connections, so that a script never takes them for the whole month.
+    for (const QString& failure : std::as_const(st.filefailures))
+        std::fputs((u"dozu32: "_qs + failure + u'\n').toUtf8().constData(), stderr);
+    const bool failed = !st.filefailures.isEmpty() ||
+                        std::any_of(sv.messages().begin(), sv.messages().end(),
+                                    [](const QString& m) { return !isVersionNotice(m); });
+    const int fine = failed ? kFailedStatus : 0;
 
     switch (options.format) {
     case ReportFormat::Text:
         out = textReport(st, f);
-        return 0;
+        return fine;
     case ReportFormat::Json:
         out = jsonReport(st, sv, f);
-        return 0;
+        return fine;
     case ReportFormat::Oneline:
         out = onelineReport(st, f);
-        return 0;
+        return fine;
     case ReportFormat::Csv:
         out = csvReport(st, f);
-        return 0;
+        return fine;
     case ReportFormat::Alert:
-        // For cron: silent and 0 within the allowance, one line and 1 over it.
+        // For cron: silent and 0 within the allowance, one line and 1 over
+        // it; after a failure neither, and the line is printed either way.
+        if (failed) {
+            out = onelineReport(st, f);
+            return kFailedStatus;
+        }
         if (f.current.over == 0) {
             out.clear();
             return 0;
@@ -262,5 +282,5 @@ int runReport(const ReportOptions& options, QString& out) {
         out = onelineReport(st, f);
         return 1;
     }
-    return 0;
+    return fine;
 }

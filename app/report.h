@@ -12,9 +12,17 @@
 // standard error.
 inline constexpr int kBusyStatus = 3;
 
+// The exit status when a file step failed or showed its failure message (a
+// history or an archive that could not be written, a state file or the
+// settings that could not be read): what is printed may miss connections.
+inline constexpr int kFailedStatus = 4;
+
+// The exit status when the report could not be written to standard output.
+inline constexpr int kOutputStatus = 5;
+
 // Runs the report and writes it to `out`; returns the exit status (for
 // --alert 1 when the period is over the allowance, kBusyStatus when the files
-// were kept by another copy, otherwise 0).
+// were kept by another copy, kFailedStatus after a failure, otherwise 0).
 int runReport(const ReportOptions& options, QString& out);
 
 // Width of a text in terminal columns: wide Japanese characters take two.

@@ -54,13 +54,31 @@ bool withFileLock(Services& sv, const std::function<void(Services&)>& steps) {
     return true;
 }
 
+namespace {
+const QString kVersionHeading = u"旧バージョンからの更新を行います"_qs + u"\r\n"_qs;
+} // namespace
+
 QString versionMessage(const QString& stored, const QString& version) {
-    return u"旧バージョンからの更新を行います"_qs + QString(u"\r\n"_qs) + u"           Ver"_qs + stored +
-           u" ==> Ver"_qs + version;
+    return kVersionHeading + u"           Ver"_qs + stored + u" ==> Ver"_qs + version;
+}
+
+bool isVersionNotice(const QString& text) {
+    return text.startsWith(kVersionHeading);
+}
+
+QString settingsUnreadableMessage(const QString& file) {
+    return u"設定ﾌｧｲﾙを読み込めませんでした。"_qs + QString(u"\r\n"_qs) + u"ﾌｧｲﾙは読み込まず、書き換えもしません"_qs +
+           QString(u"\r\n"_qs) + file;
 }
 
 bool settingsload(State& st, Services& sv) {
     SettingsStore& store = sv.settings();
+    // Defaults in place of values that could not be read would make a version
+    // update of a program that was never updated, and read no modem log.
+    // The refresh cycle that follows every start says so.
+    st.settingsfailed = !store.readable();
+    if (st.settingsfailed)
+        return false;
     st.modempath = readSetting(store, kModemSetting);
     st.phonepath = readSetting(store, kPhoneSetting);
     st.telno = readSetting(store, kTelnoSetting);
@@ -128,6 +146,16 @@ void recompute(State& st) {
 
 bool refreshcycle(State& st, Services& sv) {
     bool done = true;
+    if (st.settingsfailed) {
+        // Tried again at every activation until it can be read.
+        if (!settingsload(st, sv)) {
+            sv.message(settingsUnreadableMessage(sv.settings().fileName()));
+            st.filefailures.append(u"the settings could not be read: "_qs + sv.settings().fileName());
+            recompute(st);
+            return true;
+        }
+        st.refresh = true;
+    }
     if (st.refresh) {
         // Cleared first: a step that fails must not make every later
         // activation run the steps again.

@@ -24,6 +24,9 @@ bool withFileLock(Services& sv, const std::function<void(Services&)>& steps);
 // Text of the version check's message for the stored and the running version.
 QString versionMessage(const QString& stored, const QString& version);
 
+// Whether a message is the version check's notice, which tells of no failure.
+bool isVersionNotice(const QString& text);
+
 // Reads the settings into the state, then runs the version check.
 bool settingsload(State& st, Services& sv);
 

@@ -13,7 +13,7 @@
 #include "core/files.h"
 #include "core/programfiles.h"
 #include "history/archive.h"
-#include "history/carryover.h"
+#include "history/roadrecord.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
 #include "history/phone.h"

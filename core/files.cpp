@@ -2,6 +2,7 @@
 
 #include "core/codec.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +37,15 @@ bool failing(Op op, const QString& path) {
 
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
+}
+
+// One read, tried again when a signal cut it short.
+ssize_t readSome(int fd, char* into, qint64 size) {
+    ssize_t n;
+    do {
+        n = ::read(fd, into, static_cast<size_t>(size));
+    } while (n < 0 && errno == EINTR);
+    return n;
 }
 
 QString directoryOf(const QString& path) {
@@ -610,22 +620,26 @@ Writers writersOf(const QString& path) {
     return errno == EAGAIN ? Writers::Some : Writers::Unknown;
 }
 
-bool removeIfDone(const QString& path, qint64 size) {
+Removal removeIfDone(const QString& path, qint64 size) {
     Fd f = openInput(path);
     if (!f.valid())
-        return false;
+        return Removal::Kept;
     // Held while the file goes: a writer that opens it meanwhile waits until
     // the lease is given back, and by then the file is no longer there.
     const bool leased = takeReadLease(f.get());
     if (!leased && errno == EAGAIN)
-        return false; // someone still writes to it
+        return Removal::Kept; // someone still writes to it
     struct stat st {};
-    bool removed = false;
-    if (::fstat(f.get(), &st) == 0 && st.st_size == size)
-        removed = removeFile(path);
+    Removal removal = Removal::Kept;
+    if (::fstat(f.get(), &st) == 0 && st.st_size == size) {
+        if (removeFile(path))
+            removal = Removal::Removed;
+        else if (errno == EACCES || errno == EPERM || errno == EROFS)
+            removal = Removal::Refused;
+    }
     if (leased)
         ::fcntl(f.get(), F_SETLEASE, F_UNLCK);
-    return removed;
+    return removal;
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -700,6 +714,75 @@ bool renameNoReplace(const QString& from, const QString& to) {
     return true;
 }
 
+Identity identityOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0)
+        return {};
+    return Identity{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino), true};
+}
+
+bool isPlainFile(const QString& path) {
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QString linkTarget(const QString& path) {
+    return followLinks(path);
+}
+
+QByteArray digestOf(const QString& path, qint64 length) {
+    if (length < 0)
+        return {};
+    Fd f = openInput(path);
+    if (!f.valid())
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    qint64 left = length;
+    while (left > 0) {
+        if (failing(Op::Read, path))
+            return {};
+        const ssize_t n = readSome(f.get(), buffer.data(), std::min<qint64>(buffer.size(), left));
+        if (n <= 0)
+            return {}; // a read error, or the file is shorter than `length`
+        hash.addData(QByteArrayView(buffer.constData(), n));
+        left -= n;
+    }
+    return hash.result().toHex();
+}
+
+Load loadFile(const QString& path, QByteArray& bytes, qsizetype maxBytes) {
+    bytes.clear();
+    struct stat named {};
+    if (::lstat(native(path).constData(), &named) != 0 && errno == ENOENT)
+        return Load::Absent;
+    Fd f = openInput(path);
+    if (!f.valid())
+        return Load::Failed;
+    QByteArray buffer;
+    qsizetype got = 0;
+    for (;;) {
+        if (got == buffer.size()) {
+            if (got > maxBytes)
+                return Load::Failed;
+            buffer.resize(std::min<qsizetype>(maxBytes + 1, std::max<qsizetype>(4096, 2 * got)));
+        }
+        if (failing(Op::Read, path))
+            return Load::Failed;
+        const ssize_t n = readSome(f.get(), buffer.data() + got, buffer.size() - got);
+        if (n < 0)
+            return Load::Failed;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > maxBytes)
+        return Load::Failed;
+    buffer.truncate(got);
+    bytes = std::move(buffer);
+    return Load::Read;
+}
+
 ExclusiveLock::ExclusiveLock(const QString& path, std::chrono::milliseconds wait) {
     // Not through a symlink, and not blocking on a FIFO put in its place. A
     // lock file that may only be read can still be locked.
@@ -710,11 +793,16 @@ ExclusiveLock::ExclusiveLock(const QString& path, std::chrono::milliseconds wait
         if (fd < 0 && (errno == EACCES || errno == EROFS))
             fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    // Whatever keeps the lock from being had counts as another copy holding
+    // it: running unlocked could interleave two copies' writes.
+    if (fd < 0) {
+        busy_ = true;
         return;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        busy_ = true;
         return;
     }
     // Polled, so that a copy that keeps the lock is reported instead of
@@ -727,6 +815,7 @@ ExclusiveLock::ExclusiveLock(const QString& path, std::chrono::milliseconds wait
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
             ::close(fd);
+            busy_ = true;
             return;
         }
         if (std::chrono::steady_clock::now() >= deadline) {

@@ -109,14 +109,47 @@ Writers writersOf(const QString& path);
 
 // Removes the file only when it is `size` bytes long and no process holds it
 // open for writing (as far as the file system can tell), so that nothing a
-// writer added after it was read goes with it. True when it was removed.
-bool removeIfDone(const QString& path, qint64 size);
+// writer added after it was read goes with it. Kept: it grew, a writer holds
+// it, or the removal failed for a passing reason; Refused: its folder may not
+// be changed (no write permission, an immutable folder, a read-only mount), so
+// it will never go.
+enum class Removal { Removed, Kept, Refused };
+Removal removeIfDone(const QString& path, qint64 size);
 
 // Removes what a replaceLines of `path` cut off by a crash left behind: its
 // hidden temporary files (beside the file a symlink `path` leads to). Call it only while no replace of `path` can run.
 void removeStaleTemporaries(const QString& path);
 
 bool exists(const QString& path);
+
+// A file as the file system knows it, whatever its name: a file put in the
+// place of another (a new log, a copy renamed over it) has another identity.
+// Taken from the name itself, not through a symlink; invalid when missing.
+struct Identity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool valid = false;
+    bool operator==(const Identity&) const = default;
+};
+Identity identityOf(const QString& path);
+
+// True for a regular file that is no symlink.
+bool isPlainFile(const QString& path);
+
+// Where a symlink at `path` leads, followed to its end; the path itself when it
+// is none. The target need not exist.
+QString linkTarget(const QString& path);
+
+// A digest (SHA-1, in hex) of the first `length` bytes of the file: what was
+// read of it can be told from what is there now. Empty when the file cannot
+// be read or is shorter than `length`.
+QByteArray digestOf(const QString& path, qint64 length);
+
+// Reads a small file whole. Absent only when there is no file by that name;
+// a file that is there but cannot be opened or read (no permission, an I/O
+// error) or is longer than `maxBytes` is Failed, never taken for absent.
+enum class Load { Read, Absent, Failed };
+Load loadFile(const QString& path, QByteArray& bytes, qsizetype maxBytes);
 
 // True for a regular file (a symlink to one included); false for a missing
 // file, a FIFO, a device, a directory or a socket.

@@ -1,17 +1,37 @@
 #include "core/settings.h"
 
+#include "core/files.h"
 #include "core/text.h"
 
 #include <QSettings>
 
 namespace {
+// Far beyond the few short values the program keeps.
+constexpr qsizetype kSettingsBound = 16 * 1024 * 1024;
+
 QString address(const QString& section, const QString& key) {
     return section + u'/' + key;
 }
 } // namespace
 
-IniSettingsStore::IniSettingsStore()
-    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("dadu32raz"))) {}
+IniSettingsStore::IniSettingsStore() {
+    open();
+}
+
+void IniSettingsStore::open() {
+    settings_ = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("dadu32raz"));
+    // QSettings takes a file it cannot read for an empty one and would write
+    // the defaults over it at the first change: the file is tried here first.
+    QByteArray bytes;
+    readable_ = files::loadFile(settings_->fileName(), bytes, kSettingsBound) != files::Load::Failed &&
+                settings_->status() == QSettings::NoError;
+}
+
+bool IniSettingsStore::readable() {
+    if (!readable_)
+        open();
+    return readable_;
+}
 
 IniSettingsStore::~IniSettingsStore() = default;
 
@@ -21,6 +41,8 @@ QString IniSettingsStore::read(const QString& section, const QString& key, const
 }
 
 void IniSettingsStore::write(const QString& section, const QString& key, const QString& value) {
+    if (!readable_)
+        return;
     settings_->setValue(address(section, key), value);
     // Each value is saved the moment it changes; nothing waits for the end.
     settings_->sync();

@@ -17,6 +17,10 @@ public:
     virtual void write(const QString& section, const QString& key, const QString& value) = 0;
     // The file the values are kept in; empty when they are in no file.
     virtual QString fileName() const { return {}; }
+    // Whether the stored values could be read. A store that could not read
+    // its file gives only defaults and never writes, so that the values the
+    // user set are not replaced by them; each call tries the file again.
+    virtual bool readable() { return true; }
 };
 
 // The real store: $XDG_CONFIG_HOME/dadu32raz.ini, synced after every write.
@@ -27,9 +31,12 @@ public:
     QString read(const QString& section, const QString& key, const QString& fallback) override;
     void write(const QString& section, const QString& key, const QString& value) override;
     QString fileName() const override;
+    bool readable() override;
 
 private:
+    void open();
     std::unique_ptr<QSettings> settings_;
+    bool readable_ = false;
 };
 
 // Keeps the values in memory; for tests.
@@ -39,9 +46,11 @@ public:
     void write(const QString& section, const QString& key, const QString& value) override;
     bool contains(const QString& section, const QString& key) const;
     QString fileName() const override { return file; }
+    bool readable() override { return !unreadable; }
     QHash<QString, QString> values; // "section/key" -> value
     QString file;                   // a file to stand for the store's, when a test needs one
     int writes = 0;
+    bool unreadable = false;        // stands for a file that cannot be read
 };
 
 // One setting of the program: its key, its section and the text a read of the

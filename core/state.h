@@ -2,6 +2,7 @@
 // The program-wide state: one record, owned by main, handed to every step by
 // reference. Names follow the program's own vocabulary.
 
+#include "core/files.h"
 #include "core/text.h"
 
 #include <QByteArray>
@@ -33,12 +34,16 @@ struct OpenConnection {
 // appendmsnlog to backupmodemlog: scanned, archived and removed are always
 // exactly these.
 struct ModemlogWork {
-    QString path;         // the log taken aside (or the log itself); empty: nothing to do
-    qint64 from = 0;      // the first byte scanned
-    qint64 to = 0;        // the byte after the last line scanned
-    bool scanned = false; // [from, to) was read to its end
-    OpenConnection open;  // still open at `to`
-    qint64 archived = 0;  // the archive's size when `from` was recorded
+    QString path;               // the log taken aside (or the log itself); empty: nothing to do
+    files::Identity identity;   // of the file at `path` when it was chosen
+    qint64 from = 0;            // the first byte scanned
+    qint64 to = 0;              // the byte after the last line scanned
+    bool scanned = false;       // [from, to) was read to its end
+    OpenConnection carried;     // taken up at `from`
+    OpenConnection open;        // still open at `to`
+    qint64 archived = 0;        // the archive's size when `from` was recorded
+    int found = 0;              // the connections [from, to) holds
+    bool told = false;          // that the log can never be removed has been said
 };
 
 inline constexpr int kConnlogCapacity = 999;
@@ -78,6 +83,13 @@ struct State {
     // the next refresh scans it again instead of its connections being lost.
     bool connlogpending = false;
     ModemlogWork modemwork;
+    // What went wrong in a file step without a message of its own (a history
+    // or an archive that could not be written, a state file that could not be
+    // read), one line each, in English; the report prints them and fails.
+    QStringList filefailures;
+    // The settings file could not be read: nothing that depends on it runs,
+    // and every refresh tries it again.
+    bool settingsfailed = false;
 
     QString msnlogpath;
     QStringList msnlines; // decoded history lines, at most kHistoryCapacity

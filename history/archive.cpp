@@ -2,7 +2,7 @@
 
 #include "core/files.h"
 #include "core/programfiles.h"
-#include "history/carryover.h"
+#include "history/roadrecord.h"
 #include "history/modemlog.h"
 
 namespace {
@@ -45,11 +45,32 @@ qint64 archiveFrom(const ModemlogWork& work, const QString& archive) {
 
 } // namespace
 
+namespace {
+
+// The record of the work once [0, upTo) of its log is taken care of.
+RoadRecord recordOf(const ModemlogWork& work, qint64 upTo) {
+    RoadRecord r;
+    r.log = work.path;
+    r.identity = work.identity;
+    r.told = work.told;
+    r.checked = upTo;
+    r.digest = files::digestOf(work.path, upTo);
+    return r;
+}
+
+void noteFailure(State& st, const QString& what, const QString& path) {
+    st.filefailures.append(what + path);
+}
+
+} // namespace
+
 void backupmodemlog(State& st, Services& sv) {
     const QString archive = archiveFile(sv);
     // The archive exists after this step even when there is no modem log.
-    if (!files::ensureExists(archive))
+    if (!files::ensureExists(archive)) {
+        noteFailure(st, u"the archive could not be made: "_qs, archive);
         return;
+    }
     const ModemlogWork& work = st.modemwork;
     if (work.path.isEmpty() || !work.scanned)
         return;
@@ -60,22 +81,42 @@ void backupmodemlog(State& st, Services& sv) {
     // Exactly the bytes that were scanned go to the archive, all or nothing
     // and on disk; otherwise the log stays and the next run does them again.
     const qint64 from = archiveFrom(work, archive);
-    if (work.to > from && !files::appendFileLines(work.path, archive, files::LineRange{from, work.to, false}))
+    if (work.to > from && !files::appendFileLines(work.path, archive, files::LineRange{from, work.to, false})) {
+        noteFailure(st, u"the archive could not be written: "_qs, archive);
+        // The history has these connections now: the record counts them, so
+        // that the next scan of the same bytes does not append them again.
+        RoadRecord r = recordOf(work, work.to);
+        r.read = work.from;
+        r.archive = work.archived;
+        r.appended = work.to;
+        r.appendedCount = work.found;
+        r.open = work.carried;
+        if (r.digest.isEmpty() || !writeRoadRecord(sv, r))
+            noteFailure(st, u"the modem log's record could not be written: "_qs, roadRecordFile(sv));
         return;
+    }
     // From here on the next run goes on after `to`, with the connection open
-    // there: written in one file, so that a crash never pairs the one with
-    // the other's old value.
-    const QString progress = progressFile(sv);
-    if (!writeProgress(progress, Progress{work.path, work.to, files::sizeOf(archive), work.open}))
+    // there: both in one record, so that a crash never pairs the one with
+    // the other's old value. It stays once the log is gone and carries the
+    // open connection into the next log.
+    RoadRecord r = recordOf(work, work.to);
+    r.read = work.to;
+    r.archive = files::sizeOf(archive);
+    r.open = work.open;
+    if (r.digest.isEmpty() || !writeRoadRecord(sv, r)) {
+        noteFailure(st, u"the modem log's record could not be written: "_qs, roadRecordFile(sv));
         return;
-    if (!writeOpenConnection(openConnectionFile(sv), work.open))
-        return;
+    }
     // The log goes only when nothing was added to it since it was read and
     // no writer holds it open; otherwise the rest is read at the next refresh.
-    // A log that cannot be removed is read on from `to` next time.
-    if (!files::removeIfDone(work.path, work.to))
+    if (files::removeIfDone(work.path, work.to) != files::Removal::Refused || work.told)
         return;
-    files::removeFile(progress);
+    // A log whose folder will never let it go is read on from `to` at every
+    // refresh; the user learns it once.
+    sv.message(logNeverRemovedMessage(work.path));
+    r.told = true;
+    if (!writeRoadRecord(sv, r))
+        noteFailure(st, u"the modem log's record could not be written: "_qs, roadRecordFile(sv));
 }
 
 void readbaklog(State& st, Services& sv) {

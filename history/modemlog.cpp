@@ -3,7 +3,7 @@
 #include "core/codec.h"
 #include "core/files.h"
 #include "core/programfiles.h"
-#include "history/carryover.h"
+#include "history/roadrecord.h"
 #include "history/inputs.h"
 
 #include <algorithm>
@@ -172,63 +172,161 @@ RangeScan scanRange(const QString& path, const files::LineRange& range, const Op
         &result.end);
     result.records = scanner.takeRecords();
     result.completed = end == files::ReadEnd::Completed;
-    result.open = scanner.openConnection();
+    // At the cap the number dialled for the 1000th connection was used by it;
+    // nothing of a log cut short is carried into the next.
+    if (!full)
+        result.open = scanner.openConnection();
     return result;
 }
 
 namespace {
 
+// The file the record speaks of, where it is now: at the record's path, or at
+// the setting's log when the record was written just before a rename that
+// never happened. Found by identity, never by the path alone.
+QString recordedFile(const RoadRecord& record, const QString& target) {
+    for (const QString& candidate : {record.log, target})
+        if (!candidate.isEmpty() && files::identityOf(candidate) == record.identity)
+            return candidate;
+    return {};
+}
+
+enum class Recorded { Work, Gone, Refused };
+
+// Takes up the log the record names. A path read back from the record passes
+// the setting's checks (a regular file of neither this program nor the other
+// program) and must be the setting's log or a log taken aside.
+Recorded takeRecorded(const RoadRecord& record, const QString& target, const State& st, Services& sv,
+                      ModemlogWork& work, int& skip) {
+    const QString& named = record.log;
+    if (files::exists(named) &&
+        (!files::isPlainFile(named) || modemIsOwn(named, st.phonepath, sv) ||
+         (!isTakenName(named) && (target.isEmpty() || !files::sameFile(named, target)))))
+        return Recorded::Refused;
+
+    work.carried = record.open;
+    work.archived = std::max<qint64>(0, files::sizeOf(archiveFile(sv)));
+    if (!record.identity.valid) {
+        // A record of an earlier version knew the path and offset alone.
+        if (files::sizeOf(named) < record.read)
+            return Recorded::Gone;
+        work.path = named;
+        work.identity = files::identityOf(named);
+        work.from = record.read;
+        work.archived = record.archive;
+        return Recorded::Work;
+    }
+    const QString file = recordedFile(record, target);
+    if (file.isEmpty()) {
+        // Another file at the taken name is a log taken aside that the record
+        // did not get to see: it is read from its start.
+        if (isTakenName(named) && files::isPlainFile(named)) {
+            work.path = named;
+            work.identity = files::identityOf(named);
+            return Recorded::Work;
+        }
+        return Recorded::Gone;
+    }
+    work.path = file;
+    work.identity = record.identity;
+    work.told = record.told;
+    if (record.checked == 0 || files::digestOf(file, record.checked) == record.digest) {
+        work.from = record.read;
+        work.archived = record.archive;
+        // A stretch whose connections reached the history while the archive
+        // could not take its lines: the same bytes give the same connections
+        // first, and those are not appended again.
+        if (record.appended > record.read && record.checked >= record.appended)
+            skip = record.appendedCount;
+        return Recorded::Work;
+    }
+    // What was read is not there any more: a driver that keeps the log open
+    // cut it back and wrote on, or a new log took the place of the one read.
+    // A log taken aside is read again from its start; in the setting's place
+    // the new log is taken as any new log is.
+    if (isTakenName(file))
+        return Recorded::Work;
+    work = {};
+    return Recorded::Gone;
+}
+
 // Chooses what this refresh reads and settles first what an earlier run left:
 // a log taken aside and not yet gone is finished before the next one is
 // taken. False when there is nothing to read.
-bool takeModemLog(const QString& modempath, Services& sv, ModemlogWork& work) {
-    const QString progressPath = progressFile(sv);
-    Progress progress;
-    switch (readProgress(progressPath, progress)) {
-    case CarryRead::Read:
-        if (files::sizeOf(progress.path) >= progress.offset) {
-            work.path = progress.path;
-            work.from = progress.offset;
-            work.open = progress.open;
-            work.archived = progress.archived;
+bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWork& work, int& skip) {
+    RoadRecord record;
+    switch (readRoadRecord(sv, record)) {
+    case RoadRead::Failed:
+        // Taken for absent, it would drop the connection carried over and
+        // read the logs again from their start: the road waits instead.
+        sv.message(roadUnreadableMessage(roadRecordFile(sv)));
+        st.filefailures.append(u"the modem log's record could not be read: "_qs + roadRecordFile(sv));
+        // Tried again at the next activation.
+        st.refresh = true;
+        return false;
+    case RoadRead::Malformed:
+        sv.message(roadMalformedMessage(roadRecordFile(sv)));
+        record = {};
+        break;
+    case RoadRead::Read:
+    case RoadRead::Absent:
+        break;
+    }
+    // A modem log behind a symlink is read, taken aside and removed where it
+    // really lies; the link stays for the driver's next log.
+    const QString target = modempath.isEmpty() ? QString() : files::linkTarget(modempath);
+    if (!record.log.isEmpty()) {
+        switch (takeRecorded(record, target, st, sv, work, skip)) {
+        case Recorded::Work:
             return true;
+        case Recorded::Refused: {
+            sv.message(roadForeignMessage(record.log));
+            // Said once: the record keeps only what it carries over.
+            RoadRecord kept;
+            kept.open = record.open;
+            if (!writeRoadRecord(sv, kept))
+                st.filefailures.append(u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
+            break;
         }
-        // That log is gone: what it left open is now the connection carried
-        // over, and the record of it can go.
-        if (!writeOpenConnection(openConnectionFile(sv), progress.open) || !files::removeFile(progressPath))
-            return false;
-        break;
-    case CarryRead::Unreadable:
-        // Not as this program writes it (a hand edit): the logs are read
-        // again from their start, which may archive some lines twice.
-        if (!files::removeFile(progressPath))
-            return false;
-        break;
-    case CarryRead::Absent:
-        break;
+        case Recorded::Gone:
+            break;
+        }
     }
-    // An unreadable record of the open connection counts as none open.
-    readOpenConnection(openConnectionFile(sv), work.open);
+    work = {};
+    skip = 0;
+    work.carried = record.open;
+    if (target.isEmpty())
+        return false;
 
-    const QString taken = takenPath(modempath);
-    if (!files::exists(taken)) {
-        // Only a regular file is taken aside; anything else is no modem log
-        // and stays where it is, untouched.
-        if (!files::isRegularFile(modempath))
-            return false;
-        // Taken aside by one atomic rename: the driver goes on in a new log,
-        // and what is read, archived and removed is this file alone. Where it
-        // cannot be renamed (a directory the user may not change), it is read
-        // where it is.
-        work.path = files::renameNoReplace(modempath, taken) ? taken : modempath;
-    } else {
-        work.path = taken;
-    }
-    // Recorded before a line of it is archived, with the archive's size then,
-    // so that a run cut off after the archive took lines of it and before it
-    // recorded so can tell which lines the archive already holds.
+    const QString taken = takenPath(target);
     work.archived = std::max<qint64>(0, files::sizeOf(archiveFile(sv)));
-    return writeProgress(progressPath, Progress{work.path, 0, work.archived, work.open});
+    if (files::isPlainFile(taken)) {
+        // Taken aside by an earlier version, which recorded it only later.
+        work.path = taken;
+        work.identity = files::identityOf(taken);
+        return true;
+    }
+    // Only a regular file is taken aside; anything else is no modem log and
+    // stays where it is, untouched.
+    if (!files::isRegularFile(target))
+        return false;
+    work.identity = files::identityOf(target);
+    // Recorded before the rename, so that a log taken aside is found again
+    // however the run ends and whatever the setting says next time.
+    RoadRecord intent;
+    intent.log = taken;
+    intent.identity = work.identity;
+    intent.archive = work.archived;
+    intent.open = work.carried;
+    if (!writeRoadRecord(sv, intent)) {
+        st.filefailures.append(u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
+        return false;
+    }
+    // Taken aside by one atomic rename: the driver goes on in a new log, and
+    // what is read, archived and removed is this file alone. Where it cannot
+    // be renamed (a folder the user may not change), it is read where it is.
+    work.path = files::renameNoReplace(target, taken) ? taken : target;
+    return true;
 }
 
 } // namespace
@@ -237,22 +335,25 @@ void readmodemlog(State& st, Services& sv) {
     st.connlog.clear();
     st.connlogpending = false;
     st.modemwork = {};
-    // No modem log, or a path that names the program's own files.
+    // No modem log, or a path that names the program's own files; a log taken
+    // aside earlier is still finished.
     const QString modempath = modemInput(st, sv);
-    if (modempath.isEmpty())
-        return;
     ModemlogWork work;
-    if (!takeModemLog(modempath, sv, work))
+    int skip = 0;
+    if (!takeModemLog(modempath, st, sv, work, skip))
         return;
     // A line a writer is still in the middle of waits for the next refresh.
     const bool writing = files::writersOf(work.path) == files::Writers::Some;
-    const RangeScan scan = scanRange(work.path, files::LineRange{work.from, -1, writing}, work.open);
+    const RangeScan scan = scanRange(work.path, files::LineRange{work.from, -1, writing}, work.carried);
+    if (!scan.completed)
+        st.filefailures.append(u"the modem log could not be read to its end: "_qs + work.path);
     // A failed scan keeps the connections found before it; nothing is shown,
     // and the part is neither archived nor removed.
-    st.connlog = scan.records;
+    st.connlog = scan.records.mid(std::min<qsizetype>(skip, scan.records.size()));
     st.connlogpending = true;
     work.to = scan.end;
     work.scanned = scan.completed;
     work.open = scan.open;
+    work.found = static_cast<int>(scan.records.size());
     st.modemwork = work;
 }

@@ -3,6 +3,7 @@
 // flush, rename and delete, a second copy running at once, and a full or
 // read-only directory. These run the real program in its report mode.
 
+#include "app/report.h"
 #include "core/codec.h"
 #include "fakeservices.h"
 #include "history_support.h"
@@ -294,6 +295,9 @@ private slots:
         for (const QString& p : {home.dir.path(), home.config(), home.dir.filePath(u"data"_qs), home.data()})
             QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
                                          QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+        // The lock file is there already, as after any earlier run: a lock
+        // that cannot even be made keeps every step from running.
+        QVERIFY(writeBytes(home.file(u".dozu32.lock"_qs), QByteArray()));
         const QStringList names{u"msnlog.txt"_qs, u"modemlog.bak"_qs};
         QList<QByteArray> before;
         for (const QString& n : names)
@@ -307,7 +311,8 @@ private slots:
             run(home, setpriv,
                 QStringList{u"--reuid=65534"_qs, u"--regid=65534"_qs, u"--clear-groups"_qs, reportBinary()} + kReport,
                 &errors);
-        QCOMPARE(code, 0);
+        // The figures are printed, but the status says that nothing new could be counted.
+        QCOMPARE(code, kFailedStatus);
         for (qsizetype i = 0; i < names.size(); ++i)
             QCOMPARE(readBytes(home.file(names[i])), before[i]);
         QCOMPARE(readBytes(home.modemlog()) + readBytes(home.taken()), log);
@@ -363,7 +368,7 @@ private slots:
         const QByteArray logAfter = readBytes(home.modemlog()) + readBytes(home.taken());
         QProcess::execute(u"umount"_qs, {mount});
         QVERIFY(finished);
-        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.exitCode(), kFailedStatus);
         QCOMPARE(historyAfter, historyBefore);
         QCOMPARE(archiveAfter, archiveBefore);
         QCOMPARE(logAfter, log);

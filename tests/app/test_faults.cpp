@@ -9,7 +9,7 @@
 #include "core/programfiles.h"
 #include "fakeservices.h"
 #include "history/archive.h"
-#include "history/carryover.h"
+#include "history/roadrecord.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
 #include "history/phone.h"
@@ -288,8 +288,13 @@ private slots:
                 // Every line archived once, in order.
                 QVERIFY2(fileLines(sv.file(u"modemlog.bak"_qs)) == first + second, qPrintable(where));
                 QVERIFY2(QDir(sv.file(u"driver"_qs)).isEmpty(QDir::Files | QDir::Hidden), qPrintable(where));
+                // The record carries nothing on and names no log still there.
+                RoadRecord record;
+                const RoadRead read = readRoadRecord(sv, record);
+                QVERIFY2(read == RoadRead::Read || read == RoadRead::Absent, qPrintable(where));
+                QVERIFY2(!record.open.carriesSomething(), qPrintable(where));
+                QVERIFY2(record.log.isEmpty() || !QFile::exists(record.log), qPrintable(where));
                 QVERIFY2(!QFile::exists(openConnectionFile(sv)), qPrintable(where));
-                QVERIFY2(!QFile::exists(progressFile(sv)), qPrintable(where));
                 QVERIFY2(QDir(sv.programDir()).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files).isEmpty(),
                          qPrintable(where));
                 QVERIFY2(sv.messages.isEmpty(), qPrintable(where));

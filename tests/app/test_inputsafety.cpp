@@ -454,7 +454,10 @@ void TestInputSafety::anOddFileIsNoInput() {
 
     const Run run = runReport(home, 120);
     QVERIFY2(run.finished, "the program hung");
-    QCOMPARE(run.status, 0);
+    // A modem log that is no file is passed over as a missing one; the other
+    // program's file that is none says so, and the report fails. A huge file
+    // of one line is a file, only with no line of the other program in it.
+    QCOMPARE(run.status, input == Input::Phone && kind != u"huge"_qs ? kFailedStatus : 0);
     // Peak memory as a bound only: gigabytes would show far above it.
     const long boundKiB = kSanitized ? 512 * 1024 : 64 * 1024;
     QVERIFY2(run.peakKiB < boundKiB, qPrintable(QString::number(run.peakKiB) + u" KiB"_qs));
@@ -727,11 +730,12 @@ void TestInputSafety::theLockFileIsNotFollowedThroughASymlink() {
     QVERIFY(writeBytes(modem, oneConnectionLog()));
     sv.store.write(u"ini"_qs, u"modem"_qs, modem);
     State st;
-    QVERIFY(startsequence(st, sv));
-    // Nothing was made where the link points, and the steps still ran.
+    // A lock that cannot be had counts as held by another copy: nothing was
+    // made where the link points, and no step ran unlocked.
+    QVERIFY(!startsequence(st, sv));
     QVERIFY(!isThere(target));
-    QCOMPARE(splitLines(readBytes(sv.file(u"msnlog.txt"_qs))).size(), 1);
-    QVERIFY(sv.messages.isEmpty());
+    QVERIFY(!isThere(sv.file(u"msnlog.txt"_qs)));
+    QCOMPARE(sv.messageTexts(), QStringList{QString::fromUtf16(kBusyMessage)});
 }
 
 QTEST_GUILESS_MAIN(TestInputSafety)

@@ -8,7 +8,7 @@
 #include "fakeservices.h"
 #include "faulthook.h"
 #include "history/archive.h"
-#include "history/carryover.h"
+#include "history/roadrecord.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
 #include "history_support.h"
@@ -37,7 +37,11 @@ struct Home {
     }
     QString history() { return sv.file(u"msnlog.txt"_qs); }
     QString archive() { return sv.file(u"modemlog.bak"_qs); }
-    QString carry() { return sv.file(u"modemlog.open"_qs); }
+    // What the record of the road carries into the next log.
+    OpenConnection carried() {
+        RoadRecord record;
+        return readRoadRecord(sv, record) == RoadRead::Read ? record.open : OpenConnection{};
+    }
     // Whatever of the modem log is still waiting in the driver's directory.
     QStringList driverFiles() { return QDir(driverdir).entryList(QDir::Files | QDir::Hidden); }
     // The start's file steps, as a fresh run of the program does them.
@@ -201,7 +205,7 @@ private slots:
         }
         QCOMPARE(fileLines(h.history()), history);
         QCOMPARE(fileLines(h.archive()), written);
-        QCOMPARE(QFile::exists(h.carry()), carried);
+        QCOMPARE(h.carried().carriesSomething(), carried);
         // A rebuild from the archive, which reads all logs as one, gives the
         // same lines.
         readbaklog(h.st, h.sv);
@@ -210,16 +214,15 @@ private slots:
     }
 
     // While it is open, the connection waits in the program directory.
-    void theOpenConnectionIsKeptAsTwoLinesWhileItIsOpen() {
+    void theOpenConnectionIsKeptInTheRecordWhileItIsOpen() {
         Home h;
         const QStringList c = connectionsLog(1, kNumber);
         QVERIFY(writeTextLines(h.st.modempath, c.mid(0, 2)));
         h.run();
-        QCOMPARE(readBytes(h.carry()), cp932Lines({c[1], kNumber}));
-        QVERIFY(!QFile::exists(h.sv.file(u"modemlog.pos"_qs)));
+        QCOMPARE(h.carried(), (OpenConnection{c[1], kNumber}));
         QVERIFY(writeTextLines(h.st.modempath, c.mid(2)));
         h.run();
-        QVERIFY(!QFile::exists(h.carry()));
+        QVERIFY(!h.carried().carriesSomething());
     }
 
     // The driver writes at any moment of a refresh: before the log is taken
@@ -285,7 +288,7 @@ private slots:
             QVERIFY2(fileLines(h.archive()) == all, qPrintable(where));
             QVERIFY2(fileLines(h.history()) == historyOf({0, 1, 2}), qPrintable(where));
             QVERIFY2(h.driverFiles().isEmpty(), qPrintable(where));
-            QVERIFY2(!QFile::exists(h.carry()), qPrintable(where));
+            QVERIFY2(!h.carried().carriesSomething(), qPrintable(where));
         }
     }
 
@@ -327,7 +330,7 @@ private slots:
             all.append(i);
         QCOMPARE(fileLines(h.history()), historyOf(all));
         QCOMPARE(h.driverFiles(), QStringList());
-        QVERIFY(!QFile::exists(h.carry()));
+        QVERIFY(!h.carried().carriesSomething());
     }
 
     // The log is deleted under a lease that tells whether a writer has it

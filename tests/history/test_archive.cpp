@@ -5,7 +5,7 @@
 #include "fakeservices.h"
 #include "faulthook.h"
 #include "history/archive.h"
-#include "history/carryover.h"
+#include "history/roadrecord.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
 #include "history_support.h"

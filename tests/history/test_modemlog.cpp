@@ -3,7 +3,7 @@
 
 #include "core/codec.h"
 #include "fakeservices.h"
-#include "history/carryover.h"
+#include "history/roadrecord.h"
 #include "history/modemlog.h"
 #include "history_support.h"
 

@@ -1,0 +1,75 @@
+#pragma once
+// The one record of the modem log's road, "modemlog.pos" in the program
+// directory, replaced atomically at every change.
+//
+// The road of a log, and what the record says on each stretch of it:
+//   1. waiting: the driver writes the log; no record of it (the record may
+//      still carry the connection left open at the end of the log before).
+//   2. taken: before the log is renamed aside to "<log>.dozu32-reading", the
+//      record names the taken name and the log's identity (device, inode),
+//      nothing read yet. A kill right after the rename leaves a record that
+//      still finds the log, whatever the "modem" setting says by then. Where
+//      the folder refuses the rename, the log is read where it is.
+//   3. appended: the history holds the connections of [read, appended) but
+//      the archive could not take those lines; the record counts them, so
+//      that the next scan of the same bytes appends them once.
+//   4. archived: [0, read) is in the archive and its connections in the
+//      history; `open` is what the scan carries over from `read`. The log is
+//      then removed, unless a writer still holds it, it grew, or its folder
+//      refuses (a log that can never go is said once: `told`).
+//   5. gone: the record still names the removed log; its `open` is carried
+//      into the next log, and the next log's stretch 2 replaces it.
+// A record speaks of its file by identity and by a digest of what was read
+// ([0, checked)), never by path alone: a file that is not the one read, or
+// whose read part changed, is read from its start.
+
+#include "core/files.h"
+#include "core/services.h"
+#include "core/state.h"
+
+#include <QString>
+
+// Where a modem log is taken aside to be read: beside it, so that the rename
+// stays on its file system and is atomic.
+QString takenPath(const QString& logpath);
+
+// Whether the path has the name a log taken aside gets.
+bool isTakenName(const QString& path);
+
+struct RoadRecord {
+    QString log;               // the log worked on, as last seen; empty: none
+    files::Identity identity;  // invalid in a record of an earlier layout
+    qint64 read = 0;           // [0, read) archived, its connections in the history
+    qint64 archive = 0;        // the archive's size once [0, read) was in it
+    qint64 appended = 0;       // [read, appended) in the history only (0: nothing)
+    int appendedCount = 0;     // the connections [read, appended) holds
+    qint64 checked = 0;        // the bytes `digest` covers
+    QByteArray digest;         // of [0, checked)
+    bool told = false;         // that the log can never be removed has been said
+    OpenConnection open;       // carried over from `read`
+    bool operator==(const RoadRecord&) const = default;
+};
+
+enum class RoadRead {
+    Absent,    // no record: nothing taken aside, nothing carried
+    Read,      // the record, or one of an earlier layout
+    Malformed, // not as the program writes it (a hand edit)
+    Failed,    // there, but it could not be read: the road stops until it can
+};
+
+// Reads the record; a record of the earlier two files ("modemlog.pos" of a
+// path and offsets, "modemlog.open" of the open connection) is taken over.
+RoadRead readRoadRecord(Services& sv, RoadRecord& record);
+
+// Writes the record atomically; the earlier layout's "modemlog.open" goes once
+// the record holds what it said.
+bool writeRoadRecord(Services& sv, const RoadRecord& record);
+
+// The record's file, for messages.
+QString roadRecordFile(Services& sv);
+
+// The messages of the road.
+QString roadUnreadableMessage(const QString& file);
+QString roadMalformedMessage(const QString& file);
+QString roadForeignMessage(const QString& path);
+QString logNeverRemovedMessage(const QString& path);
