@@ -150,7 +150,7 @@ bool refreshcycle(State& st, Services& sv) {
         // Tried again at every activation until it can be read.
         if (!settingsload(st, sv)) {
             sv.message(settingsUnreadableMessage(sv.settings().fileName()));
-            st.filefailures.append(u"the settings could not be read: "_qs + sv.settings().fileName());
+            noteFailure(st, u"the settings could not be read: "_qs + sv.settings().fileName());
             recompute(st);
             return true;
         }

@@ -34,16 +34,16 @@ struct OpenConnection {
 // appendmsnlog to backupmodemlog: scanned, archived and removed are always
 // exactly these.
 struct ModemlogWork {
-    QString path;               // the log taken aside (or the log itself); empty: nothing to do
-    files::Identity identity;   // of the file at `path` when it was chosen
-    qint64 from = 0;            // the first byte scanned
-    qint64 to = 0;              // the byte after the last line scanned
-    bool scanned = false;       // [from, to) was read to its end
-    OpenConnection carried;     // taken up at `from`
-    OpenConnection open;        // still open at `to`
-    qint64 archived = 0;        // the archive's size when `from` was recorded
-    int found = 0;              // the connections [from, to) holds
-    bool told = false;          // that the log can never be removed has been said
+    QString path;             // the log taken aside (or the log itself); empty: nothing to do
+    files::Identity identity; // of the file at `path` when it was chosen
+    qint64 from = 0;          // the first byte scanned
+    qint64 to = 0;            // the byte after the last line scanned
+    bool scanned = false;     // [from, to) was read to its end
+    OpenConnection carried;   // taken up at `from`
+    OpenConnection open;      // still open at `to`
+    qint64 archived = 0;      // the archive's size when `from` was recorded
+    int found = 0;            // the connections [from, to) holds
+    bool told = false;        // that the log can never be removed has been said
 };
 
 inline constexpr int kConnlogCapacity = 999;
@@ -110,3 +110,9 @@ struct State {
     // The day table, rewritten at the end of every refresh cycle.
     GridLayout grid;
 };
+
+// Notes a file step's failure for the report, once however often it recurs.
+inline void noteFailure(State& st, const QString& failure) {
+    if (!st.filefailures.contains(failure))
+        st.filefailures.append(failure);
+}

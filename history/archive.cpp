@@ -2,8 +2,8 @@
 
 #include "core/files.h"
 #include "core/programfiles.h"
-#include "history/roadrecord.h"
 #include "history/modemlog.h"
+#include "history/roadrecord.h"
 
 namespace {
 
@@ -58,17 +58,13 @@ RoadRecord recordOf(const ModemlogWork& work, qint64 upTo) {
     return r;
 }
 
-void noteFailure(State& st, const QString& what, const QString& path) {
-    st.filefailures.append(what + path);
-}
-
 } // namespace
 
 void backupmodemlog(State& st, Services& sv) {
     const QString archive = archiveFile(sv);
     // The archive exists after this step even when there is no modem log.
     if (!files::ensureExists(archive)) {
-        noteFailure(st, u"the archive could not be made: "_qs, archive);
+        noteFailure(st, u"the archive could not be made: "_qs + archive);
         return;
     }
     const ModemlogWork& work = st.modemwork;
@@ -82,7 +78,7 @@ void backupmodemlog(State& st, Services& sv) {
     // and on disk; otherwise the log stays and the next run does them again.
     const qint64 from = archiveFrom(work, archive);
     if (work.to > from && !files::appendFileLines(work.path, archive, files::LineRange{from, work.to, false})) {
-        noteFailure(st, u"the archive could not be written: "_qs, archive);
+        noteFailure(st, u"the archive could not be written: "_qs + archive);
         // The history has these connections now: the record counts them, so
         // that the next scan of the same bytes does not append them again.
         RoadRecord r = recordOf(work, work.to);
@@ -92,7 +88,7 @@ void backupmodemlog(State& st, Services& sv) {
         r.appendedCount = work.found;
         r.open = work.carried;
         if (r.digest.isEmpty() || !writeRoadRecord(sv, r))
-            noteFailure(st, u"the modem log's record could not be written: "_qs, roadRecordFile(sv));
+            noteFailure(st, u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
         return;
     }
     // From here on the next run goes on after `to`, with the connection open
@@ -104,7 +100,7 @@ void backupmodemlog(State& st, Services& sv) {
     r.archive = files::sizeOf(archive);
     r.open = work.open;
     if (r.digest.isEmpty() || !writeRoadRecord(sv, r)) {
-        noteFailure(st, u"the modem log's record could not be written: "_qs, roadRecordFile(sv));
+        noteFailure(st, u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
         return;
     }
     // The log goes only when nothing was added to it since it was read and
@@ -116,7 +112,7 @@ void backupmodemlog(State& st, Services& sv) {
     sv.message(logNeverRemovedMessage(work.path));
     r.told = true;
     if (!writeRoadRecord(sv, r))
-        noteFailure(st, u"the modem log's record could not be written: "_qs, roadRecordFile(sv));
+        noteFailure(st, u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
 }
 
 void readbaklog(State& st, Services& sv) {

@@ -3,8 +3,8 @@
 #include "core/codec.h"
 #include "core/files.h"
 #include "core/programfiles.h"
-#include "history/roadrecord.h"
 #include "history/inputs.h"
+#include "history/roadrecord.h"
 
 #include <algorithm>
 #include <cstring>
@@ -199,9 +199,8 @@ enum class Recorded { Work, Gone, Refused };
 Recorded takeRecorded(const RoadRecord& record, const QString& target, const State& st, Services& sv,
                       ModemlogWork& work, int& skip) {
     const QString& named = record.log;
-    if (files::exists(named) &&
-        (!files::isPlainFile(named) || modemIsOwn(named, st.phonepath, sv) ||
-         (!isTakenName(named) && (target.isEmpty() || !files::sameFile(named, target)))))
+    if (files::exists(named) && (!files::isPlainFile(named) || modemIsOwn(named, st.phonepath, sv) ||
+                                 (!isTakenName(named) && (target.isEmpty() || !files::sameFile(named, target)))))
         return Recorded::Refused;
 
     work.carried = record.open;
@@ -260,7 +259,7 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
         // Taken for absent, it would drop the connection carried over and
         // read the logs again from their start: the road waits instead.
         sv.message(roadUnreadableMessage(roadRecordFile(sv)));
-        st.filefailures.append(u"the modem log's record could not be read: "_qs + roadRecordFile(sv));
+        noteFailure(st, u"the modem log's record could not be read: "_qs + roadRecordFile(sv));
         // Tried again at the next activation.
         st.refresh = true;
         return false;
@@ -285,7 +284,7 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
             RoadRecord kept;
             kept.open = record.open;
             if (!writeRoadRecord(sv, kept))
-                st.filefailures.append(u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
+                noteFailure(st, u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
             break;
         }
         case Recorded::Gone:
@@ -319,7 +318,7 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
     intent.archive = work.archived;
     intent.open = work.carried;
     if (!writeRoadRecord(sv, intent)) {
-        st.filefailures.append(u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
+        noteFailure(st, u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
         return false;
     }
     // Taken aside by one atomic rename: the driver goes on in a new log, and
@@ -346,7 +345,7 @@ void readmodemlog(State& st, Services& sv) {
     const bool writing = files::writersOf(work.path) == files::Writers::Some;
     const RangeScan scan = scanRange(work.path, files::LineRange{work.from, -1, writing}, work.carried);
     if (!scan.completed)
-        st.filefailures.append(u"the modem log could not be read to its end: "_qs + work.path);
+        noteFailure(st, u"the modem log could not be read to its end: "_qs + work.path);
     // A failed scan keeps the connections found before it; nothing is shown,
     // and the part is neither archived nor removed.
     st.connlog = scan.records.mid(std::min<qsizetype>(skip, scan.records.size()));

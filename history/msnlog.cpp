@@ -66,7 +66,7 @@ void appendmsnlog(State& st, Services& sv) {
     if (files::appendLines(path, lines) || files::appendLines(path, lines))
         st.connlogpending = false;
     else
-        st.filefailures.append(u"the history could not be written: "_qs + path);
+        noteFailure(st, u"the history could not be written: "_qs + path);
 }
 
 void msnlogchk(State& st, Services& sv, HistoryTable table) {

@@ -1,0 +1,449 @@
+// The modem log's road in the set-ups that lost or doubled connections: a log
+// read where it lies, a log cut back or replaced, a record that names another
+// file or cannot be read, a lock that cannot be had, a log taken aside just
+// before the setting changed, a symlinked log, an archive that fails, the cap,
+// and a report that must not pass a failure for a good month.
+
+#include "app/report.h"
+#include "app/startup.h"
+#include "core/files.h"
+#include "core/programfiles.h"
+#include "core/settings.h"
+#include "fakeservices.h"
+#include "faulthook.h"
+#include "history/modemlog.h"
+#include "history/roadrecord.h"
+#include "history_support.h"
+#include "programhome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kNumber = u"0123"_qs;
+
+// The lines of connections `from` to `to` - 1 of one long made-up log.
+QStringList connections(int from, int to) {
+    return connectionsLog(to, kNumber).mid(3 * from, 3 * (to - from));
+}
+
+QStringList historyOf(int from, int to) {
+    return connectionHistoryLines(from, to, kNumber);
+}
+
+// A program directory and two folders a driver may write its log into.
+struct Road {
+    FakeServices sv;
+    State st;
+    QString first;
+    QString second;
+
+    Road() {
+        first = sv.file(u"driver"_qs);
+        second = sv.file(u"other-driver"_qs);
+        QDir().mkpath(first);
+        QDir().mkpath(second);
+        st.version = u"4.2"_qs;
+        st.modempath = log();
+    }
+    QString log(bool inSecond = false) const { return (inSecond ? second : first) + u"/modem.log"_qs; }
+    QString history() { return sv.file(u"msnlog.txt"_qs); }
+    QString archive() { return sv.file(u"modemlog.bak"_qs); }
+    // A run of the program: everything in memory is new, the setting kept.
+    void run() {
+        const QString modem = st.modempath;
+        st = State();
+        st.version = u"4.2"_qs;
+        st.modempath = modem;
+        startfilesteps(st, sv);
+    }
+    RoadRecord record() {
+        RoadRecord r;
+        readRoadRecord(sv, r);
+        return r;
+    }
+};
+
+// A folder the program may not change, as a read-only mount or an immutable
+// folder is: renames and removals in it fail as those do.
+files::FailHook frozen(const QString& folder) {
+    return [folder](files::Op op, const QString& path) {
+        if ((op == files::Op::Rename || op == files::Op::Remove) && path.startsWith(folder + u'/')) {
+            errno = EACCES;
+            return true;
+        }
+        return false;
+    };
+}
+
+// Replaces a file by a new one, as a driver that starts a fresh log does.
+bool replaceFile(const QString& path, const QStringList& lines) {
+    const QString fresh = path + u".new"_qs;
+    return writeTextLines(fresh, lines) && ::rename(QFile::encodeName(fresh), QFile::encodeName(path)) == 0;
+}
+
+} // namespace
+
+class TestModemLogRoad : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { files::setFailHook({}); }
+
+    // The read position knows its file: whatever became of the log, or
+    // whichever log the setting names now, every connection is counted once.
+    void everyConnectionIsCountedOnceWhateverBecameOfTheLog_data() {
+        QTest::addColumn<QString>("setUp");
+        QTest::newRow("a log read in place, then the setting names another log") << u"another log"_qs;
+        QTest::newRow("a log read in place is replaced by a longer one") << u"replaced"_qs;
+        QTest::newRow("a log read in place is written on") << u"written on"_qs;
+        QTest::newRow("a log that could be removed but not renamed is followed by a longer one") << u"removable"_qs;
+        QTest::newRow("a driver that keeps the log open cuts it back to nothing and writes on") << u"cut back"_qs;
+    }
+    void everyConnectionIsCountedOnceWhateverBecameOfTheLog() {
+        QFETCH(QString, setUp);
+        Road r;
+        int fd = -1;
+        if (setUp == u"cut back"_qs) {
+            QVERIFY(writeTextLines(r.log(), connections(0, 1)));
+            fd = ::open(QFile::encodeName(r.log()).constData(), O_WRONLY);
+            QVERIFY(fd >= 0);
+        } else {
+            QVERIFY(writeTextLines(r.log(), connections(0, 1)));
+        }
+        if (setUp == u"removable"_qs) {
+            files::setFailHook(
+                [&](files::Op op, const QString& path) { return op == files::Op::Rename && path.startsWith(r.first); });
+        } else if (setUp != u"cut back"_qs) {
+            files::setFailHook(frozen(r.first));
+        }
+        r.run();
+        QCOMPARE(fileLines(r.history()), historyOf(0, 1));
+
+        if (setUp == u"another log"_qs) {
+            QVERIFY(writeTextLines(r.log(true), connections(1, 2)));
+            r.st.modempath = r.log(true);
+        } else if (setUp == u"replaced"_qs || setUp == u"removable"_qs) {
+            QVERIFY(replaceFile(r.log(), connections(1, 3)));
+        } else if (setUp == u"written on"_qs) {
+            QFile more(r.log());
+            QVERIFY(more.open(QIODevice::Append));
+            more.write(cp932Lines(connections(1, 2)));
+        } else {
+            // Through the descriptor the driver kept: the log is wherever
+            // the program put it, and now holds only the new connections.
+            QCOMPARE(::ftruncate(fd, 0), 0);
+            const QByteArray fresh = cp932Lines(connections(1, 3));
+            QCOMPARE(::pwrite(fd, fresh.constData(), size_t(fresh.size()), 0), ssize_t(fresh.size()));
+            ::close(fd);
+        }
+        for (int i = 0; i < 3; ++i)
+            r.run();
+        const int total = setUp == u"another log"_qs || setUp == u"written on"_qs ? 2 : 3;
+        QCOMPARE(fileLines(r.history()), historyOf(0, total));
+    }
+
+    // A log whose folder will never let it go is read on from where it was
+    // left, and the user is told once.
+    void aLogThatCanNeverBeRemovedIsSaidOnce() {
+        Road r;
+        QVERIFY(writeTextLines(r.log(), connections(0, 1)));
+        HookGuard guard(frozen(r.first));
+        r.run();
+        r.run();
+        QCOMPARE(r.sv.messageTexts(), QStringList{logNeverRemovedMessage(r.log())});
+        QCOMPARE(fileLines(r.archive()), connections(0, 1));
+        QCOMPARE(fileLines(r.history()), historyOf(0, 1));
+    }
+
+    // A path read back from the record passes the setting's checks: it is
+    // the setting's log or a log taken aside, and never a file of the program,
+    // the settings file or a file of the user's.
+    void aRecordNamingAnotherFileIsIgnored_data() {
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<bool>("earlierLayout");
+        for (bool earlier : {false, true}) {
+            const QString layout = earlier ? u" (the earlier layout)"_qs : u""_qs;
+            QTest::newRow(qPrintable(u"a record naming the history"_qs + layout)) << u"msnlog.txt"_qs << earlier;
+            QTest::newRow(qPrintable(u"a record naming the settings file"_qs + layout)) << u"settings"_qs << earlier;
+            QTest::newRow(qPrintable(u"a record naming a file of the user's"_qs + layout))
+                << u"letter.txt"_qs << earlier;
+        }
+    }
+    void aRecordNamingAnotherFileIsIgnored() {
+        QFETCH(QString, named);
+        QFETCH(bool, earlierLayout);
+        Road r;
+        r.sv.store.file = r.sv.file(u"../settings.ini"_qs);
+        const QString path = named == u"settings"_qs     ? r.sv.store.file
+                             : named == u"letter.txt"_qs ? r.sv.file(u"../letter.txt"_qs)
+                                                         : r.sv.file(named);
+        const QByteArray bytes = cp932Lines(connections(5, 6));
+        QVERIFY(writeBytes(path, bytes));
+        if (earlierLayout) {
+            QVERIFY(writeBytes(progressFile(r.sv), QFile::encodeName(path) + "\r\n0\r\n0\r\n"));
+        } else {
+            RoadRecord forged;
+            forged.log = path;
+            forged.identity = files::identityOf(path);
+            QVERIFY(writeRoadRecord(r.sv, forged));
+        }
+        QVERIFY(writeTextLines(r.log(), connections(0, 1)));
+        r.run();
+        // Neither archived nor removed; the history only gains the new line.
+        QVERIFY(readBytes(path).startsWith(bytes));
+        if (named != u"msnlog.txt"_qs)
+            QCOMPARE(readBytes(path), bytes);
+        QVERIFY(!readBytes(r.archive()).contains(bytes));
+        QCOMPARE(r.sv.messageTexts(), QStringList{roadForeignMessage(path)});
+        // The setting's log is read as usual, and the message is not repeated.
+        r.run();
+        QCOMPARE(r.sv.messages.size(), 1);
+        if (named != u"msnlog.txt"_qs)
+            QCOMPARE(fileLines(r.history()), historyOf(0, 1));
+    }
+
+    // A state file that is there but cannot be read stops the road: it is
+    // kept as it is, the log is left alone, and the next refresh tries again.
+    void aStateFileThatCannotBeReadIsKept_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("op");
+        for (const QString& name : {u"modemlog.pos"_qs, u"modemlog.open"_qs}) {
+            QTest::newRow(qPrintable(name + u" cannot be opened (no permission)"_qs)) << name << int(files::Op::Open);
+            QTest::newRow(qPrintable(name + u" cannot be read (an I/O error)"_qs)) << name << int(files::Op::Read);
+        }
+    }
+    void aStateFileThatCannotBeReadIsKept() {
+        QFETCH(QString, name);
+        QFETCH(int, op);
+        Road r;
+        // Online at the end of the first log.
+        QVERIFY(writeTextLines(r.log(), connections(0, 2).mid(0, 5)));
+        r.run();
+        QVERIFY(r.record().open.isOpen());
+        if (name == u"modemlog.open"_qs) {
+            // As an earlier version left it: the connection in a file of its own.
+            const RoadRecord record = r.record();
+            QVERIFY(QFile::remove(progressFile(r.sv)));
+            QVERIFY(writeBytes(openConnectionFile(r.sv), cp932Lines({record.open.connectLine, record.open.number})));
+        }
+        const QString state = r.sv.file(name);
+        const QByteArray before = readBytes(state);
+        QVERIFY(writeTextLines(r.log(), connections(1, 2).mid(2)));
+        {
+            HookGuard guard([&](files::Op o, const QString& p) { return o == files::Op(op) && p == state; });
+            r.run();
+        }
+        QCOMPARE(readBytes(state), before);
+        QCOMPARE(r.sv.messageTexts(), QStringList{roadUnreadableMessage(progressFile(r.sv))});
+        QVERIFY(QFile::exists(r.log()));
+        QVERIFY(r.st.refresh);
+        r.run();
+        QCOMPARE(fileLines(r.history()), historyOf(0, 2));
+    }
+
+    // Settings that could not be read are never written back.
+    void unreadableSettingsAreNeverWrittenBack() {
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        const QString file = config.filePath(u"dadu32raz.ini"_qs);
+        const QByteArray stored = "[ini]\nmodem=/somewhere/modem.log\ntelno=0123\n[user]\nverreg=4.2\n";
+        QVERIFY(writeBytes(file, stored));
+        {
+            HookGuard guard([&](files::Op o, const QString& p) { return o == files::Op::Read && p == file; });
+            IniSettingsStore store;
+            QVERIFY(!store.readable());
+            writeSetting(store, kVerregSetting, u"9.9"_qs);
+            writeSetting(store, kPathSetting, u"/elsewhere"_qs);
+        }
+        QCOMPARE(readBytes(file), stored);
+        IniSettingsStore store;
+        QVERIFY(store.readable());
+        QCOMPARE(readSetting(store, kModemSetting), u"/somewhere/modem.log"_qs);
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    // While the settings cannot be read, nothing that depends on them runs.
+    void unreadableSettingsRunNoFileStep() {
+        Road r;
+        QVERIFY(writeTextLines(r.log(), connections(0, 1)));
+        r.sv.store.write(u"ini"_qs, u"modem"_qs, r.log());
+        r.sv.store.write(u"user"_qs, u"verreg"_qs, u"4.2"_qs);
+        r.sv.store.unreadable = true;
+        State st;
+        QVERIFY(!startsequence(st, r.sv));
+        QVERIFY(refreshcycle(st, r.sv));
+        QCOMPARE(r.sv.messages.size(), 1);
+        QVERIFY(!st.filefailures.isEmpty());
+        QVERIFY(QFile::exists(r.log()));
+        QVERIFY(!QFile::exists(r.history()));
+        // Readable again: the next activation reads everything.
+        r.sv.store.unreadable = false;
+        QVERIFY(refreshcycle(st, r.sv));
+        QCOMPARE(fileLines(r.history()), historyOf(0, 1));
+    }
+
+    // A lock that cannot be had for any other reason counts as held.
+    void aLockThatCannotBeHadCountsAsBusy_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a directory where the lock file goes") << u"directory"_qs;
+        QTest::newRow("a symlink where the lock file goes") << u"symlink"_qs;
+        QTest::newRow("a FIFO where the lock file goes") << u"fifo"_qs;
+    }
+    void aLockThatCannotBeHadCountsAsBusy() {
+        QFETCH(QString, kind);
+        Road r;
+        const QString lock = lockFile(r.sv);
+        if (kind == u"directory"_qs)
+            QVERIFY(QDir().mkpath(lock));
+        else if (kind == u"symlink"_qs)
+            QVERIFY(QFile::link(r.sv.file(u"elsewhere"_qs), lock));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+        QVERIFY(writeTextLines(r.log(), connections(0, 1)));
+        QVERIFY(!startfilesteps(r.st, r.sv));
+        QCOMPARE(r.sv.messageTexts(), QStringList{QString::fromUtf16(kBusyMessage)});
+        QVERIFY(QFile::exists(r.log()));
+        QVERIFY(!QFile::exists(r.history()));
+    }
+
+    // A run cut off right after the rename, then another log in the setting:
+    // the log taken aside is still finished, and the new one read.
+    void aLogTakenAsideIsFinishedAfterTheSettingChanged() {
+        Road r;
+        QVERIFY(writeTextLines(r.log(), connections(0, 1)));
+        readmodemlog(r.st, r.sv); // taken aside and scanned, then the run ends
+        QVERIFY(QFile::exists(takenPath(r.log())));
+        QVERIFY(writeTextLines(r.log(true), connections(1, 2)));
+        r.st.modempath = r.log(true);
+        r.run();
+        r.run();
+        QCOMPARE(fileLines(r.history()), historyOf(0, 2));
+        QCOMPARE(fileLines(r.archive()), connections(0, 2));
+        QVERIFY(QDir(r.first).isEmpty(QDir::Files | QDir::Hidden));
+    }
+
+    // The link stays; the log it leads to is taken aside in its own folder.
+    void aSymlinkedLogIsReadWhereItLies() {
+        Road r;
+        const QString link = r.sv.file(u"link.log"_qs);
+        QVERIFY(QFile::link(r.log(), link));
+        r.st.modempath = link;
+        QVERIFY(writeTextLines(r.log(), connections(0, 1)));
+        r.run();
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(!QFile::exists(r.log()));
+        QVERIFY(writeTextLines(r.log(), connections(1, 2)));
+        r.run();
+        r.run();
+        QCOMPARE(fileLines(r.history()), historyOf(0, 2));
+        QCOMPARE(fileLines(r.archive()), connections(0, 2));
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+    // With a history where repeats are no longer removed, an archive that
+    // cannot be written must not append the log's connections again.
+    void aFailingArchiveNeverBillsTwice() {
+        Road r;
+        QStringList filler;
+        for (int i = 0; i < kHistoryCapacity - 1; ++i)
+            filler.append(historyText(u"9999"_qs, u"1990.01.01"_qs, u"00:00:00"_qs, u"00:00:01"_qs)
+                              .replace(0, 4, QString::number(i).rightJustified(4, u'0')));
+        QVERIFY(writeTextLines(r.history(), filler));
+        QVERIFY(writeTextLines(r.log(), connections(0, 1)));
+        const QString archive = r.archive();
+        {
+            HookGuard guard([&](files::Op o, const QString& p) { return o == files::Op::Write && p == archive; });
+            r.run();
+            r.run();
+        }
+        r.run();
+        QCOMPARE(fileLines(r.history()).count(connectionHistoryLine(0, kNumber)), 1);
+        QCOMPARE(fileLines(r.archive()), connections(0, 1));
+        QVERIFY(!QFile::exists(takenPath(r.log())));
+    }
+
+    // The 1000th connection used its own dial; the next log's connection
+    // without one gets 999999, not that number.
+    void aLogCutAtTheCapCarriesNothing() {
+        Road r;
+        QStringList log = connectionsLog(kConnlogCapacity, kNumber);
+        log += {dialLine(u"02-01-1998 00:00:00"_qs, u"DT0999<cr>"_qs), connectLine(u"02-01-1998 00:00:10"_qs),
+                cutLine(u"02-01-1998 00:00:20"_qs)};
+        QVERIFY(writeTextLines(r.log(), log));
+        r.run();
+        QVERIFY(!r.record().open.carriesSomething());
+        QVERIFY(writeTextLines(r.log(), {connectLine(u"03-01-1998 00:00:10"_qs), cutLine(u"03-01-1998 00:00:20"_qs)}));
+        r.run();
+        QCOMPARE(fileLines(r.history()).constLast(),
+                 historyText(u"999999"_qs, u"1998.03.01"_qs, u"00:00:10"_qs, u"00:00:20"_qs));
+    }
+};
+
+// The report's status tells a script whether the figures can be trusted.
+class TestReportStatus : public QObject {
+    Q_OBJECT
+private slots:
+    void aFailureIsNeverReportedAsFine_data() {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("the text report") << u"--report"_qs;
+        QTest::newRow("the JSON report") << u"--json"_qs;
+        QTest::newRow("the one-line report") << u"--oneline"_qs;
+        QTest::newRow("the CSV report") << u"--csv"_qs;
+        QTest::newRow("the alert for cron") << u"--alert"_qs;
+    }
+    void aFailureIsNeverReportedAsFine() {
+        QFETCH(QString, form);
+        ProgramHome home;
+        const QString log = home.path(u"modem.log"_qs);
+        home.writeSettings(log, {}, kNumber);
+        QVERIFY(writeTextLines(log, connections(0, 1)));
+        // A history that cannot be written: a folder stands in its place.
+        QVERIFY(QDir().mkpath(home.file(u"msnlog.txt"_qs)));
+        const ProgramRun run = home.run({form, u"--today"_qs, u"1998-01-10"_qs});
+        QCOMPARE(run.status, kFailedStatus);
+        QVERIFY2(run.errors.contains("the history could not be written"), run.errors.constData());
+        // The next report names the log that waits aside, not "no modem log".
+        const ProgramRun again = home.run({form, u"--today"_qs, u"1998-01-10"_qs});
+        if (form != u"--alert"_qs) // silent but for its failures
+            QVERIFY2(again.errors.contains("a modem log taken aside waits"), again.errors.constData());
+        QCOMPARE(again.status, kFailedStatus);
+    }
+
+    void aReportThatCannotBeWrittenOutFails() {
+        ProgramHome home;
+        home.writeSettings({});
+        const ProgramRun run = home.run({u"--oneline"_qs}, u"/dev/full"_qs);
+        QCOMPARE(run.status, kOutputStatus);
+    }
+
+    void noHomeMakesNoFolderAtTheRoot() {
+        if (QFileInfo::exists(u"/.local"_qs) || QFileInfo::exists(u"/.config"_qs))
+            QSKIP("this machine keeps folders at the root already");
+        QProcess p;
+        QProcessEnvironment env;
+        env.insert(u"PATH"_qs, qEnvironmentVariable("PATH"));
+        p.setProcessEnvironment(env);
+        p.start(QString::fromUtf8(DOZU_BINARY), {u"--oneline"_qs});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.exitCode() != 0);
+        QCOMPARE(p.readAllStandardError().count('\n'), 1);
+        QVERIFY(!QFileInfo::exists(u"/.local"_qs));
+        QVERIFY(!QFileInfo::exists(u"/.config"_qs));
+    }
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    TestModemLogRoad road;
+    TestReportStatus report;
+    return QTest::qExec(&road, argc, argv) | QTest::qExec(&report, argc, argv);
+}
+
+#include "test_modemlogroad.moc"
