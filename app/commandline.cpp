@@ -55,7 +55,7 @@ struct Parser {
             {u"json"_qs, u"Print the report as one JSON object."_qs},
             {u"oneline"_qs, u"Print one line: the period, the total, time left or over, the charge."_qs},
             {u"csv"_qs, u"Print one row per day of the period: date, seconds, running total."_qs},
-            {u"alert"_qs, u"Print nothing unless over the allowance; exit with 1 when over, 0 otherwise."_qs},
+            {u"alert"_qs, u"Print nothing unless over the allowance; exit with 1 when over, 0 otherwise, 4 after a failure."_qs},
             {u"today"_qs, u"Take <date> (YYYY-MM-DD) as today for the billing period."_qs, u"date"_qs},
             {u"month"_qs, u"Show the period of <year-month> (1997-4, 1997-04), written as typed."_qs, u"year-month"_qs},
             {{u"h"_qs, u"help"_qs}, u"Show this text."_qs},

@@ -11,11 +11,11 @@ inline constexpr char16_t kHistoryFileName[] = u"msnlog.txt";
 inline constexpr char16_t kArchiveFileName[] = u"modemlog.bak";
 inline constexpr char16_t kSetAsideFileName[] = u"msnlog.bak"; // the history a rebuild set aside
 inline constexpr char16_t kHelpFileName[] = u"za32daz.HLP";
-// The connection still open at the end of the modem log read last; present
-// only while one is open.
+// Where an earlier version kept the connection open at the end of the modem
+// log read last; taken over into the record of the road and removed.
 inline constexpr char16_t kOpenConnectionFileName[] = u"modemlog.open";
-// How far a modem log taken aside has been read, archived and carried over;
-// present only until that log is gone.
+// The one record of the modem log's road: the log being read, how far, and
+// what its scan carries over.
 inline constexpr char16_t kProgressFileName[] = u"modemlog.pos";
 inline constexpr char16_t kLockFileName[] = u".dozu32.lock";
 
