@@ -44,6 +44,7 @@ struct ModemlogWork {
     qint64 archived = 0;      // the archive's size when `from` was recorded
     int found = 0;            // the connections [from, to) holds
     bool told = false;        // that the log can never be removed has been said
+    bool recorded = false;    // `from` and `carried` are what the record holds
 };
 
 inline constexpr int kConnlogCapacity = 999;

@@ -58,6 +58,15 @@ RoadRecord recordOf(const ModemlogWork& work, qint64 upTo) {
     return r;
 }
 
+// The record once [from, to) is in the archive: the next run goes on at `to`.
+RoadRecord archivedRecord(const ModemlogWork& work, const QString& archive) {
+    RoadRecord r = recordOf(work, work.to);
+    r.read = work.to;
+    r.archive = files::sizeOf(archive);
+    r.open = work.open;
+    return r;
+}
+
 } // namespace
 
 void backupmodemlog(State& st, Services& sv) {
@@ -94,14 +103,16 @@ void backupmodemlog(State& st, Services& sv) {
     // From here on the next run goes on after `to`, with the connection open
     // there: both in one record, so that a crash never pairs the one with
     // the other's old value. It stays once the log is gone and carries the
-    // open connection into the next log.
-    RoadRecord r = recordOf(work, work.to);
-    r.read = work.to;
-    r.archive = files::sizeOf(archive);
-    r.open = work.open;
-    if (r.digest.isEmpty() || !writeRoadRecord(sv, r)) {
-        noteFailure(st, u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
-        return;
+    // open connection into the next log. A log that gave nothing new since
+    // the record was written needs no new one.
+    RoadRecord r;
+    const bool unchanged = work.recorded && work.to == work.from && work.open == work.carried;
+    if (!unchanged) {
+        r = archivedRecord(work, archive);
+        if (r.digest.isEmpty() || !writeRoadRecord(sv, r)) {
+            noteFailure(st, u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
+            return;
+        }
     }
     // The log goes only when nothing was added to it since it was read and
     // no writer holds it open; otherwise the rest is read at the next refresh.
@@ -110,6 +121,8 @@ void backupmodemlog(State& st, Services& sv) {
     // A log whose folder will never let it go is read on from `to` at every
     // refresh; the user learns it once.
     sv.message(logNeverRemovedMessage(work.path));
+    if (unchanged)
+        r = archivedRecord(work, archive);
     r.told = true;
     if (!writeRoadRecord(sv, r))
         noteFailure(st, u"the modem log's record could not be written: "_qs + roadRecordFile(sv));

@@ -237,6 +237,7 @@ Recorded takeRecorded(const RoadRecord& record, const QString& target, const Sta
         // first, and those are not appended again.
         if (record.appended > record.read && record.checked >= record.appended)
             skip = record.appendedCount;
+        work.recorded = skip == 0;
         return Recorded::Work;
     }
     // What was read is not there any more: a driver that keeps the log open
@@ -264,8 +265,11 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
         st.refresh = true;
         return false;
     case RoadRead::Malformed:
+        // Said once: an empty record takes its place.
         sv.message(roadMalformedMessage(roadRecordFile(sv)));
         record = {};
+        if (!writeRoadRecord(sv, record))
+            noteFailure(st, u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
         break;
     case RoadRead::Read:
     case RoadRead::Absent:

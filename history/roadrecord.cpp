@@ -44,8 +44,8 @@ bool toNumber(const QByteArray& text, quint64& value) {
 // The record as this program writes it: its heading, then one key=value line
 // for each field, every key once and in this order.
 bool parseRecord(const QList<QByteArray>& lines, RoadRecord& r) {
-    static const QByteArrayView keys[] = {"log",     "device",  "inode",  "read", "archive", "appended",
-                                          "count",   "checked", "digest", "told", "connect", "number"};
+    static const QByteArrayView keys[] = {"log",   "device",  "inode",  "read", "archive", "appended",
+                                          "count", "checked", "digest", "told", "connect", "number"};
     constexpr qsizetype kKeys = sizeof keys / sizeof keys[0];
     if (lines.size() != kKeys + 1 || lines[0] != kHeading)
         return false;
@@ -174,8 +174,7 @@ QString roadMalformedMessage(const QString& file) {
 }
 
 QString roadForeignMessage(const QString& path) {
-    return u"modemlog.posが、ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙではないﾌｧｲﾙを指しているため、使いませんでした。"_qs + kLineBreak +
-           path;
+    return u"modemlog.posが、ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙではないﾌｧｲﾙを指しているため、使いませんでした。"_qs + kLineBreak + path;
 }
 
 QString logNeverRemovedMessage(const QString& path) {

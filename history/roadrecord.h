@@ -37,16 +37,16 @@ QString takenPath(const QString& logpath);
 bool isTakenName(const QString& path);
 
 struct RoadRecord {
-    QString log;               // the log worked on, as last seen; empty: none
-    files::Identity identity;  // invalid in a record of an earlier layout
-    qint64 read = 0;           // [0, read) archived, its connections in the history
-    qint64 archive = 0;        // the archive's size once [0, read) was in it
-    qint64 appended = 0;       // [read, appended) in the history only (0: nothing)
-    int appendedCount = 0;     // the connections [read, appended) holds
-    qint64 checked = 0;        // the bytes `digest` covers
-    QByteArray digest;         // of [0, checked)
-    bool told = false;         // that the log can never be removed has been said
-    OpenConnection open;       // carried over from `read`
+    QString log;              // the log worked on, as last seen; empty: none
+    files::Identity identity; // invalid in a record of an earlier layout
+    qint64 read = 0;          // [0, read) archived, its connections in the history
+    qint64 archive = 0;       // the archive's size once [0, read) was in it
+    qint64 appended = 0;      // [read, appended) in the history only (0: nothing)
+    int appendedCount = 0;    // the connections [read, appended) holds
+    qint64 checked = 0;       // the bytes `digest` covers
+    QByteArray digest;        // of [0, checked)
+    bool told = false;        // that the log can never be removed has been said
+    OpenConnection open;      // carried over from `read`
     bool operator==(const RoadRecord&) const = default;
 };
 
