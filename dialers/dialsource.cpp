@@ -253,10 +253,10 @@ QString keyfileDialString(const QString& keyfile, QString& why) {
         if (line.left(equals).trimmed() == u"number")
             number = line.mid(equals + 1).trimmed();
     }
-    if (number.isEmpty()) {
-        why = u"no number in the connection's keyfile "_qs + keyfile;
+    // Mobile broadband through ModemManager needs no number, so a
+    // connection without one is usual and not worth a word.
+    if (number.isEmpty())
         return {};
-    }
     if (!isDialString(number)) {
         why = u"the connection's number \""_qs + number + u"\" in "_qs + keyfile + u" is no dial string"_qs;
         return {};

@@ -30,5 +30,6 @@ QString chatDialString(const QStringList& tokens, const QString& phone, const QS
 QString peerDialString(const QString& peerFile, QString& why);
 
 // The number of a NetworkManager connection from its keyfile: the `number`
-// of its [gsm] or [cdma] setting.
+// of its [gsm] or [cdma] setting. A connection without one is no fault:
+// `why` stays empty then.
 QString keyfileDialString(const QString& keyfile, QString& why);

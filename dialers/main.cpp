@@ -114,9 +114,13 @@ QString dialNumber(const Request& r, const ModemlogConfig& config) {
         found = keyfileDialString(r.keyfile, why);
     if (!found.isEmpty())
         return found;
+    // Said even when the configured number stands in: it may not be the
+    // number that was dialled.
     if (config.number.isEmpty())
         say((why.isEmpty() ? QString() : why + u"; "_qs) + u"no number= in "_qs + modemlogConfigPath() +
             u": the dial is written without a number"_qs);
+    else if (!why.isEmpty())
+        say(why + u"; the configured number is written"_qs);
     return config.number;
 }
 

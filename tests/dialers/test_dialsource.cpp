@@ -225,12 +225,20 @@ private slots:
         QTest::newRow("a number key of another setting is not the dial")
             << QByteArray("[connection]\ntype=gsm\n[ppp]\nnumber=5\n[gsm]\napn=x\n") << QString();
     }
+
+    void keyfilesThatCannotGiveANumber() {
+        QString why;
+        QVERIFY(keyfileDialString(file(u"bad.nmconnection"_qs, "[gsm]\nnumber=12 34\n"), why).isEmpty());
+        QVERIFY2(why.contains(u"is no dial string"_qs), qPrintable(why));
+        QVERIFY(keyfileDialString(dir.filePath(u"missing"_qs), why).isEmpty());
+        QVERIFY2(why.contains(u"cannot read"_qs), qPrintable(why));
+    }
     void keyfiles() {
         QFETCH(QByteArray, keyfile);
         QFETCH(QString, number);
         QString why;
         QCOMPARE(keyfileDialString(file(u"conn.nmconnection"_qs, keyfile), why), number);
-        QCOMPARE(why.isEmpty(), !number.isEmpty());
+        QVERIFY(why.isEmpty());
     }
 
     void wordsOfOptionsAndCommands() {
