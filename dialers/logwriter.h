@@ -15,5 +15,5 @@ inline constexpr char kDialGroup[] = "dip";
 // log the program took aside is left alone and a new one is begun), creating
 // it not world-writable when missing, and making its folder when that is
 // missing. The data is on disk when this returns true; otherwise `error` says
-// why and nothing was written.
+// why (only a full disk can have let part of the event in).
 bool appendToLog(const QString& path, const QByteArray& bytes, QString& error);

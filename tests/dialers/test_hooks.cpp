@@ -32,8 +32,13 @@ struct Run {
 // `command` under `env -i` with only `variables`, as pppd and NetworkManager
 // start their scripts.
 Run cleared(const QStringList& variables, const QStringList& command) {
+    // The sanitizers' settings of a sanitized build reach the writer too.
+    QStringList passed = variables;
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (qEnvironmentVariableIsSet(name))
+            passed << QString::fromLatin1(name) + u'=' + qEnvironmentVariable(name);
     QProcess p;
-    p.start(u"/usr/bin/env"_qs, QStringList{u"-i"_qs} + variables + command);
+    p.start(u"/usr/bin/env"_qs, QStringList{u"-i"_qs} + passed + command);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
         return {};
     return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
