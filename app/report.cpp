@@ -6,6 +6,7 @@
 #include "billing/charge.h"
 #include "billing/period.h"
 #include "core/files.h"
+#include "core/modemlogconfig.h"
 #include "history/roadrecord.h"
 
 #include <QDir>
@@ -83,13 +84,24 @@ Figures figures(const State& st, const QDate& today) {
     return f;
 }
 
+// No modem log path, on a system whose dial-up hooks write one (their
+// configuration is there once they are installed): the note names that log,
+// so the user knows what to set.
+QStringList unsetModemLogNotes() {
+    const ModemlogConfigRead hooks = readModemlogConfig(modemlogConfigPath());
+    if (!hooks.found)
+        return {};
+    return {u"no modem log path set; the pppd and NetworkManager hooks write "_qs + hooks.config.log +
+            u": set it under ﾌｧｲﾙ(F) → MODEMLOG設定"_qs};
+}
+
 // A modem log path that is set but leads nowhere makes the windows show an
 // empty month without a word; the report says why. A missing file is also
 // what every run after an archive sees until the modem driver writes again,
 // so the note names both causes.
 QStringList modemLogNotes(const QString& path) {
     if (path.isEmpty())
-        return {};
+        return unsetModemLogNotes();
     const QFileInfo info(path);
     if (info.isDir())
         return {u"the modem log is a directory: "_qs + path};

@@ -2,6 +2,7 @@
 
 #include "core/codec.h"
 #include "core/files.h"
+#include "core/modemlogformat.h"
 #include "core/programfiles.h"
 #include "history/inputs.h"
 #include "history/roadrecord.h"
@@ -12,20 +13,21 @@
 
 namespace {
 
-constexpr QStringView kReceivedAt = u"受信 : AT";
-constexpr QStringView kToneDial = u"DT";
-constexpr QStringView kPulseDial = u"DP";
-constexpr QStringView kNoDialTail = u";<cr>";
-constexpr QStringView kInitialising = u"ﾓﾃﾞﾑを初期化中です。";
-constexpr QStringView kEstablished = u"で接続が確立しました。";
-constexpr QStringView kCutting = u"切断中です。";
-constexpr QStringView kNoNumber = u"999999";
+// The line's layout has its one home in core, shared with the writer of the log.
+constexpr QStringView kReceivedAt = modemline::kReceivedAt;
+constexpr QStringView kToneDial = modemline::kToneDial;
+constexpr QStringView kPulseDial = modemline::kPulseDial;
+constexpr QStringView kNoDialTail = modemline::kNoDialTail;
+constexpr QStringView kInitialising = modemline::kInitialising;
+constexpr QStringView kEstablished = modemline::kEstablished;
+constexpr QStringView kCutting = modemline::kCutting;
+constexpr QStringView kNoNumber = modemline::kNoNumber;
 
-constexpr qsizetype kReceivedAtColumn = 25; // 0-based character position
-constexpr qsizetype kDialKindColumn = 32;
-constexpr qsizetype kDialStringColumn = 34;
-constexpr qsizetype kCrLength = 4; // "<cr>"
-constexpr qsizetype kStampLength = 19;
+constexpr qsizetype kReceivedAtColumn = modemline::kReceivedAtColumn;
+constexpr qsizetype kDialKindColumn = modemline::kDialKindColumn;
+constexpr qsizetype kDialStringColumn = modemline::kDialStringColumn;
+constexpr qsizetype kCrLength = modemline::kCommandEnd.size(); // "<cr>"
+constexpr qsizetype kStampLength = modemline::kStampLength;
 
 // The CP932 bytes of the texts the scan looks for. Every character in them has
 // exactly one encoding, so a line whose decoded text holds one of them holds its

@@ -1,0 +1,68 @@
+#include "core/modemlogconfig.h"
+
+#include "core/dialerpaths.h"
+#include "core/files.h"
+
+#include <QDir>
+
+QString modemlogConfigPath() {
+    const QString chosen = qEnvironmentVariable(kModemlogConfVariable);
+    return chosen.isEmpty() ? QString::fromUtf8(kInstalledModemlogConf) : chosen;
+}
+
+bool isDialString(QStringView number) {
+    if (number.isEmpty() || number.size() > kMaxDialStringLength)
+        return false;
+    for (QChar c : number) {
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || u >= 0x7f || u == u';')
+            return false;
+    }
+    return true;
+}
+
+ModemlogConfigRead readModemlogConfig(const QString& path) {
+    ModemlogConfigRead read;
+    if (!files::exists(path))
+        return read;
+    read.found = true;
+    int lineNumber = 0;
+    const auto bad = [&](const QString& what, QStringView line) {
+        read.problems.append(path + u':' + QString::number(lineNumber) + u": "_qs + what + u", skipped: "_qs +
+                             line.toString());
+    };
+    const files::ReadEnd end = files::forEachLine(path, [&](QByteArrayView bytes) {
+        ++lineNumber;
+        const QString line = QString::fromUtf8(bytes).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            return true;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0) {
+            bad(u"not key=value"_qs, line);
+            return true;
+        }
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == u"log") {
+            // The hooks run as root from any folder: a relative path would
+            // mean a different file each time.
+            if (!QDir::isAbsolutePath(value) || value.endsWith(u'/'))
+                bad(u"log= needs the absolute path of a file"_qs, line);
+            else
+                read.config.log = QDir::cleanPath(value);
+        } else if (key == u"number") {
+            if (!value.isEmpty() && !isDialString(value))
+                bad(u"number= needs 1 to 30 characters of a dial string (no space, no \";\")"_qs, line);
+            else
+                read.config.number = value;
+        } else {
+            bad(u"unknown key \""_qs + key + u'"', line);
+        }
+        return true;
+    });
+    if (end != files::ReadEnd::Completed) {
+        read.config = {};
+        read.problems.append(path + u": cannot be read, the defaults hold"_qs);
+    }
+    return read;
+}

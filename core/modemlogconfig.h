@@ -1,0 +1,40 @@
+#pragma once
+// The configuration of the modem log that the pppd and NetworkManager hooks
+// write through dozu32-modemlog: `key=value` lines, `#` comments and blank
+// lines. Read by the writer for where to write and what number to dial, and
+// by the program to name that log when no modem log path is set.
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Where the hooks write when the configuration names no log.
+inline constexpr char16_t kDefaultModemlogPath[] = u"/var/log/dozu32/modemlog.txt";
+
+// The variable that names another configuration file instead of the installed one.
+inline constexpr char kModemlogConfVariable[] = "DOZU32_MODEMLOG_CONF";
+
+struct ModemlogConfig {
+    QString log = QString::fromUtf16(kDefaultModemlogPath);
+    QString number; // written when no number can be found; empty when none is set
+};
+
+struct ModemlogConfigRead {
+    ModemlogConfig config;
+    bool found = false;   // the file exists
+    QStringList problems; // one text for each line skipped, or for a file that cannot be read
+};
+
+// $DOZU32_MODEMLOG_CONF when it is set and not empty, otherwise the installed file.
+QString modemlogConfigPath();
+
+// A missing file gives the defaults and no problem; a bad line is named in
+// `problems` and skipped, the lines after it still count.
+ModemlogConfigRead readModemlogConfig(const QString& path);
+
+// The longest dial string: the history keeps 30 characters of a number.
+inline constexpr qsizetype kMaxDialStringLength = 30;
+
+// A number as the writer puts it after "ATDT": 1 to 30 printable ASCII
+// characters without a space or a ";" (a tone dial ending in ";" dials nothing).
+bool isDialString(QStringView number);
