@@ -22,6 +22,16 @@ namespace {
 constexpr qint64 kModemLogBytes = 300'000;
 constexpr int kConnections = 999;
 
+// Marks a directory as a home this file made, so that copyFresh never empties
+// a directory it did not make, whatever root it is handed.
+constexpr char16_t kMarker[] = u".benchmark-home";
+
+bool isBenchmarkHome(const QString& root) {
+    const QDir dir(root);
+    return !dir.exists() || dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden) ||
+           QFileInfo(dir.filePath(QString::fromUtf16(kMarker))).isFile();
+}
+
 QString settingsFile(const QString& configDir) {
     return configDir + u"/dadu32raz.ini"_qs;
 }
@@ -47,6 +57,8 @@ void Home::setEnvironment() const {
 
 bool writeStore(const QString& store, const Home& home, Contents contents) {
     const Home stored{store};
+    if (!isBenchmarkHome(store))
+        return false;
     QDir().mkpath(stored.config());
     QDir().mkpath(stored.programDir());
     QString ini = u"[ini]\n"_qs;
@@ -59,10 +71,13 @@ bool writeStore(const QString& store, const Home& home, Contents contents) {
         ini += u"modem="_qs + home.modemlog() + u"\nphone="_qs + home.other() + u'\n';
     }
     ini += u"telno=\"0570012345                    \"\ngridset=1\nktype=1\n[user]\nverreg=4.2\nstart=1\n"_qs;
+    ok = ok && files::replaceLines(QDir(store).filePath(QString::fromUtf16(kMarker)), {});
     return ok && files::replaceLines(settingsFile(stored.config()), {ini.toUtf8()});
 }
 
 bool copyFresh(const QString& store, const Home& home) {
+    if (home.root.isEmpty() || !isBenchmarkHome(home.root) || !isBenchmarkHome(store))
+        return false;
     QDir(home.root).removeRecursively();
     if (!QDir().mkpath(home.root))
         return false;

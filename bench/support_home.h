@@ -32,12 +32,13 @@ enum class Contents {
     NoFiles,
 };
 
-// Writes a home's files under `store`, its settings naming the places of
-// `home`, where copyFresh puts them before each run.
+// Writes a home's files under `store` (a new or empty directory), its settings
+// naming the places of `home`, where copyFresh puts them before each run.
 bool writeStore(const QString& store, const Home& home, Contents contents);
 
 // Replaces everything under the home's root with a copy of `store`, flushed
-// to disk, so a run starts on files as settled as a user's.
+// to disk, so a run starts on files as settled as a user's. Refuses a root
+// that is neither new, nor empty, nor a copy it made before.
 bool copyFresh(const QString& store, const Home& home);
 
 } // namespace benchhome
