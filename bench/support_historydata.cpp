@@ -99,14 +99,15 @@ QList<QByteArray> modemLog(qint64 bytes, int connections) {
     // Lines of noise between two connections, from the lines' real sizes, so
     // that the connections spread evenly through the bytes asked for.
     const qint64 stampBytes = logDate(0).size() + 1 + clock(0).size();
-    qint64 noiseLineBytes = 0;
+    double noiseLineBytes = 0;
     for (const QByteArray& n : noiseBytes)
-        noiseLineBytes += stampBytes + n.size() + 2;
-    noiseLineBytes /= noiseBytes.size();
+        noiseLineBytes += double(stampBytes + n.size() + 2);
+    noiseLineBytes /= double(noiseBytes.size());
     qint64 sessionBytes = 0;
     for (const QByteArray& l : session(0))
         sessionBytes += l.size() + 2;
-    const qint64 gap = qMax<qint64>(0, (bytes / qMax(1, connections) - sessionBytes) / noiseLineBytes);
+    const double perConnection = double(bytes) / qMax(1, connections);
+    const auto gap = qint64(qMax(0.0, (perConnection - double(sessionBytes)) / noiseLineBytes));
 
     QList<QByteArray> out;
     qint64 size = 0;
