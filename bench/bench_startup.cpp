@@ -1,23 +1,23 @@
 // The window start, from the start of the process to the first paint of the
 // main window's day table with the history in it, against a bare Qt window with
-// a table and two lists of the same size (bare_window); and the peak memory of
-// each. The program starts twice over: on the largest home, and on a home
-// without files, which leaves what the windows themselves cost. Each run is a
-// fresh process of the real program on the offscreen platform; one watcher,
-// preloaded into all of them, tells the moment of the paint. Beside the wall
-// clock the table gives the processor time up to the paint.
+// a table and two lists of the same size in the same fonts (bare_window); and
+// the peak memory of each. The program starts on the largest home and on a
+// home without files, which leaves what the windows themselves cost; beside
+// them `dozu32 --report` runs on the same two homes, so the file steps of the
+// window start can be set against those of the report. Before every run the
+// home is a fresh copy, made outside the timing. Each run is a fresh process of
+// the real program on the offscreen platform; one watcher, preloaded into the
+// windows, tells the moment of the paint and the processor time up to it.
 
-#include "core/files.h"
-#include "core/state.h"
 #include "support_bench.h"
-#include "support_historydata.h"
+#include "support_home.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -28,17 +28,21 @@ struct Run {
     double ms = 0;
     double cpuMs = 0;
     double peak = 0;
-    bool painted = false;
+    bool done = false;
 };
 
-Run spawn(const QString& program, const QProcessEnvironment& env) {
+// A window program up to the watcher's line.
+Run spawnWindow(const QString& program) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    env.insert(u"LD_PRELOAD"_qs, QString::fromLocal8Bit(DOZU_WATCH));
     QProcess p;
     p.setProcessEnvironment(env);
     p.setStandardErrorFile(QProcess::nullDevice());
     const bench::Stopwatch t;
     p.start(program, {});
     Run r;
-    while (!r.painted && p.waitForReadyRead(30000)) {
+    while (!r.done && p.waitForReadyRead(30000)) {
         while (p.canReadLine()) {
             const QByteArray line = p.readLine();
             if (line.startsWith("painted ")) {
@@ -46,7 +50,7 @@ Run spawn(const QString& program, const QProcessEnvironment& env) {
                 const QList<QByteArray> figures = line.mid(8).trimmed().split(' ');
                 r.peak = figures.value(0).toDouble();
                 r.cpuMs = figures.value(1).toDouble();
-                r.painted = true;
+                r.done = true;
             }
         }
     }
@@ -55,11 +59,17 @@ Run spawn(const QString& program, const QProcessEnvironment& env) {
     return r;
 }
 
-// One kind of start: a program and the home it starts in.
+// The report to its end.
+Run runReport() {
+    const bench::ProcessRun p = bench::runMeasured({DOZU_BINARY, "--report", "--json"});
+    return Run{p.ms, p.cpuMs, p.peakMiB, p.status == 0};
+}
+
+// One kind of start: what runs and the home it starts in.
 struct Case {
     const char* name;
-    QString program;
-    QProcessEnvironment env;
+    const QString* store;
+    std::function<Run()> start;
     std::vector<Run> runs;
     double median(double Run::*figure) const {
         std::vector<double> values;
@@ -69,70 +79,66 @@ struct Case {
     }
 };
 
-QProcessEnvironment homeEnvironment(const QString& root) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-    env.insert(u"XDG_CONFIG_HOME"_qs, root + u"/config"_qs);
-    env.insert(u"XDG_DATA_HOME"_qs, root + u"/data"_qs);
-    env.insert(u"LD_PRELOAD"_qs, QString::fromLocal8Bit(DOZU_WATCH));
-    return env;
-}
-
-// Settings of this version, so that no rebuild message waits for a click.
-void writeSettings(const QString& root, const QString& phone) {
-    QDir().mkpath(root + u"/config"_qs);
-    QDir().mkpath(root + u"/data/dozu32"_qs);
-    QString ini = u"[ini]\n"_qs;
-    if (!phone.isEmpty())
-        ini += u"phone="_qs + phone + u"\ntelno=\"0570012345                    \"\n"_qs;
-    ini += u"[user]\nverreg=4.2\n"_qs;
-    files::replaceLines(root + u"/config/dadu32raz.ini"_qs, {ini.toUtf8()});
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    // The largest home: a history of the most lines still de-duplicated and
-    // an other program's file of the most lines still loaded.
+    const benchhome::Home home{dir.filePath(u"home"_qs)};
     const QString largest = dir.filePath(u"largest"_qs);
-    writeSettings(largest, largest + u"/phone.txt"_qs);
-    const QList<QByteArray> history = historybench::historyWithRepeats(kHistoryCapacity - 1);
-    files::replaceLines(largest + u"/data/dozu32/msnlog.txt"_qs, history);
-    files::replaceLines(largest + u"/phone.txt"_qs, historybench::otherOnSameDates(history, kHistoryCapacity));
-    // A home without files: what the windows cost without the file steps' work.
-    const QString empty = dir.filePath(u"empty"_qs);
-    writeSettings(empty, QString());
-
+    const QString noFiles = dir.filePath(u"nofiles"_qs);
+    if (!benchhome::writeStore(largest, home, benchhome::Contents::Largest) ||
+        !benchhome::writeStore(noFiles, home, benchhome::Contents::NoFiles)) {
+        std::fprintf(stderr, "could not write the homes\n");
+        return 1;
+    }
+    home.setEnvironment();
     const QString program = QString::fromLocal8Bit(DOZU_BINARY);
+    const QString bare = QString::fromLocal8Bit(DOZU_BARE);
+    const auto window = [](const QString& p) { return [p] { return spawnWindow(p); }; };
+    // The windows use today's date; so does the report here, for the same period.
     std::vector<Case> cases{
-        {"dozu32, 9999-line history with repeats", program, homeEnvironment(largest), {}},
-        {"dozu32, a home without files", program, homeEnvironment(empty), {}},
-        {"bare Qt window, table and two lists", QString::fromLocal8Bit(DOZU_BARE), homeEnvironment(empty), {}},
+        {"dozu32, largest home", &largest, window(program), {}},
+        {"dozu32, a home without files", &noFiles, window(program), {}},
+        {"bare Qt window, table and two lists", &noFiles, window(bare), {}},
+        {"dozu32 --report --json, largest home", &largest, runReport, {}},
+        {"dozu32 --report --json, no files", &noFiles, runReport, {}},
     };
-    // One start of each first, not counted: the program's first start takes the
-    // repeats out of the history, and all bring their files into the cache.
+    // One round of each first, not counted, to bring the programs into the
+    // cache; then interleaved, so a slow moment of the machine hits all alike.
     for (int i = -1; i < kRuns; ++i) {
-        // Interleaved, so a slow moment of the machine hits all alike.
         for (Case& c : cases) {
-            const Run r = spawn(c.program, c.env);
-            if (!r.painted) {
-                std::fprintf(stderr, "%s: the start never painted its table\n", c.name);
+            if (!benchhome::copyFresh(*c.store, home)) {
+                std::fprintf(stderr, "could not copy the home\n");
+                return 1;
+            }
+            const Run r = c.start();
+            if (!r.done) {
+                std::fprintf(stderr, "%s: the start did not finish\n", c.name);
                 return 1;
             }
             if (i >= 0)
                 c.runs.push_back(r);
         }
     }
-    const Case& bare = cases.back();
-    std::printf("\n### Start to the first paint of the table (median of %d fresh processes, offscreen)\n\n", kRuns);
-    std::printf("| %-40s | %8s | %8s | %8s | %8s | %8s |\n", "window", "ms", "ratio", "cpu ms", "ratio", "peak MiB");
+    const Case& bareCase = cases[2];
+    std::printf("\n### The window start to the first paint of the table, and the report (median of %d fresh "
+                "processes, offscreen)\n\n",
+                kRuns);
+    std::printf("| %-40s | %8s | %8s | %8s | %8s | %8s |\n", "start", "ms", "ratio", "cpu ms", "ratio", "peak MiB");
     std::printf("|%s|%s|%s|%s|%s|%s|\n", "------------------------------------------", "----------", "----------",
                 "----------", "----------", "----------");
     for (const Case& c : cases)
         std::printf("| %-40s | %8.1f | %8.2f | %8.1f | %8.2f | %8.1f |\n", c.name, c.median(&Run::ms),
-                    c.median(&Run::ms) / bare.median(&Run::ms), c.median(&Run::cpuMs),
-                    c.median(&Run::cpuMs) / bare.median(&Run::cpuMs), c.median(&Run::peak));
+                    c.median(&Run::ms) / bareCase.median(&Run::ms), c.median(&Run::cpuMs),
+                    c.median(&Run::cpuMs) / bareCase.median(&Run::cpuMs), c.median(&Run::peak));
+    const double windowSteps = cases[0].median(&Run::ms) - cases[1].median(&Run::ms);
+    const double reportSteps = cases[3].median(&Run::ms) - cases[4].median(&Run::ms);
+    const double windowStepsCpu = cases[0].median(&Run::cpuMs) - cases[1].median(&Run::cpuMs);
+    const double reportStepsCpu = cases[3].median(&Run::cpuMs) - cases[4].median(&Run::cpuMs);
+    std::printf("\nfile steps (largest home - home without files): windows %.1f ms (cpu %.1f), report %.1f ms "
+                "(cpu %.1f), ratio %.2f (cpu %.2f)\n",
+                windowSteps, windowStepsCpu, reportSteps, reportStepsCpu, windowSteps / reportSteps,
+                windowStepsCpu / reportStepsCpu);
     return 0;
 }

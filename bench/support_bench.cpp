@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -47,6 +50,40 @@ double medianMillis(int rounds, const std::function<void()>& prepare, const std:
 
 double bestMicros(int rounds, const std::function<void()>& work) {
     return double(roundNanos(rounds, {}, work).front()) / 1e3;
+}
+
+ProcessRun runMeasured(const std::vector<QByteArray>& command) {
+    std::vector<char*> argv{const_cast<char*>(DOZU_RUNNER)};
+    for (const QByteArray& a : command)
+        argv.push_back(const_cast<char*>(a.constData()));
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    QByteArray line;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        line.append(buffer, n);
+    close(out[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    const QList<QByteArray> figures = line.trimmed().split(' ');
+    if (figures.size() != 4)
+        return {};
+    ProcessRun r;
+    r.ms = figures[0].toDouble();
+    r.cpuMs = figures[1].toDouble();
+    r.peakMiB = figures[2].toDouble() / 1024.0;
+    r.status = figures[3].toInt();
+    return r;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "core/services.h"
 
+#include <QByteArray>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -49,6 +50,19 @@ double medianMillis(int rounds, const std::function<void()>& prepare, const std:
 
 // Best of the rounds in microseconds: the least disturbed run.
 double bestMicros(int rounds, const std::function<void()>& work);
+
+// One finished run of a program as a whole process.
+struct ProcessRun {
+    double ms = 0;      // wall clock from its start to its end
+    double cpuMs = 0;   // user and system time
+    double peakMiB = 0; // peak resident size, of its own image only
+    int status = -1;    // exit status, -1 when it did not end normally
+};
+
+// Runs the command (an absolute program path, then its arguments) to its end
+// through the small runner, which keeps this process's size out of its peak;
+// the command's output is thrown away.
+ProcessRun runMeasured(const std::vector<QByteArray>& command);
 
 // Peak resident memory of this process so far, in MiB.
 double peakMiB();

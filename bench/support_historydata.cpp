@@ -85,33 +85,47 @@ QList<QByteArray> modemLog(qint64 bytes, int connections) {
     QList<QByteArray> noiseBytes;
     for (const QString& n : noise)
         noiseBytes.append(encodeCp932(n));
+    // One dialled connection in the log's lines, at `second` of the log's time.
+    const auto session = [](int second) {
+        const int day = second / 86400;
+        const QString stamp = logDate(day) + u' ' + clock(second);
+        return QList<QByteArray>{
+            encodeCp932(stamp + u".00 - ﾓﾃﾞﾑを初期化中です。"_qs),
+            encodeCp932(stamp + u".01 - 受信 : ATDT0570012345<cr>"_qs),
+            encodeCp932(stamp + u".02 - 28800 bps で接続が確立しました。"_qs),
+            encodeCp932(logDate(day) + u' ' + clock(second + 600) + u".03 - ﾓﾃﾞﾑ 切断中です。"_qs),
+        };
+    };
+    // Lines of noise between two connections, from the lines' real sizes, so
+    // that the connections spread evenly through the bytes asked for.
+    const qint64 stampBytes = logDate(0).size() + 1 + clock(0).size();
+    double noiseLineBytes = 0;
+    for (const QByteArray& n : noiseBytes)
+        noiseLineBytes += double(stampBytes + n.size() + 2);
+    noiseLineBytes /= double(noiseBytes.size());
+    qint64 sessionBytes = 0;
+    for (const QByteArray& l : session(0))
+        sessionBytes += l.size() + 2;
+    const double perConnection = double(bytes) / qMax(1, connections);
+    const auto gap = qint64(qMax(0.0, (perConnection - double(sessionBytes)) / noiseLineBytes));
+
     QList<QByteArray> out;
     qint64 size = 0;
-    // Lines of noise between two connections, so the connections spread evenly.
-    const qint64 perLine = 60;
-    const qint64 gap = bytes / perLine / qMax(1, connections);
     qint64 sinceConnection = 0;
     int made = 0;
     int second = 0;
     while (size < bytes) {
-        const int day = second / 86400;
-        const QString stamp = logDate(day) + u' ' + clock(second);
         if (made < connections && sinceConnection >= gap) {
-            const QStringList session{
-                stamp + u".00 - ﾓﾃﾞﾑを初期化中です。"_qs,
-                stamp + u".01 - 受信 : ATDT0570012345<cr>"_qs,
-                stamp + u".02 - 28800 bps で接続が確立しました。"_qs,
-                logDate(day) + u' ' + clock(second + 600) + u".03 - ﾓﾃﾞﾑ 切断中です。"_qs,
-            };
-            for (const QString& l : session) {
-                out.append(encodeCp932(l));
-                size += out.last().size() + 2;
+            for (const QByteArray& l : session(second)) {
+                out.append(l);
+                size += l.size() + 2;
             }
             ++made;
             sinceConnection = 0;
             second += 601;
             continue;
         }
+        const QString stamp = logDate(second / 86400) + u' ' + clock(second);
         out.append(stamp.toLatin1() + noiseBytes[out.size() % noiseBytes.size()]);
         size += out.last().size() + 2;
         ++sinceConnection;

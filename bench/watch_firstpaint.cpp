@@ -2,9 +2,12 @@
 // standard output once the first table that has rows has been painted, with
 // the peak memory and the processor time so far, and then ends the program.
 // The same watcher serves the program and the bare window, so both are
-// measured to the same moment.
+// measured to the same moment. The peak is that of the program's own image
+// (VmHWM): the peak getrusage gives also holds the pages the process had from
+// its parent before the exec.
 
 #include <QApplication>
+#include <QFile>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -12,6 +15,16 @@
 #include <sys/resource.h>
 
 namespace {
+
+double peakKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    return 0;
+}
 
 class FirstPaint : public QObject {
 public:
@@ -30,8 +43,7 @@ protected:
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
             const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-            std::printf("painted %.1f %.2f\n", double(usage.ru_maxrss) / 1024.0,
-                        ms(usage.ru_utime) + ms(usage.ru_stime));
+            std::printf("painted %.1f %.2f\n", peakKiB() / 1024.0, ms(usage.ru_utime) + ms(usage.ru_stime));
             std::fflush(stdout);
             QCoreApplication::quit();
         });

@@ -4,7 +4,10 @@
 #include "core/files.h"
 #include "core/programfiles.h"
 
-#include <QSet>
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -20,35 +23,108 @@ QString historyLine(const ConnRecord& record) {
     // Stamps are "MM-DD-YYYY HH:MM:SS"; the line stores the date as YYYY.MM.DD.
     const QStringView connect(record.connectStamp);
     const QStringView disconnect(record.disconnectStamp);
-    QString line;
-    line.reserve(kHistoryLineLength);
-    line += QStringView(record.number).left(kNumberField.length);
-    line = line.leftJustified(kNumberField.length, u' ');
-    line += connect.mid(kStampYear, kYearField.length);
-    line += kDateSeparator;
-    line += connect.mid(kStampMonth, kMonthField.length);
-    line += kDateSeparator;
-    line += connect.mid(kStampDay, kDayField.length);
-    line += kDateTimeSeparator;
-    line += connect.mid(kStampTime, kConnectField.length);
-    line += kTimeSeparator;
-    line += disconnect.mid(kStampTime, kDisconnectField.length);
+    const QStringView number = QStringView(record.number).left(kNumberField.length);
+    const QStringView after[] = {
+        connect.mid(kStampYear, kYearField.length),
+        kDateSeparator,
+        connect.mid(kStampMonth, kMonthField.length),
+        kDateSeparator,
+        connect.mid(kStampDay, kDayField.length),
+        kDateTimeSeparator,
+        connect.mid(kStampTime, kConnectField.length),
+        kTimeSeparator,
+        disconnect.mid(kStampTime, kDisconnectField.length),
+    };
+    // Put together in place, with one allocation for the line: a log brings
+    // up to 999 of them at once.
+    qsizetype size = kNumberField.length;
+    for (const QStringView part : after)
+        size += part.size();
+    QString line(size, Qt::Uninitialized);
+    QChar* out = std::copy(number.begin(), number.end(), line.data());
+    out = std::fill_n(out, kNumberField.length - number.size(), QChar(u' '));
+    for (const QStringView part : after)
+        out = std::copy(part.begin(), part.end(), out);
     return line;
 }
 
-QList<bool> firstOccurrences(const QList<QByteArray>& lines) {
-    QList<bool> keep(lines.size(), false);
-    QSet<QByteArray> seen;
-    seen.reserve(lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray& line = lines[i];
+namespace {
+
+// Whether each line is the first occurrence of a distinct non-empty line, for
+// lines given by their number. The table holds line numbers and compares the
+// lines themselves, so it allocates once for all lines, never once a line.
+template <typename LineAt> QList<bool> firstOccurrencesOf(qsizetype count, const LineAt& lineAt) {
+    QList<bool> keep(count, false);
+    size_t tableSize = 16;
+    while (tableSize < size_t(count) * 2)
+        tableSize *= 2;
+    const size_t mask = tableSize - 1;
+    constexpr qsizetype kFree = -1;
+    std::vector<qsizetype> table(tableSize, kFree);
+    const size_t seed = QHashSeed::globalSeed();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArrayView line = lineAt(i);
         if (line.isEmpty())
             continue;
-        const qsizetype before = seen.size();
-        seen.insert(line);
-        keep[i] = seen.size() != before;
+        size_t slot = qHash(line, seed) & mask;
+        while (table[slot] != kFree && lineAt(table[slot]) != line)
+            slot = (slot + 1) & mask;
+        if (table[slot] == kFree) {
+            table[slot] = i;
+            keep[i] = true;
+        }
     }
     return keep;
+}
+
+// The history as read for a rewrite: the bytes of every line one after the
+// other in one buffer, and where each line starts and how long it is.
+class HistoryBytes {
+public:
+    qsizetype count() const { return qsizetype(spans_.size()); }
+    QByteArrayView line(qsizetype i) const {
+        const Span& s = spans_[size_t(i)];
+        return QByteArrayView(text_.constData() + s.from, s.size);
+    }
+    // The file's size if every line ended in CR LF.
+    qint64 sizeWithLineEnds() const { return text_.size() + 2 * qint64(spans_.size()); }
+
+    // Reads every line of the file, raw. Fails on a file that cannot be read,
+    // holds a line too long to be written back whole, or has `maxLines` lines
+    // or more.
+    bool read(const QString& path, qsizetype maxLines) {
+        // Room for a history of typical lines at once, but never more than the
+        // table's limit of them, whatever the file's size.
+        constexpr qint64 kTypicalLine = kHistoryLineLength + 2;
+        const qint64 size = files::sizeOf(path);
+        text_.reserve(qsizetype(qBound<qint64>(0, size, maxLines * kTypicalLine)));
+        spans_.reserve(size_t(qBound<qint64>(0, size / kTypicalLine + 1, maxLines)));
+        bool full = false;
+        const files::ReadEnd end = files::forEachWholeLine(path, [&](QByteArrayView l) {
+            if (count() + 1 >= maxLines) {
+                full = true;
+                return false;
+            }
+            spans_.push_back({text_.size(), l.size()});
+            text_.append(l.data(), l.size());
+            return true;
+        });
+        return end == files::ReadEnd::Completed && !full;
+    }
+
+private:
+    struct Span {
+        qsizetype from;
+        qsizetype size;
+    };
+    QByteArray text_;
+    std::vector<Span> spans_;
+};
+
+} // namespace
+
+QList<bool> firstOccurrences(const QList<QByteArray>& lines) {
+    return firstOccurrencesOf(lines.size(), [&](qsizetype i) { return QByteArrayView(lines[i]); });
 }
 
 void appendmsnlog(State& st, Services& sv) {
@@ -73,30 +149,32 @@ void msnlogchk(State& st, Services& sv, HistoryTable table) {
     st.msnlines.clear();
     st.msncount = 0;
     st.msnlogpath = historyFile(sv);
-    QList<QByteArray> lines;
     // A missing or unreadable file, or one too long for the table, is left alone.
-    if (!files::readLines(st.msnlogpath, lines, kHistoryCapacity) || lines.size() >= kHistoryCapacity)
+    HistoryBytes history;
+    if (!history.read(st.msnlogpath, kHistoryCapacity))
         return;
 
     // The bytes as read are what is written back, so a line the code page
     // cannot express is neither altered nor taken for another line.
-    const QList<bool> keep = firstOccurrences(lines);
-    QList<QByteArray> kept;
-    kept.reserve(lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (keep[i])
-            kept.append(lines[i]);
+    const qsizetype count = history.count();
+    const QList<bool> keep = firstOccurrencesOf(count, [&](qsizetype i) { return history.line(i); });
     if (table == HistoryTable::Fill) {
-        st.msnlines.reserve(lines.size());
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            st.msnlines.append(keep[i] ? decodeCp932(lines[i]) : QString());
-        st.msncount = static_cast<qint16>(lines.size());
+        st.msnlines.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            st.msnlines.append(keep[i] ? decodeCp932(history.line(i)) : QString());
+        st.msncount = static_cast<qint16>(count);
     }
 
     // Nothing repeated and every line already ended in CR LF: the file is what
     // a rewrite would make, so it is left as it is (no needless disk writes).
-    if (kept.size() == lines.size() && files::sizeMatchesLines(st.msnlogpath, lines))
+    if (!keep.contains(false) && files::sizeOf(st.msnlogpath) == history.sizeWithLineEnds())
         return;
+    // The kept lines point into the buffer read, nothing is copied for them.
+    QList<QByteArray> kept;
+    kept.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        if (keep[i])
+            kept.append(QByteArray::fromRawData(history.line(i).data(), history.line(i).size()));
     if (!files::replaceLines(st.msnlogpath, kept))
         sv.message(u"msnlog.txt書き込みerror:step by msnlogchk"_qs);
 }

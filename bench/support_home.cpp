@@ -1,0 +1,105 @@
+#include "support_home.h"
+
+#include "core/files.h"
+#include "core/programfiles.h"
+#include "support_historydata.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace benchhome {
+
+namespace {
+
+// Noise lines between the connections: enough for a modem log of a real
+// driver's kind, few enough that the 999 connections fill it.
+constexpr qint64 kModemLogBytes = 300'000;
+constexpr int kConnections = 999;
+
+// Marks a directory as a home this file made, so that copyFresh never empties
+// a directory it did not make, whatever root it is handed.
+constexpr char16_t kMarker[] = u".benchmark-home";
+
+bool isBenchmarkHome(const QString& root) {
+    const QDir dir(root);
+    return !dir.exists() || dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden) ||
+           QFileInfo(dir.filePath(QString::fromUtf16(kMarker))).isFile();
+}
+
+QString settingsFile(const QString& configDir) {
+    return configDir + u"/dadu32raz.ini"_qs;
+}
+
+bool syncPath(const QString& path, int flags) {
+    const int fd = open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    return close(fd) == 0 && synced;
+}
+
+} // namespace
+
+QString Home::history() const {
+    return programDir() + u'/' + QString::fromUtf16(kHistoryFileName);
+}
+
+void Home::setEnvironment() const {
+    setenv("XDG_CONFIG_HOME", QFile::encodeName(config()).constData(), 1);
+    setenv("XDG_DATA_HOME", QFile::encodeName(data()).constData(), 1);
+}
+
+bool writeStore(const QString& store, const Home& home, Contents contents) {
+    const Home stored{store};
+    if (!isBenchmarkHome(store))
+        return false;
+    QDir().mkpath(stored.config());
+    QDir().mkpath(stored.programDir());
+    QString ini = u"[ini]\n"_qs;
+    bool ok = true;
+    if (contents == Contents::Largest) {
+        const QList<QByteArray> history = historybench::historyWithRepeats(9000);
+        ok = files::replaceLines(stored.history(), history);
+        ok = ok && files::replaceLines(stored.other(), historybench::otherOnSameDates(history, 10000));
+        ok = ok && files::replaceLines(stored.modemlog(), historybench::modemLog(kModemLogBytes, kConnections));
+        ini += u"modem="_qs + home.modemlog() + u"\nphone="_qs + home.other() + u'\n';
+    }
+    ini += u"telno=\"0570012345                    \"\ngridset=1\nktype=1\n[user]\nverreg=4.2\nstart=1\n"_qs;
+    ok = ok && files::replaceLines(QDir(store).filePath(QString::fromUtf16(kMarker)), {});
+    return ok && files::replaceLines(settingsFile(stored.config()), {ini.toUtf8()});
+}
+
+bool copyFresh(const QString& store, const Home& home) {
+    if (home.root.isEmpty() || !isBenchmarkHome(home.root) || !isBenchmarkHome(store))
+        return false;
+    QDir(home.root).removeRecursively();
+    if (!QDir().mkpath(home.root))
+        return false;
+    const QDir from(store);
+    QDirIterator it(store, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList dirs{home.root};
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = home.root + u'/' + from.relativeFilePath(source);
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+            dirs.append(target);
+        } else if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target) ||
+                   !syncPath(target, O_RDONLY)) {
+            return false;
+        }
+    }
+    for (const QString& dir : dirs)
+        if (!syncPath(dir, O_RDONLY | O_DIRECTORY))
+            return false;
+    return true;
+}
+
+} // namespace benchhome
