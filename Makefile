@@ -71,11 +71,13 @@ fuzz:
 	            tests/fuzz/corpus/$$t build-fuzz/corpus/$$t || exit 1; fi; done
 
 # The benchmarks, optimised; each makes its own data in a temporary directory.
+# Only those whose source is in the tree run, never a stale binary of the build.
 bench:
 	bash scripts/deps bench
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build build-bench
-	for b in build-bench/bench/bench_*; do [ -f $$b ] && [ -x $$b ] || continue; echo; echo "# $$(basename $$b)"; QT_QPA_PLATFORM=offscreen $$b || exit 1; done
+	for s in bench/bench_*.cpp; do b=build-bench/bench/$$(basename $$s .cpp); echo; echo "# $$(basename $$b)"; \
+	    QT_QPA_PLATFORM=offscreen $$b || exit 1; done
 
 # A month of made-up data in a scratch home under the build tree.
 DEMO = $(abspath $(BUILD))/demo
