@@ -122,7 +122,8 @@ bool startfilesteps(State& st, Services& sv) {
         readmodemlog(st, locked);
         appendmsnlog(st, locked);
         backupmodemlog(st, locked);
-        msnlogchk(st, locked);
+        // Nothing reads the table before the first refresh loads it afresh.
+        msnlogchk(st, locked, HistoryTable::LeaveEmpty);
     });
 }
 
