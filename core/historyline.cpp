@@ -4,24 +4,33 @@ namespace {
 
 constexpr Fixed kDay = fixedSeconds(86400);
 
-// One two-character part of a time: its digits, blanks around them allowed.
-std::optional<int> clockPart(QStringView part) {
-    while (!part.isEmpty() && part.front() == u' ')
-        part = part.mid(1);
-    while (!part.isEmpty() && part.back() == u' ')
-        part.chop(1);
-    return digitValue(part);
+// The value of one two-character part of a time: its digits, a blank before or
+// after a single digit allowed, as the numeric value of a text passes blanks
+// over. Blanks only, or anything else, is no number: -1.
+int clockPart(QChar first, QChar second) {
+    const unsigned a = unsigned(first.unicode()) - u'0';
+    const unsigned b = unsigned(second.unicode()) - u'0';
+    if (a <= 9 && b <= 9)
+        return int(10 * a + b);
+    if (a <= 9 && second == u' ')
+        return int(a);
+    if (first == u' ' && b <= 9)
+        return int(b);
+    return -1;
 }
 
-// Seconds after midnight of a HH:MM:SS field, or nullopt when it is no time of day.
-std::optional<Fixed> clockSeconds(QStringView line, const HistoryField& time, FieldsFrom from) {
-    const auto h = clockPart(fieldOf(line, time.part(kHourOffset, kClockPartLength), from));
-    const auto m = clockPart(fieldOf(line, time.part(kMinuteOffset, kClockPartLength), from));
-    const auto s = clockPart(fieldOf(line, time.part(kSecondOffset, kClockPartLength), from));
-    if (!h || !m || !s || *h > 23 || *m > 59 || *s > 59)
-        return std::nullopt;
-    return fixedSeconds(3600 * *h + 60 * *m + *s);
+// Seconds after midnight of the HH:MM:SS at `at` in the line, or -1 when it is
+// no time of day.
+qint64 clockSeconds(QStringView line, qsizetype at) {
+    const int h = clockPart(line[at + kHourOffset], line[at + kHourOffset + 1]);
+    const int m = clockPart(line[at + kMinuteOffset], line[at + kMinuteOffset + 1]);
+    const int s = clockPart(line[at + kSecondOffset], line[at + kSecondOffset + 1]);
+    if (h < 0 || m < 0 || s < 0 || h > 23 || m > 59 || s > 59)
+        return -1;
+    return 3600 * h + 60 * m + s;
 }
+
+static_assert(kClockPartLength == 2);
 
 } // namespace
 
@@ -31,9 +40,11 @@ std::optional<ConnectionSeconds> connectionSeconds(QStringView line, FieldsFrom 
     const qsizetype needed = from == FieldsFrom::Start ? kHistoryLineLength : kHistoryTailLength;
     if (line.size() < needed)
         return std::nullopt;
-    const auto connect = clockSeconds(line, kConnectField, from);
-    const auto disconnect = clockSeconds(line, kDisconnectField, from);
-    if (!connect || !disconnect)
+    // Where a full line's first character would stand.
+    const qsizetype origin = from == FieldsFrom::Start ? 0 : line.size() - kHistoryLineLength;
+    const qint64 connect = clockSeconds(line, origin + kConnectField.at);
+    const qint64 disconnect = clockSeconds(line, origin + kDisconnectField.at);
+    if (connect < 0 || disconnect < 0)
         return std::nullopt;
-    return ConnectionSeconds{*connect, *disconnect < *connect ? *disconnect + kDay : *disconnect};
+    return ConnectionSeconds{fixedSeconds(connect), fixedSeconds(disconnect) + (disconnect < connect ? kDay : 0)};
 }

@@ -70,11 +70,6 @@ static_assert(kDisconnectField.at + kDisconnectField.length == kHistoryLineLengt
 // anything before the date.
 enum class FieldsFrom { Start, End };
 
-// The field in a line, found from its start or from its end.
-constexpr QStringView fieldOf(QStringView line, const HistoryField& field, FieldsFrom from) {
-    return from == FieldsFrom::Start ? field.in(line) : field.fromEndOf(line);
-}
-
 // A line's connect and disconnect second. A disconnect time earlier than the
 // connect time lies past midnight, so it has one day added.
 struct ConnectionSeconds {

@@ -13,19 +13,17 @@ bool anyWithin(const std::vector<Fixed>& sorted, Fixed low, Fixed high) {
 } // namespace
 
 MidpointIndex::DateKey MidpointIndex::dateKey(QStringView line) const {
-    DateKey key;
-    const auto add = [&key](QStringView field) {
-        for (QChar c : field) {
-            quint64& half = key.size < 4 ? key.high : key.low;
-            half = (half << 16) | c.unicode();
-            ++key.size;
-        }
-    };
-    add(fieldOf(line, kYearField, from_));
-    add(fieldOf(line, kMonthField, from_));
-    add(fieldOf(line, kDayField, from_));
-    return key;
+    Q_ASSERT(line.size() >= (from_ == FieldsFrom::Start ? kHistoryLineLength : kHistoryTailLength));
+    const qsizetype origin = from_ == FieldsFrom::Start ? 0 : line.size() - kHistoryLineLength;
+    const auto c = [&](qsizetype at) { return quint64(line[origin + at].unicode()); };
+    const qsizetype y = kYearField.at;
+    const qsizetype m = kMonthField.at;
+    const qsizetype d = kDayField.at;
+    return DateKey{c(y) << 48 | c(y + 1) << 32 | c(y + 2) << 16 | c(y + 3),
+                   c(m) << 48 | c(m + 1) << 32 | c(d) << 16 | c(d + 1)};
 }
+
+static_assert(kYearField.length == 4 && kMonthField.length == 2 && kDayField.length == 2);
 
 void MidpointIndex::add(QStringView otherLine) {
     Q_ASSERT(!sealed_);

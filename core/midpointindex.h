@@ -22,6 +22,9 @@ public:
     // Sorts what was added, for the searches below; called once, after the last add.
     void seal();
 
+    // Both tests take a line with its `seconds` as connectionSeconds read them
+    // from the same end, so the line is long enough to hold its date.
+
     // phonechk's rule: a connection of the same date has its midpoint M on a
     // whole second with S + 1 <= M <= E + 1, S and E being the line's connect
     // and disconnect seconds, `seconds`.
@@ -33,17 +36,14 @@ public:
 
 private:
     // The three date fields of a line as they stand, held without allocating:
-    // the eight characters and how many there are. The fields fill in order,
-    // so a short line never gives the key of a different split of a longer one.
+    // their eight characters. Only lines whose times could be read are keyed,
+    // and those hold every character of the date.
     struct DateKey {
         quint64 high = 0;
         quint64 low = 0;
-        int size = 0;
 
         bool operator==(const DateKey&) const = default;
-        friend size_t qHash(const DateKey& key, size_t seed = 0) {
-            return qHashMulti(seed, key.high, key.low, key.size);
-        }
+        friend size_t qHash(const DateKey& key, size_t seed = 0) { return qHashMulti(seed, key.high, key.low); }
     };
 
     // The midpoints of one date, sorted: those on a whole second apart from
