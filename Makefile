@@ -73,7 +73,7 @@ fuzz:
 # The benchmarks, optimised; each makes its own data in a temporary directory.
 bench:
 	bash scripts/deps bench
-	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DDOZU_BENCH=ON
 	cmake --build build-bench
 	for b in build-bench/bench/bench_*; do [ -f $$b ] && [ -x $$b ] || continue; echo; echo "# $$(basename $$b)"; QT_QPA_PLATFORM=offscreen $$b || exit 1; done
 
