@@ -9,7 +9,7 @@ PREFIX  ?= /usr/local
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DDOZU_WERROR=$(WERROR) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 COMPILE = cmake -S . -B $(BUILD) $(CMAKE_FLAGS) && cmake --build $(BUILD)
 
-.PHONY: build configure run test test-sanitize bench demo fuzz install clean wmcheck
+.PHONY: build configure run test test-sanitize bench demo fuzz format install clean wmcheck
 
 build:
 	bash scripts/deps build
@@ -69,6 +69,11 @@ fuzz:
 	    if [ "$(KEEP)" = 1 ]; then \
 	        $(FUZZ_RUN) -merge=1 -max_len=65536 -artifact_prefix=build-fuzz/artifacts/$$t- \
 	            tests/fuzz/corpus/$$t build-fuzz/corpus/$$t || exit 1; fi; done
+
+# Every tracked C++ file rewritten as .clang-format says; CI checks the same files.
+format:
+	bash scripts/deps format
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
 
 # The benchmarks, optimised; each makes its own data in a temporary directory.
 bench:
