@@ -23,11 +23,11 @@ public:
     void seal();
 
     // Both tests take a line with its `seconds` as connectionSeconds read them
-    // from the same end, so the line is long enough to hold its date.
-
+    // from the same end, so the line is long enough to hold its date; S and E
+    // are its connect and disconnect seconds.
+    //
     // phonechk's rule: a connection of the same date has its midpoint M on a
-    // whole second with S + 1 <= M <= E + 1, S and E being the line's connect
-    // and disconnect seconds, `seconds`.
+    // whole second with S + 1 <= M <= E + 1.
     bool strikes(QStringView line, const ConnectionSeconds& seconds) const;
 
     // The day totals' rule: a connection of the same date has its midpoint

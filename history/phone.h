@@ -3,7 +3,6 @@
 
 #include "core/services.h"
 #include "core/state.h"
-#include "core/text.h"
 
 #include <QList>
 #include <QStringList>
