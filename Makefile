@@ -9,7 +9,7 @@ PREFIX  ?= /usr/local
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DDOZU_WERROR=$(WERROR) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 COMPILE = cmake -S . -B $(BUILD) $(CMAKE_FLAGS) && cmake --build $(BUILD)
 
-.PHONY: build configure run test test-sanitize bench demo fuzz install clean wmcheck
+.PHONY: build configure run test test-sanitize bench demo fuzz format install clean wmcheck
 
 build:
 	bash scripts/deps build
@@ -70,11 +70,16 @@ fuzz:
 	        $(FUZZ_RUN) -merge=1 -max_len=65536 -artifact_prefix=build-fuzz/artifacts/$$t- \
 	            tests/fuzz/corpus/$$t build-fuzz/corpus/$$t || exit 1; fi; done
 
+# Every tracked C++ file rewritten as .clang-format says; CI checks the same files.
+format:
+	bash scripts/deps format
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+
 # The benchmarks, optimised; each makes its own data in a temporary directory.
 # Only those whose source is in the tree run, never a stale binary of the build.
 bench:
 	bash scripts/deps bench
-	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DDOZU_BENCH=ON
 	cmake --build build-bench
 	for s in bench/bench_*.cpp; do b=build-bench/bench/$$(basename $$s .cpp); echo; echo "# $$(basename $$b)"; \
 	    QT_QPA_PLATFORM=offscreen $$b || exit 1; done

@@ -6,9 +6,7 @@ ConsoleServices::ConsoleServices(const QDate& today) : programdir_(platformProgr
 
 void ConsoleServices::message(const QString& text, Icon) {
     messages_.append(text);
-    QString oneLine = text;
-    oneLine.replace(u"\r\n"_qs, u"\n"_qs);
-    std::fputs(oneLine.toUtf8().constData(), stderr);
+    std::fputs(shownMessage(text).toUtf8().constData(), stderr);
     std::fputc('\n', stderr);
 }
 

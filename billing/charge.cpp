@@ -82,8 +82,7 @@ ChargeResult computeCharge(Fixed total, const QString& dispyear, const QString& 
     return tariffstd(total, ktype);
 }
 
-ChargeResult chargeLists(const std::array<Fixed, 32>& daytotal, const QString& dispyear, const QString& dispmonth,
-                         qint16 ktype) {
+ChargeResult chargeLists(const DayTotals& daytotal, const QString& dispyear, const QString& dispmonth, qint16 ktype) {
     return computeCharge(std::accumulate(daytotal.begin(), daytotal.end(), Fixed{0}), dispyear, dispmonth, ktype);
 }
 

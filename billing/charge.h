@@ -5,7 +5,9 @@
 #include "billing/money.h"
 #include "core/state.h"
 
-#include <array>
+// The names of the two plans a user chooses between: `ktype` 1 and 2.
+inline constexpr char16_t kStandardPlanName[] = u"スタンダードプラン";
+inline constexpr char16_t kValuePlanName[] = u"バリュー２０";
 
 enum class Tariff {
     Old,      // up to March 1996
@@ -39,8 +41,7 @@ ChargeResult tariffstd(Fixed total, qint16 ktype);
 ChargeResult computeCharge(Fixed total, const QString& dispyear, const QString& dispmonth, qint16 ktype);
 
 // Both lists for the display month and plan, from all 32 day entries.
-ChargeResult chargeLists(const std::array<Fixed, 32>& daytotal, const QString& dispyear, const QString& dispmonth,
-                         qint16 ktype);
+ChargeResult chargeLists(const DayTotals& daytotal, const QString& dispyear, const QString& dispmonth, qint16 ktype);
 
 // Rewrites `List1` and `List2`.
 void chargeview(State& st);

@@ -4,10 +4,6 @@
 #include "billing/period.h"
 #include "core/state.h"
 
-#include <array>
-
-using DayTotals = std::array<Fixed, 32>;
-
 // Totals the history lines that lie in the period and were dialled to `telno`
 // or `telno2` (the whole 30-character number field; an empty number selects
 // nothing), each under the day of its connect date. A connection is left out

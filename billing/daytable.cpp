@@ -2,7 +2,7 @@
 
 #include "billing/period.h"
 
-GridLayout grid1col(qint16 start, const std::array<Fixed, 32>& daytotal) {
+GridLayout grid1col(qint16 start, const DayTotals& daytotal) {
     GridLayout g;
     g.cols = 3;
     g.rows = 32;
@@ -17,7 +17,7 @@ GridLayout grid1col(qint16 start, const std::array<Fixed, 32>& daytotal) {
     return g;
 }
 
-GridLayout grid2col(qint16 start, const std::array<Fixed, 32>& daytotal) {
+GridLayout grid2col(qint16 start, const DayTotals& daytotal) {
     GridLayout g;
     g.cols = 4;
     g.rows = 17;

@@ -3,5 +3,5 @@
 
 #include "core/state.h"
 
-GridLayout grid1col(qint16 start, const std::array<Fixed, 32>& daytotal);
-GridLayout grid2col(qint16 start, const std::array<Fixed, 32>& daytotal);
+GridLayout grid1col(qint16 start, const DayTotals& daytotal);
+GridLayout grid2col(qint16 start, const DayTotals& daytotal);

@@ -57,7 +57,7 @@ DrawElement filled(double x1, double y1, double x2, double y2, int colour) {
 }
 
 // The longest day of the period; the bars are scaled to it.
-Fixed largestTotal(const std::array<Fixed, 32>& daytotal, const std::array<int, 31>& days) {
+Fixed largestTotal(const DayTotals& daytotal, const std::array<int, 31>& days) {
     Fixed largest = 0;
     for (const int day : days)
         largest = std::max(largest, daytotal[day]);
@@ -70,7 +70,7 @@ constexpr int kBlue = 9;
 
 } // namespace
 
-QList<DrawElement> barGraph(const std::array<Fixed, 32>& daytotal) {
+QList<DrawElement> barGraph(const DayTotals& daytotal) {
     // Calendar order, whatever the start day: the order of a period from day 1.
     const std::array<int, 31> days = periodOrder(1);
     const Fixed largest = largestTotal(daytotal, days);
@@ -96,7 +96,7 @@ QList<DrawElement> barGraph(const std::array<Fixed, 32>& daytotal) {
     return out;
 }
 
-QList<DrawElement> graph3d(const std::array<Fixed, 32>& daytotal, qint16 start) {
+QList<DrawElement> graph3d(const DayTotals& daytotal, qint16 start) {
     const std::array<int, 31> days = periodOrder(start);
     const Fixed largest = largestTotal(daytotal, days);
     const Fixed4 scale = scaleFor(2000, largest);

@@ -16,7 +16,7 @@ struct DrawElement {
 };
 
 // The simple bar graph of the main window (bars in calendar-day order).
-QList<DrawElement> barGraph(const std::array<Fixed, 32>& daytotal);
+QList<DrawElement> barGraph(const DayTotals& daytotal);
 
 // The 3D graph: the frame, then the bars in billing-period order from `start`.
-QList<DrawElement> graph3d(const std::array<Fixed, 32>& daytotal, qint16 start);
+QList<DrawElement> graph3d(const DayTotals& daytotal, qint16 start);

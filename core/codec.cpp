@@ -138,7 +138,7 @@ QByteArray encodeCp932(QStringView text) {
         return text.toLatin1();
     if (!tables) {
         // A character the tables do not hold (a surrogate, one the code page
-        // lacks): the converter decides, as it always did.
+        // lacks): the converter the tables were made from decides.
         thread_local QStringEncoder encoder(kCodecName, QStringEncoder::Flag::Stateless);
         return encoder.encode(text);
     }

@@ -4,8 +4,11 @@
 // line; the other program's file is laid out like its last 31 characters, so
 // its fields are found by counting from the end of a line instead.
 
+#include "core/text.h"
+
 #include <QStringView>
 #include <QtGlobal>
+#include <optional>
 
 inline constexpr qsizetype kHistoryLineLength = 61;
 
@@ -61,3 +64,26 @@ static_assert(kDayField.at == kMonthField.at + kMonthField.length + 1);
 static_assert(kConnectField.at == kDayField.at + kDayField.length + 4);
 static_assert(kDisconnectField.at == kConnectField.at + kConnectField.length + 1);
 static_assert(kDisconnectField.at + kDisconnectField.length == kHistoryLineLength);
+
+// Where a line's fields are found: counted from its start, as in the history's
+// own lines, or from its end, as in the other program's file, which may hold
+// anything before the date.
+enum class FieldsFrom { Start, End };
+
+// A line's connect and disconnect second. A disconnect time earlier than the
+// connect time lies past midnight, so it has one day added.
+struct ConnectionSeconds {
+    Fixed connect = 0;
+    Fixed disconnect = 0;
+
+    bool operator==(const ConnectionSeconds&) const = default;
+};
+
+// The connect and disconnect seconds of a line, the disconnect past midnight
+// plus one day, its fields read from the start or from the end. Each
+// two-character part of a time is read as a number with the blanks around its
+// digits passed over (" 9" is 9). A part of blanks only or with anything else
+// in it, an hour above 23, a minute or a second above 59, and a line too short
+// to hold both times give nullopt: such a line is not a connection that can be
+// timed, and a time past the day could make a duration negative.
+std::optional<ConnectionSeconds> connectionSeconds(QStringView line, FieldsFrom from);

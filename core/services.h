@@ -6,8 +6,22 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 enum class Icon { None, Exclamation };
+
+// The lines of a message are broken by CR LF, as the program's texts are written.
+inline constexpr QStringView kMessageLineBreak = u"\r\n";
+
+inline QString messageLines(const QStringList& lines) {
+    return lines.join(kMessageLineBreak);
+}
+
+// The message with its line breaks as a window or a console shows them: LF.
+inline QString shownMessage(const QString& text) {
+    return QString(text).replace(kMessageLineBreak.toString(), u"\n"_qs);
+}
 
 class Services {
 public:

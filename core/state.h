@@ -2,6 +2,7 @@
 // The program-wide state: one record, owned by main, handed to every step by
 // reference. Names follow the program's own vocabulary.
 
+#include "core/daytotals.h"
 #include "core/files.h"
 #include "core/text.h"
 
@@ -9,7 +10,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <array>
 
 // One connection found by a scan of a modem log.
 struct ConnRecord {
@@ -99,7 +99,7 @@ struct State {
     QStringList phonelines; // the other program's lines, at most kHistoryCapacity
     qint16 phonecount = 0;
 
-    std::array<Fixed, 32> daytotal{};
+    DayTotals daytotal;
 
     QStringList numbers; // distinct number fields, at most kNumbersCapacity
     qint16 numbercount = 0;

@@ -185,7 +185,7 @@ void loadmsnlog(State& st, Services& sv) {
     st.msnlogpath = historyFile(sv);
     QStringList lines;
     if (!files::readTextLines(st.msnlogpath, lines, kHistoryCapacity)) {
-        sv.message(u"msnlog.txtを開けませんでした。"_qs + u"\r\n"_qs + u"パスを確認してください"_qs);
+        sv.message(messageLines({u"msnlog.txtを開けませんでした。"_qs, u"パスを確認してください"_qs}));
         return;
     }
     st.msnlines = std::move(lines);

@@ -3,102 +3,31 @@
 #include "core/codec.h"
 #include "core/files.h"
 #include "core/historyline.h"
+#include "core/midpointindex.h"
 #include "history/inputs.h"
 
-#include <QHash>
-
-#include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr Fixed kDay = fixedSeconds(86400);
-
-// The other program's connections by date: the midpoints that can strike (a
-// half second never does), sorted for the search.
-using Midpoints = QHash<qint32, std::vector<Fixed>>;
-
-void addMidpoint(Midpoints& midpoints, QStringView line) {
-    const std::optional<PhoneFields> f = phoneFields(line);
-    if (!f)
-        return;
-    const Fixed mid = f->connect + (f->disconnect - f->connect) / 2;
-    if (mid % kFixedOne != 0)
-        return;
-    midpoints[f->date].push_back(mid);
-}
-
-void sortMidpoints(Midpoints& midpoints) {
-    for (std::vector<Fixed>& m : midpoints)
-        std::sort(m.begin(), m.end());
-}
-
 // Whether a connection of the other program on the history line's date has
 // its midpoint from one second after the line's start up to one second after its end.
-bool struckBy(const Midpoints& midpoints, QStringView historyLine) {
-    const std::optional<PhoneFields> f = phoneFields(historyLine);
-    if (!f)
-        return false;
-    const auto found = midpoints.constFind(f->date);
-    if (found == midpoints.cend())
-        return false;
-    const Fixed low = f->connect + kFixedOne;
-    const Fixed high = f->disconnect + kFixedOne;
-    const auto it = std::lower_bound(found->begin(), found->end(), low);
-    return it != found->end() && *it <= high;
+bool struckBy(const MidpointIndex& midpoints, QStringView historyLine) {
+    const std::optional<ConnectionSeconds> seconds = connectionSeconds(historyLine, FieldsFrom::End);
+    return seconds && midpoints.strikes(historyLine, *seconds);
 }
 
 } // namespace
-
-std::optional<PhoneFields> phoneFields(QStringView line) {
-    if (line.size() < kHistoryTailLength)
-        return std::nullopt;
-    // Year, month, day, then the connect and disconnect hour, minute, second,
-    // all counted from the end of the line.
-    static constexpr HistoryField kFields[9] = {
-        kYearField,
-        kMonthField,
-        kDayField,
-        kConnectField.part(kHourOffset, kClockPartLength),
-        kConnectField.part(kMinuteOffset, kClockPartLength),
-        kConnectField.part(kSecondOffset, kClockPartLength),
-        kDisconnectField.part(kHourOffset, kClockPartLength),
-        kDisconnectField.part(kMinuteOffset, kClockPartLength),
-        kDisconnectField.part(kSecondOffset, kClockPartLength),
-    };
-    // Every field lies inside a line this long and has a fixed width, so each
-    // is read in place: all its characters must be digits.
-    int value[9];
-    const QChar* const end = line.data() + line.size();
-    for (int k = 0; k < 9; ++k) {
-        const QChar* c = end - kFields[k].fromEnd();
-        int v = 0;
-        for (qsizetype n = 0; n < kFields[k].length; ++n) {
-            const unsigned digit = unsigned(c[n].unicode()) - u'0';
-            if (digit > 9)
-                return std::nullopt;
-            v = v * 10 + int(digit);
-        }
-        value[k] = v;
-    }
-    PhoneFields f;
-    f.date = value[0] * 10000 + value[1] * 100 + value[2];
-    f.connect = fixedSeconds(3600 * value[3] + 60 * value[4] + value[5]);
-    f.disconnect = fixedSeconds(3600 * value[6] + 60 * value[7] + value[8]);
-    if (f.disconnect < f.connect)
-        f.disconnect += kDay;
-    return f;
-}
 
 QList<bool> phoneStrikes(const QStringList& otherLines, const QStringList& historyLines) {
     // Whether a history line is struck depends only on whether some midpoint
     // of its date falls into its range, so the midpoints are gathered by date
     // and sorted once; each history line is then one binary search.
-    Midpoints midpoints;
+    MidpointIndex midpoints(FieldsFrom::End);
     for (const QString& line : otherLines)
-        addMidpoint(midpoints, line);
-    sortMidpoints(midpoints);
+        midpoints.add(line);
+    midpoints.seal();
     QList<bool> struck(historyLines.size(), false);
     for (qsizetype j = 0; j < historyLines.size(); ++j)
         struck[j] = struckBy(midpoints, historyLines[j]);
@@ -117,20 +46,20 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read) {
     // is only read, so a long line of it may be cut; the history is written
     // back and must be read whole.
     QString scratch;
-    Midpoints midpoints;
+    MidpointIndex midpoints(FieldsFrom::End);
     OtherProgramRead kept;
     if (files::forEachLine(phonepath, [&](QByteArrayView line) {
             if (read && !kept.overCapacity) {
                 if (kept.lines.size() < kHistoryCapacity) {
                     kept.lines.append(decodeCp932(line));
-                    addMidpoint(midpoints, kept.lines.constLast());
+                    midpoints.add(kept.lines.constLast());
                     return true;
                 }
                 // One line more than the table holds: none is kept.
                 kept.overCapacity = true;
                 kept.lines = QStringList();
             }
-            addMidpoint(midpoints, decodeCp932(line, scratch));
+            midpoints.add(decodeCp932(line, scratch));
             return true;
         }) != files::ReadEnd::Completed)
         return;
@@ -138,7 +67,7 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read) {
         kept.complete = true;
         *read = std::move(kept);
     }
-    sortMidpoints(midpoints);
+    midpoints.seal();
     std::vector<bool> struck;
     bool anyStruck = false;
     if (files::forEachWholeLine(st.msnlogpath, [&](QByteArrayView line) {

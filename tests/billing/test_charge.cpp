@@ -157,7 +157,7 @@ void TestCharge::tariffChoice() {
 }
 
 void TestCharge::everyDayEntryCounts() {
-    std::array<Fixed, 32> days{};
+    DayTotals days;
     days[0] = fixedSeconds(3600); // no day of its own, yet part of the total
     days[1] = fixedSeconds(3600);
     days[31] = fixedSeconds(1800) + kFixedOne / 2;

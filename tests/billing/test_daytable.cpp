@@ -106,7 +106,7 @@ void TestDaytable::twoColumnDays() {
 }
 
 void TestDaytable::durations() {
-    std::array<Fixed, 32> days{};
+    DayTotals days;
     days[0] = fixedSeconds(100000); // no day: never shown, never in the running total
     days[21] = fixedSeconds(59);
     days[22] = fixedSeconds(60);

@@ -4,13 +4,12 @@
 
 #include <QTest>
 
-using Totals = std::array<Fixed, 32>;
-Q_DECLARE_METATYPE(Totals)
+Q_DECLARE_METATYPE(DayTotals)
 
 namespace {
 
-Totals totals(std::initializer_list<std::pair<int, double>> days) {
-    Totals t{};
+DayTotals totals(std::initializer_list<std::pair<int, double>> days) {
+    DayTotals t;
     for (const auto& [day, seconds] : days)
         t[day] = static_cast<Fixed>(seconds * kFixedOne);
     return t;
@@ -63,7 +62,7 @@ private slots:
 };
 
 void TestGraphs::barGraphWithoutTimeShowsOnlyTheAxes() {
-    const QList<DrawElement> g = barGraph(Totals{});
+    const QList<DrawElement> g = barGraph(DayTotals());
     QCOMPARE(g.size(), 2);
     COMPARE_ELEMENT(g[0], (DrawElement{ElementKind::Line, 100, 100, 100, 2000, 0}));
     COMPARE_ELEMENT(g[1], (DrawElement{ElementKind::Line, 100, 2000, 3000, 2000, 0}));
@@ -77,11 +76,11 @@ void TestGraphs::barGraphBusiestDayReachesNear499() {
 }
 
 void TestGraphs::barGraphBarsStandAtTheirCalendarDay_data() {
-    QTest::addColumn<Totals>("days");
+    QTest::addColumn<DayTotals>("days");
     QTest::addColumn<int>("index");
     QTest::addColumn<double>("left");
 
-    Totals all{};
+    DayTotals all{};
     for (int d = 1; d <= 31; ++d)
         all[d] = fixedSeconds(60 * d);
     QTest::newRow("day 1 is the leftmost bar") << all << 0 << 150.0;
@@ -92,7 +91,7 @@ void TestGraphs::barGraphBarsStandAtTheirCalendarDay_data() {
 }
 
 void TestGraphs::barGraphBarsStandAtTheirCalendarDay() {
-    QFETCH(Totals, days);
+    QFETCH(DayTotals, days);
     QFETCH(int, index);
     QFETCH(double, left);
     const QList<DrawElement> g = barGraph(days);
@@ -123,7 +122,7 @@ void TestGraphs::barGraphTinyDayStillGetsItsBox() {
 }
 
 void TestGraphs::graph3dWithoutTimeShowsOnlyTheFrame() {
-    const QList<DrawElement> g = graph3d(Totals{}, 1);
+    const QList<DrawElement> g = graph3d(DayTotals(), 1);
     QCOMPARE(g.size(), kFrameLines);
     for (const DrawElement& e : g) {
         QCOMPARE(e.kind, ElementKind::Line);
@@ -153,7 +152,7 @@ void TestGraphs::graph3dFrameHasItsSixtySevenLines() {
     for (qsizetype i = 0; i < kFrameLines; ++i)
         QCOMPARE(g[i].kind, ElementKind::Line);
     // The frame does not depend on the totals.
-    const QList<DrawElement> empty = graph3d(Totals{}, 1);
+    const QList<DrawElement> empty = graph3d(DayTotals(), 1);
     for (qsizetype i = 0; i < kFrameLines; ++i)
         QVERIFY2(same(g[i], empty[i]), qPrintable(describe(g[i])));
 }
@@ -212,7 +211,7 @@ void TestGraphs::graph3dBarsFollowTheBillingPeriod() {
     QFETCH(int, place);
     QFETCH(int, day);
     // Day d has d × 100 s; 2000 / 3100 is used as 0.6452, so day d is 64.52 d high.
-    Totals t{};
+    DayTotals t;
     for (int d = 1; d <= 31; ++d)
         t[d] = fixedSeconds(100 * d);
     const QList<DrawElement> g = graph3d(t, static_cast<qint16>(start));
@@ -222,7 +221,7 @@ void TestGraphs::graph3dBarsFollowTheBillingPeriod() {
 }
 
 void TestGraphs::graph3dStartOutsideTheMonthBeginsAtDayOne() {
-    Totals t{};
+    DayTotals t;
     for (int d = 1; d <= 31; ++d)
         t[d] = fixedSeconds(d);
     const QList<DrawElement> fromOne = graph3d(t, 1);

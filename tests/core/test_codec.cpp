@@ -2,17 +2,20 @@
 // exact bytes the files already on disk hold.
 
 #include "core/codec.h"
+#include "core/files.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-// Qt's own converter, the way the program has always used it: a line feed is
-// added so that a lead byte at the very end shows as a character, then taken
-// off again; a line of plain ASCII is one character per byte.
+// Qt's own converter as the tables were made from it, the yardstick of every
+// decode: a line feed is added so that a lead byte at the very end shows as a
+// character, then taken off again; a line of plain ASCII is one character per byte.
 QString referenceDecode(QByteArrayView bytes) {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes.data(), bytes.size());
@@ -68,8 +71,36 @@ private slots:
         QVERIFY(a.size() >= 3);
         const QString b = decodeCp932(QByteArray("\xA0xyz"));
         QVERIFY(b.endsWith(u"xyz"));
-        // A torn character at the end of one line does not eat the next line.
-        QCOMPARE(decodeCp932(QByteArray("next")), u"next"_qs);
+    }
+
+    // "\x81" leads a two-byte character and "@" is one of its trail bytes:
+    // together they are the ideographic space. Split over two lines they stay
+    // apart, whether the lines are read into a list or decoded one after the
+    // other into one buffer.
+    void aTornCharacterAtALineEndDoesNotReachIntoTheNextLine() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"two-lines.txt"_qs);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write("AB\x81\r\n@next\r\n"), qint64(12));
+        file.close();
+        const QString torn = decodeCp932(QByteArray("AB\x81"));
+        QCOMPARE(decodeCp932(QByteArray("\x81@")), u"\u3000"_qs);
+
+        QStringList lines;
+        QVERIFY(files::readTextLines(path, lines));
+        QCOMPARE(lines, (QStringList{torn, u"@next"_qs}));
+
+        QString scratch;
+        QStringList decoded;
+        QCOMPARE(files::forEachLine(path,
+                                    [&](QByteArrayView line) {
+                                        decoded.append(decodeCp932(line, scratch).toString());
+                                        return true;
+                                    }),
+                 files::ReadEnd::Completed);
+        QCOMPARE(decoded, (QStringList{torn, u"@next"_qs}));
     }
 
     // The tables must give what Qt's converter gives for every input. Every

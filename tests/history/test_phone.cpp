@@ -80,6 +80,14 @@ private slots:
             << QStringList{u"short"_qs, QString(), h(u"10:00:00"_qs, u"10:3O:00"_qs),
                            h(u"10:00:00"_qs, u"10:30:00"_qs, u"1997.O4.15"_qs), h(u"11:00:00"_qs, u"11:30:00"_qs)}
             << QList<bool>{false, false, false, false, false};
+        QTest::newRow("a blank-padded hour reads as its number, as the day totals read it")
+            << QStringList{o(u" 9:00:00"_qs, u" 9:20:00"_qs)}
+            << QStringList{h(u"09:00:00"_qs, u"09:30:00"_qs), h(u" 9:05:00"_qs, u" 9:15:00"_qs)}
+            << QList<bool>{true, true};
+        QTest::newRow("a time past 23:59:59 is passed over, as the day totals pass it over")
+            << QStringList{o(u"23:40:00"_qs, u"23:50:00"_qs), o(u"10:00:00"_qs, u"10:60:00"_qs)}
+            << QStringList{h(u"23:30:00"_qs, u"24:00:00"_qs), h(u"10:00:00"_qs, u"11:00:00"_qs)}
+            << QList<bool>{false, false};
         QTest::newRow("no other lines strike nothing")
             << QStringList{} << QStringList{h(u"10:00:00"_qs, u"10:30:00"_qs)} << QList<bool>{false};
     }
