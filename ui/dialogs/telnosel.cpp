@@ -4,6 +4,7 @@
 #include "ui/dialogs/dialogframe.h"
 #include "ui/twips.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -44,6 +45,8 @@ telnosel::telnosel(State& st, Services& sv, QWidget* parent)
     List1->addItems(st_.numbers.mid(0, st_.numbercount));
 
     connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(item->text()); });
+    // Space and Enter choose the list's current number as a click does.
+    List1->installEventFilter(this);
     connect(Command3, &QPushButton::clicked, this, [this] { Label2->clear(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Label4->clear(); });
     connect(Command1, &QPushButton::clicked, this, &telnosel::ok);
@@ -68,6 +71,21 @@ void telnosel::choose(const QString& number) {
         return;
     }
     target->setText(number);
+}
+
+bool telnosel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == List1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool choosing = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        if (choosing && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            // Taken here, so Enter in the list chooses instead of pressing OK
+            // with the old choice.
+            if (const QListWidgetItem* item = List1->currentItem())
+                choose(item->text());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void telnosel::ok() {

@@ -28,6 +28,9 @@ public:
     QLabel* Label4;
     QPushButton* Command4;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void choose(const QString& number);
     void ok();

@@ -21,6 +21,8 @@ private slots:
     void opensWithNoNumberMarked();
     void clicks_data();
     void clicks();
+    void keysInTheListChooseAsAClickDoes_data();
+    void keysInTheListChooseAsAClickDoes();
     void clearButtonsThenOk();
     void cancel_data();
     void cancel();
@@ -131,6 +133,72 @@ void TestTelnosel::clicks() {
         QVERIFY(sv.messages.isEmpty());
     }
     // Nothing leaves the dialog before OK.
+    QCOMPARE(st.telno, label2);
+    QCOMPARE(st.telno2, label4);
+    QVERIFY(sv.store.values.isEmpty());
+}
+
+void TestTelnosel::keysInTheListChooseAsAClickDoes_data() {
+    QTest::addColumn<QString>("label2");
+    QTest::addColumn<QString>("label4");
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("after2");
+    QTest::addColumn<QString>("after4");
+    QTest::addColumn<bool>("warned");
+
+    const QString a = numberField(u"111"_qs);
+    const QString b = numberField(u"222"_qs);
+    const QString c = numberField(u"333"_qs);
+    const int none = Qt::NoModifier;
+    // The list holds a, b, c; the focus comes to it on the first row.
+    QTest::newRow("Space on the first row fills the first label")
+        << u""_qs << u""_qs << 0 << int(Qt::Key_Space) << none << a << u""_qs << false;
+    QTest::newRow("Down twice and Enter fills the first label with the third number")
+        << u""_qs << u""_qs << 2 << int(Qt::Key_Return) << none << c << u""_qs << false;
+    QTest::newRow("the keypad's Enter chooses too")
+        << a << u""_qs << 1 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << a << b << false;
+    QTest::newRow("Space on the number already in the first label is refused")
+        << a << u""_qs << 0 << int(Qt::Key_Space) << none << a << u""_qs << true;
+    QTest::newRow("Enter while both labels are filled changes nothing")
+        << a << b << 2 << int(Qt::Key_Return) << none << a << b << false;
+}
+
+void TestTelnosel::keysInTheListChooseAsAClickDoes() {
+    QFETCH(QString, label2);
+    QFETCH(QString, label4);
+    QFETCH(int, downs);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, after2);
+    QFETCH(QString, after4);
+    QFETCH(bool, warned);
+
+    State st;
+    loadHistory(st, {lineOfNumber(u"111"_qs), lineOfNumber(u"222"_qs), lineOfNumber(u"333"_qs)});
+    st.telno = label2;
+    st.telno2 = label4;
+    FakeServices sv;
+    telnosel dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    QApplication::setActiveWindow(&dlg);
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+
+    // From OK, where the focus starts, Shift+Tab goes back to the list.
+    QVERIFY(dlg.Command1->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(dlg.List1->hasFocus());
+    for (int i = 0; i < downs; ++i)
+        QTest::keyClick(dlg.List1, Qt::Key_Down);
+    QCOMPARE(dlg.List1->currentRow(), downs);
+    QTest::keyClick(dlg.List1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(dlg.Label2->text(), after2);
+    QCOMPARE(dlg.Label4->text(), after4);
+    QCOMPARE(sv.messageTexts(), warned ? QStringList{u"電話番号１と２が同じです"_qs} : QStringList{});
+    // Enter in the list chose; it did not press OK with the old choice.
+    QVERIFY(dlg.isVisible());
     QCOMPARE(st.telno, label2);
     QCOMPARE(st.telno2, label4);
     QVERIFY(sv.store.values.isEmpty());
