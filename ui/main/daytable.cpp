@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -47,6 +48,9 @@ QFont fittedFont() {
 
 DayTable::DayTable(QWidget* parent) : QTableWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Nothing is typed into the cells: Tab goes on to the next control, and
+    // the arrow keys move the current cell.
+    setTabKeyNavigation(false);
     setSelectionMode(QAbstractItemView::NoSelection);
     setWordWrap(false);
     setFont(fittedFont());
@@ -97,6 +101,19 @@ void DayTable::showLayout(const GridLayout& layout) {
             setItem(r - 1, c, item);
         }
     }
+}
+
+void DayTable::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+Tab, the usual way out of a control that keeps Tab, leaves this
+    // one as Tab does.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 QString DayTable::cellText(int row, int column) const {

@@ -16,4 +16,7 @@ public:
 
     // The text of a cell, row 0 being the header row.
     QString cellText(int row, int column) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

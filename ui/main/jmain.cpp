@@ -21,10 +21,12 @@
 #include "ui/main/twipscanvas.h"
 #include "ui/twips.h"
 
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -65,6 +67,18 @@ QListWidget* summaryList(QWidget* parent) {
     return list;
 }
 
+// The Menu key (the platform turns it into a context menu event of the
+// keyboard) or Shift+F10, the keyboard's ways to ask for a popup.
+bool isKeyboardPopup(QEvent* event) {
+    if (event->type() == QEvent::ContextMenu)
+        return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
+    }
+    return false;
+}
+
 bool isRightPress(QEvent* event) {
     return event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
 }
@@ -98,6 +112,8 @@ void jmain::buildControls() {
     // text of the window.
     for (QWidget* part : tableParts())
         part->installEventFilter(this);
+    // The keys that open the popup come to the table itself.
+    Grid1->installEventFilter(this);
 
     Picture1 = new TwipsCanvas([this] { return barGraph(st_.daytotal); }, client);
     place(Picture1, 60, 60, 3195, 2355);
@@ -106,8 +122,9 @@ void jmain::buildControls() {
     white.setColor(QPalette::Window, Qt::white);
     Picture1->setPalette(white);
     Picture1->installEventFilter(this);
-    // It holds the focus while it stands in for the table.
-    Picture1->setFocusPolicy(Qt::ClickFocus);
+    // It stands in for the table, also in the Tab order, so its popup can be
+    // opened from the keyboard.
+    Picture1->setFocusPolicy(Qt::StrongFocus);
     Picture1->hide();
 
     Label3 = dayMark(u"10"_qs, kGothic, Picture1);
@@ -143,6 +160,14 @@ void jmain::buildControls() {
     Line1->setFrameShadow(QFrame::Plain);
     Line1->setLineWidth(1);
     Line1->setGeometry(px(60), 0, px(5820) - px(60), 1);
+
+    // Tab goes down the left and then the right side; the view that is hidden
+    // is passed over.
+    setTabOrder(Grid1, Picture1);
+    setTabOrder(Picture1, List1);
+    setTabOrder(List1, List2);
+    setTabOrder(List2, Command2);
+    setTabOrder(Command2, Command1);
 }
 
 QAction* jmain::addDialogItem(QMenu* menu, const QString& caption, Dialog which) {
@@ -443,7 +468,29 @@ QList<QWidget*> jmain::tableParts() const {
     return {Grid1->viewport(), Grid1->horizontalHeader()->viewport(), Grid1->verticalScrollBar()};
 }
 
+// Where a popup asked for from the keyboard opens on the table: on its
+// current cell, brought into view first, or its first cell without one.
+QPoint jmain::currentCellPoint() const {
+    QModelIndex cell = Grid1->currentIndex();
+    if (!cell.isValid())
+        cell = Grid1->model()->index(0, 0);
+    if (!cell.isValid())
+        return Grid1->viewport()->mapToGlobal(QPoint(0, 0));
+    Grid1->scrollTo(cell);
+    return Grid1->viewport()->mapToGlobal(Grid1->visualRect(cell).center());
+}
+
 bool jmain::eventFilter(QObject* watched, QEvent* event) {
+    if (isKeyboardPopup(event)) {
+        if (watched == Grid1) {
+            popmenu->popup(currentCellPoint());
+            return true;
+        }
+        if (watched == Picture1) {
+            popmenu2->popup(Picture1->mapToGlobal(QPoint(0, 0)));
+            return true;
+        }
+    }
     const bool onTable = watched->isWidgetType() && tableParts().contains(static_cast<QWidget*>(watched));
     if (onTable && event->type() == QEvent::ContextMenu)
         return true;

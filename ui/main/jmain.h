@@ -115,6 +115,7 @@ private:
     int menuBarHeight() const;
     void showViews();
     QList<QWidget*> tableParts() const;
+    QPoint currentCellPoint() const;
 
     void chooseLayout(qint16 layout);
     void swapViews(QWidget* shown, QWidget* hidden);

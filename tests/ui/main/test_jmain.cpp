@@ -13,6 +13,7 @@
 #include "ui/twips.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -110,6 +111,10 @@ private slots:
     void mouseButtonsOpenOnlyTheirPopup();
     void graphStaysAcrossActivationAndBackShowsNewTable();
     void theViewsHandTheFocusOnAndTheListsKeepNone();
+    void tabWalksEveryControlAndLeavesTheTable_data();
+    void tabWalksEveryControlAndLeavesTheTable();
+    void keysOpenThePopupOfTheView_data();
+    void keysOpenThePopupOfTheView();
     void graphButtonAndItemOpenThe3dGraphModally_data();
     void graphButtonAndItemOpenThe3dGraphModally();
     void maximisedWindowSavesNoHeight();
@@ -379,6 +384,109 @@ void TestJmain::theViewsHandTheFocusOnAndTheListsKeepNone() {
     QVERIFY(w.Grid1->hasFocus());
     QVERIFY(!w.List1->hasFocus());
     QVERIFY(!w.List1->currentItem());
+}
+
+void TestJmain::tabWalksEveryControlAndLeavesTheTable_data() {
+    QTest::addColumn<bool>("graph");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("walk");
+
+    const int tab = Qt::Key_Tab;
+    const int backtab = Qt::Key_Backtab;
+    const QStringList forward = {u"List1"_qs, u"List2"_qs, u"Command2"_qs, u"Command1"_qs, u"Grid1"_qs};
+    QTest::newRow("Tab goes from the table down the right side and back to the table")
+        << false << tab << int(Qt::NoModifier) << forward;
+    QTest::newRow("Shift+Tab goes the other way")
+        << false << backtab << int(Qt::ShiftModifier)
+        << QStringList{u"Command1"_qs, u"Command2"_qs, u"List2"_qs, u"List1"_qs, u"Grid1"_qs};
+    QTest::newRow("Ctrl+Tab leaves the table too")
+        << false << tab << int(Qt::ControlModifier) << QStringList{u"List1"_qs};
+    QTest::newRow("with the graph shown, the graph takes the table's place")
+        << true << tab << int(Qt::NoModifier)
+        << QStringList{u"List1"_qs, u"List2"_qs, u"Command2"_qs, u"Command1"_qs, u"Picture1"_qs};
+}
+
+void TestJmain::tabWalksEveryControlAndLeavesTheTable() {
+    QFETCH(bool, graph);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, walk);
+    Fixture f;
+    jmain& w = f.open();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const QHash<QWidget*, QString> names = {{w.Grid1, u"Grid1"_qs},       {w.Picture1, u"Picture1"_qs},
+                                            {w.List1, u"List1"_qs},       {w.List2, u"List2"_qs},
+                                            {w.Command2, u"Command2"_qs}, {w.Command1, u"Command1"_qs}};
+    // The window opens with the focus on the table.
+    QCOMPARE(names.value(QApplication::focusWidget()), u"Grid1"_qs);
+    if (graph)
+        w.popgf->trigger();
+
+    QStringList walked;
+    for (qsizetype i = 0; i < walk.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        walked.append(names.value(QApplication::focusWidget(), u"?"_qs));
+    }
+    QCOMPARE(walked, walk);
+}
+
+void TestJmain::keysOpenThePopupOfTheView_data() {
+    QTest::addColumn<bool>("graph");
+    QTest::addColumn<bool>("menuKey");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("popup"); // 0 none, 1 popmenu, 2 popmenu2
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("the Menu key on the table opens the table's menu") << false << true << 0 << 0 << 1;
+    QTest::newRow("Shift+F10 on the table opens the table's menu") << false << false << int(Qt::Key_F10) << shift << 1;
+    QTest::newRow("the Menu key on the graph opens the graph's menu") << true << true << 0 << 0 << 2;
+    QTest::newRow("Shift+F10 on the graph opens the graph's menu") << true << false << int(Qt::Key_F10) << shift << 2;
+    QTest::newRow("F10 alone opens no popup") << false << false << int(Qt::Key_F10) << int(Qt::NoModifier) << 0;
+    QTest::newRow("Shift+F9 opens no popup") << true << false << int(Qt::Key_F9) << shift << 0;
+}
+
+void TestJmain::keysOpenThePopupOfTheView() {
+    QFETCH(bool, graph);
+    QFETCH(bool, menuKey);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, popup);
+    Fixture f;
+    jmain& w = f.open();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(w.Grid1->hasFocus());
+    QPoint at;
+    if (graph) {
+        w.popgf->trigger();
+        QVERIFY(w.Picture1->hasFocus());
+        at = w.Picture1->mapToGlobal(QPoint(0, 0));
+    } else {
+        // The arrow keys move the current cell; the popup opens on it.
+        QTest::keyClick(w.Grid1, Qt::Key_Down);
+        QTest::keyClick(w.Grid1, Qt::Key_Down);
+        const QModelIndex cell = w.Grid1->currentIndex();
+        QCOMPARE(cell.row(), 2);
+        at = w.Grid1->viewport()->mapToGlobal(w.Grid1->visualRect(cell).center());
+    }
+
+    QWidget* focus = QApplication::focusWidget();
+    if (menuKey) {
+        // What the platform makes of the Menu key: a context menu event of
+        // the keyboard to the focused control.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, focus->rect().center(),
+                                focus->mapToGlobal(focus->rect().center()));
+        QApplication::sendEvent(focus, &event);
+    } else {
+        QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    }
+
+    QMenu* expected = popup == 1 ? w.popmenu : popup == 2 ? w.popmenu2 : nullptr;
+    QCOMPARE(QApplication::activePopupWidget(), expected);
+    if (expected)
+        QCOMPARE(expected->pos(), at);
 }
 
 void TestJmain::graphButtonAndItemOpenThe3dGraphModally_data() {
