@@ -262,15 +262,19 @@ void jmain::loadsteps() {
     resize(innerSize(kMainWidth, kMainMinHeight, frame_));
     centreOnScreen(this);
 
-    // A height that is no number, or no 16-bit one, is taken as the least.
-    int height = readNumberSetting(sv_.settings(), kHeightSetting);
-    // Nor does a saved height make the window taller than the screen.
+    // A height that is no number, or no 16-bit one, is taken as the least,
+    // and so is one below it; that is the height kept from now on.
+    const int saved = qMax<int>(readNumberSetting(sv_.settings(), kHeightSetting), kMainMinHeight);
+    writeNumberSetting(sv_.settings(), kHeightSetting, saved);
+    // A saved height does not make the window taller than the screen. That
+    // cut is not saved: the user's taller window comes back on a larger screen.
+    int height = saved;
     if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         const int available = twips(screen->availableGeometry().height());
         if (available >= kMainMinHeight)
             height = qMin(height, available);
     }
-    outer_ = qMax(height, kMainMinHeight);
+    outer_ = height;
     limitSize();
     resize(innerSize(kMainWidth, outer_, frame_));
     // The size change runs the resize steps; before the first show Qt keeps
@@ -368,6 +372,15 @@ void jmain::resizesteps() {
         if (fixedBySystem)
             return;
         resize(least.width(), height());
+    }
+
+    // Only a height the user gives the window is saved. The one it keeps
+    // from the program (the saved height, cut to the screen when that is
+    // lower) is not: the user's taller window comes back on a larger screen.
+    // Nor is the size it had for a moment before the frame came.
+    if (height() == innerSize(kMainWidth, outer_, frame_).height()) {
+        saveHeight_.stop();
+        return;
     }
 
     // A window manager tells the new size of a maximised window before it

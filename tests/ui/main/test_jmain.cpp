@@ -169,18 +169,21 @@ void TestJmain::activationRunsOnFirstShowAndAfterModalWindowsOnly() {
 void TestJmain::savedHeightIsAppliedAndSavedBack_data() {
     QTest::addColumn<QString>("saved");
     QTest::addColumn<int>("height");
-    QTest::newRow("a height under the least opens at the least") << u"3000"_qs << 3870;
-    QTest::newRow("a taller height is kept") << u"4500"_qs << 4500;
-    QTest::newRow("a height that is no number opens at the least") << u"tall"_qs << 3870;
-    QTest::newRow("a height beyond 16 bits opens at the least") << u"99999"_qs << 3870;
-    QTest::newRow("a negative height opens at the least") << u"-200"_qs << 3870;
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("a height under the least opens at the least") << u"3000"_qs << 3870 << u"3870"_qs;
+    QTest::newRow("a taller height is kept") << u"4500"_qs << 4500 << u"4500"_qs;
+    QTest::newRow("a height that is no number opens at the least") << u"tall"_qs << 3870 << u"3870"_qs;
+    QTest::newRow("a height beyond 16 bits opens at the least") << u"99999"_qs << 3870 << u"3870"_qs;
+    QTest::newRow("a negative height opens at the least") << u"-200"_qs << 3870 << u"3870"_qs;
     // -1: the screen's height.
-    QTest::newRow("a height taller than the screen is cut to the screen") << u"30000"_qs << -1;
+    QTest::newRow("a height taller than the screen opens cut to the screen and stays saved")
+        << u"30000"_qs << -1 << u"30000"_qs;
 }
 
 void TestJmain::savedHeightIsAppliedAndSavedBack() {
     QFETCH(QString, saved);
     QFETCH(int, height);
+    QFETCH(QString, kept);
     Fixture f;
     f.sv.store.write(u"ini"_qs, u"height"_qs, saved);
     jmain& w = f.open();
@@ -188,8 +191,15 @@ void TestJmain::savedHeightIsAppliedAndSavedBack() {
         height = twips(w.screen()->availableGeometry().height());
     QVERIFY(height < 30000);
     QCOMPARE(w.frameGeometry().height(), px(height));
-    QCOMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), QString::number(height));
     QCOMPARE(w.frameGeometry().width(), px(kMainWidth));
+    // Let every size change of the start through before looking.
+    QTest::qWait(20);
+    QCOMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), kept);
+
+    // Once the user drags the edge, that height is saved.
+    const QSize frame = w.frameGeometry().size() - w.size();
+    w.resize(w.width(), px(4200) - frame.height());
+    QTRY_COMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), u"4200"_qs);
 }
 
 void TestJmain::resizingKeepsWidthAndTableGap_data() {
