@@ -48,6 +48,17 @@ void TestLogFileDialogs::modemsetShowsTheStoredPath() {
     QCOMPARE(dlg.windowTitle(), u"ﾛｸﾞﾌｧｲﾙの設定"_qs);
     QCOMPARE(dlg.Label1->text(), u"MODEMLOG.TXTのパス："_qs);
     QCOMPARE(dlg.Text1->text(), st.modempath);
+
+    // Buttons of the window's colour are the style's own buttons: each looks
+    // as a plain button of its size, text and font does.
+    QWidget plainParent;
+    plainParent.setFont(dlg.font());
+    for (QPushButton* b : {dlg.Command1, dlg.Command3, dlg.Command2}) {
+        QPushButton plain(b->text(), &plainParent);
+        plain.setGeometry(b->geometry());
+        plain.setDefault(b->isDefault());
+        QCOMPARE(b->grab().toImage(), plain.grab().toImage());
+    }
 }
 
 void TestLogFileDialogs::modemsetReference_data() {
