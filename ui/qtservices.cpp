@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -51,8 +52,16 @@ QString qtFileFilter(const QString& programFilter) {
     return entries.join(u";;"_qs);
 }
 
+QString fileDialogStart(const QString& startName) {
+    const QFileInfo start(startName);
+    if (!startName.isEmpty() && start.isAbsolute() && start.dir().exists())
+        return startName;
+    return QDir::homePath();
+}
+
 QString QtServices::openFile(const QString& filter, const QString& startName) {
-    const QString chosen = QFileDialog::getOpenFileName(parentWindow(), QString(), startName, qtFileFilter(filter));
+    const QString chosen =
+        QFileDialog::getOpenFileName(parentWindow(), QString(), fileDialogStart(startName), qtFileFilter(filter));
     return chosen.isEmpty() ? startName : chosen;
 }
 

@@ -37,8 +37,10 @@ modemset::modemset(State& st, Services& sv, QWidget* parent)
 }
 
 void modemset::reference() {
-    // The dialog starts from the name it returned last time in this opening, so
-    // cancelling it at the first use empties the box.
+    // The dialog starts from the path in the box, typed or chosen before, and
+    // cancelling it leaves that path in the box: emptied, the box would have
+    // OK store a path that reads nothing.
+    CommonDialog1.fileName = Text1->text();
     CommonDialog1.showOpen(sv_);
     Text1->setText(CommonDialog1.fileName);
 }

@@ -66,14 +66,16 @@ void TestLogFileDialogs::modemsetReference_data() {
     QTest::addColumn<QStringList>("startNames");
     QTest::addColumn<QString>("box");
 
-    QTest::newRow("cancel at the first use empties the box") << QStringList{kNull} << QStringList{u""_qs} << u""_qs;
+    // The box holds "typed" when Reference is first pressed.
+    QTest::newRow("cancel keeps the typed path in the box")
+        << QStringList{kNull} << QStringList{u"typed"_qs} << u"typed"_qs;
     QTest::newRow("a chosen file fills the box")
-        << QStringList{u"/logs/modemlog.txt"_qs} << QStringList{u""_qs} << u"/logs/modemlog.txt"_qs;
-    QTest::newRow("cancel after a chosen file puts that file back")
-        << QStringList{u"/logs/modemlog.txt"_qs, kNull} << QStringList{u""_qs, u"/logs/modemlog.txt"_qs}
+        << QStringList{u"/logs/modemlog.txt"_qs} << QStringList{u"typed"_qs} << u"/logs/modemlog.txt"_qs;
+    QTest::newRow("cancel after a chosen file keeps that file")
+        << QStringList{u"/logs/modemlog.txt"_qs, kNull} << QStringList{u"typed"_qs, u"/logs/modemlog.txt"_qs}
         << u"/logs/modemlog.txt"_qs;
-    QTest::newRow("each use starts from the file the last one chose")
-        << QStringList{u"/a/modemlog.txt"_qs, u"/b/modemlog.txt"_qs} << QStringList{u""_qs, u"/a/modemlog.txt"_qs}
+    QTest::newRow("each use starts from the path in the box")
+        << QStringList{u"/a/modemlog.txt"_qs, u"/b/modemlog.txt"_qs} << QStringList{u"typed"_qs, u"/a/modemlog.txt"_qs}
         << u"/b/modemlog.txt"_qs;
 }
 
