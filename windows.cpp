@@ -13,6 +13,7 @@
 #include "ui/translations.h"
 
 #include <QApplication>
+#include <QPointer>
 
 extern "C" __attribute__((visibility("default"))) int dozu32_windows(int argc, char** argv) {
     static_assert(std::is_same_v<decltype(&dozu32_windows), WindowsStart>);
@@ -25,14 +26,22 @@ extern "C" __attribute__((visibility("default"))) int dozu32_windows(int argc, c
 
     State st;
     QtServices sv;
-    startsequence(st, sv, [] {
-        // Shown without waiting; it closes itself once the event loop runs.
-        auto* splash = new inmivo;
-        // Closing the main window ends the program even while this is still up.
-        splash->setAttribute(Qt::WA_QuitOnClose, false);
-        splash->show();
-        QApplication::processEvents();
-    });
+    // Shown without waiting; it closes itself once the event loop runs.
+    QPointer<inmivo> splash;
+    startsequence(
+        st, sv,
+        [&splash] {
+            splash = new inmivo;
+            // Closing the main window ends the program even while this is still up.
+            splash->setAttribute(Qt::WA_QuitOnClose, false);
+            splash->showPainted();
+        },
+        [&splash] {
+            if (splash)
+                splash->keepPainted();
+        });
+    if (splash)
+        splash->release();
 
     jmain window(st, sv);
     sv.setParentWindow(&window);

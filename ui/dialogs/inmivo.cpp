@@ -6,8 +6,12 @@
 #include "ui/dialogs/splashpicture.h"
 #include "ui/twips.h"
 
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QThread>
+#include <QWindow>
 
 inmivo::inmivo(QWidget* parent) : QWidget(parent), Image1(new QLabel(this)) {
     // A splash screen: no frame, no title bar, no task bar entry. It stays
@@ -22,8 +26,42 @@ inmivo::inmivo(QWidget* parent) : QWidget(parent), Image1(new QLabel(this)) {
 
     Timer1.setSingleShot(true);
     Timer1.setInterval(3000);
-    connect(&Timer1, &QTimer::timeout, this, &QWidget::close);
+    connect(&Timer1, &QTimer::timeout, this, &inmivo::tick);
     Timer1.start();
 
     centreOnScreen(this);
+}
+
+void inmivo::showPainted() {
+    held_ = true;
+    show();
+    // Mapped is not yet painted: the window manager frames the window and the
+    // window system asks for its contents, which takes a few round trips.
+    const QDeadlineTimer deadline(1000);
+    while (!(windowHandle() && windowHandle()->isExposed()) && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
+    }
+    repaint();
+    // Sent to the window system, and there, before the steps begin.
+    QGuiApplication::sync();
+}
+
+void inmivo::keepPainted() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void inmivo::release() {
+    held_ = false;
+    if (due_)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void inmivo::tick() {
+    // A tick while the start is still at work comes from keepPainted; the
+    // window stays at least until that work is done.
+    if (held_)
+        due_ = true;
+    else
+        close();
 }

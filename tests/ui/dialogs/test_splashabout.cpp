@@ -3,6 +3,9 @@
 #include "dialogtest.h"
 #include "fakeservices.h"
 
+#include "app/startup.h"
+#include "core/files.h"
+#include "core/programfiles.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/icon.h"
 #include "ui/dialogs/inmivo.h"
@@ -13,12 +16,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
+#include <QWindow>
 
 class TestSplashAbout : public QObject {
     Q_OBJECT
 private slots:
     void splashIsABorderlessSplashWithItsPicture();
     void splashClosesItselfOnlyOnceTheEventLoopRuns();
+    void splashIsPaintedBeforeTheStepsAndWhileTheyWaitForTheLock();
     void aboutShowsTitleVersionAndIcon();
     void aboutCloses_data();
     void aboutCloses();
@@ -83,6 +88,72 @@ void TestSplashAbout::splashClosesItselfOnlyOnceTheEventLoopRuns() {
 
     // The tick arrives with the first events; the window closes and is gone.
     QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 2000);
+}
+
+namespace {
+
+// Counts the paint events of a widget.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void TestSplashAbout::splashIsPaintedBeforeTheStepsAndWhileTheyWaitForTheLock() {
+    FakeServices sv;
+    sv.store.write(u"user"_qs, u"verreg"_qs, u"4.2"_qs);
+    State st;
+    // Another copy at its file steps, for longer than the start waits.
+    const files::ExclusiveLock other(lockFile(sv));
+    QVERIFY(other.held());
+
+    QPointer<inmivo> splash;
+    PaintCounter counter;
+    int paintedAtShow = -1;
+    int waits = 0;
+    // Asks for repaints, as a window moved across the splash would.
+    QTimer cover;
+    cover.setInterval(100);
+    const bool done = startsequence(
+        st, sv,
+        [&] {
+            splash = new inmivo;
+            // Due to close long before the wait ends.
+            splash->Timer1.start(200);
+            splash->Image1->installEventFilter(&counter);
+            connect(&cover, &QTimer::timeout, splash, [&] { splash->Image1->update(); });
+            splash->showPainted();
+            QVERIFY(splash->windowHandle()->isExposed());
+            paintedAtShow = counter.paints;
+            cover.start();
+        },
+        [&] {
+            ++waits;
+            QVERIFY(splash);
+            splash->keepPainted();
+        });
+
+    QVERIFY(!done);
+    QCOMPARE(sv.messageTexts(), QStringList{QString::fromUtf16(kBusyMessage)});
+    QVERIFY(paintedAtShow >= 1);
+    QVERIFY(waits > 10);
+    // Repainted while the start waited, and still up though its time is over.
+    QVERIFY2(counter.paints > paintedAtShow + 10, qPrintable(QString::number(counter.paints)));
+    QVERIFY(splash);
+    QVERIFY(splash->isVisible());
+
+    // Released, it closes as soon as the event loop runs.
+    splash->release();
+    QVERIFY(splash->isVisible());
+    QTRY_VERIFY(splash.isNull());
 }
 
 void TestSplashAbout::aboutShowsTitleVersionAndIcon() {
