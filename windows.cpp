@@ -9,6 +9,7 @@
 #include "ui/dialogs/inmivo.h"
 #include "ui/fonts.h"
 #include "ui/main/jmain.h"
+#include "ui/modalwindows.h"
 #include "ui/qtservices.h"
 #include "ui/translations.h"
 
@@ -23,6 +24,7 @@ extern "C" __attribute__((visibility("default"))) int dozu32_windows(int argc, c
     QApplication::setWindowIcon(programIcon());
     installFontSubstitutions();
     installQtTranslations(app);
+    keepModalWindowsUp(&app);
 
     State st;
     QtServices sv;
