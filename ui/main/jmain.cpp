@@ -15,7 +15,7 @@
 #include "ui/dialogs/telnosel.h"
 #include "ui/dialogs/ymset.h"
 #include "ui/fonts.h"
-#include "ui/main/daytable.h"
+#include "ui/main/daygrid.h"
 #include "ui/main/gf3d.h"
 #include "ui/main/mainsize.h"
 #include "ui/main/twipscanvas.h"
@@ -24,7 +24,6 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,8 +32,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScopedValueRollback>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
@@ -90,13 +87,11 @@ QPoint pointer(QEvent* event) {
 } // namespace
 
 jmain::jmain(State& st, Services& sv, QWidget* parent) : QMainWindow(parent), st_(st), sv_(sv) {
-    saveHeight_.setSingleShot(true);
-    saveHeight_.setInterval(0);
-    connect(&saveHeight_, &QTimer::timeout, this, &jmain::saveHeight);
     setWindowTitle(QString::fromUtf16(kProgramTitle));
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildControls();
     buildMenus();
+    size_ = std::make_unique<MainSize>(*this, *client, *Grid1, sv_.settings());
     loadsteps();
 }
 
@@ -105,8 +100,8 @@ void jmain::buildControls() {
     client->setFont(designFont(kPGothic, 9));
     setCentralWidget(client);
 
-    Grid1 = new DayTable(client);
-    place(Grid1, 60, 60, 3192, 2352);
+    Grid1 = new DayGrid(client);
+    place(Grid1, 60, kGridTop, 3192, 2352);
     // The popup belongs to the whole table: its cells, its header row and its
     // scroll bar, whose own menu of scroll commands would be the only English
     // text of the window.
@@ -259,160 +254,25 @@ void jmain::openDialog(Dialog which) {
 }
 
 void jmain::loadsteps() {
-    resize(innerSize(kMainWidth, kMainMinHeight, frame_));
-    centreOnScreen(this);
-
-    // A height that is no number, or no 16-bit one, is taken as the least,
-    // and so is one below it; that is the height kept from now on.
-    const int saved = qMax<int>(readNumberSetting(sv_.settings(), kHeightSetting), kMainMinHeight);
-    writeNumberSetting(sv_.settings(), kHeightSetting, saved);
-    // A saved height does not make the window taller than the screen. That
-    // cut is not saved: the user's taller window comes back on a larger screen.
-    int height = saved;
-    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const int available = twips(screen->availableGeometry().height());
-        if (available >= kMainMinHeight)
-            height = qMin(height, available);
-    }
-    outer_ = height;
-    limitSize();
-    resize(innerSize(kMainWidth, outer_, frame_));
-    // The size change runs the resize steps; before the first show Qt keeps
-    // the resize event until the window is shown, so they run here as well.
-    resizesteps();
-
+    size_->load();
     todayperiod(st_, sv_.today());
     (st_.gridset == 1 ? bone : btwo)->setChecked(true);
 }
 
-// The client area starts under the menu bar. Before the first show the layout
-// has not placed it yet, so the menu bar's height is asked the way the layout
-// asks it.
-int jmain::menuBarHeight() const {
-    if (isVisible())
-        return client->y();
-    const QMenuBar* bar = menuBar();
-    if (bar->isNativeMenuBar())
-        return 0;
-    const int h = bar->heightForWidth(width());
-    return h > 0 ? h : bar->sizeHint().height();
-}
-
-QMargins jmain::frameExtents() const {
-    if (!isVisible())
-        return {};
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
-}
-
-bool jmain::sizeFixedBySystem() const {
-    return windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
-}
-
-// The window system keeps the window inside these bounds on every drag; the
-// resize steps still check, since a window system may not.
-void jmain::limitSize() {
-    const QSize least = innerSize(kMainWidth, kMainMinHeight, frame_);
-    setFixedWidth(least.width());
-    setMinimumHeight(least.height());
-}
-
-// The window manager frames the window after it is shown. The outer size stays
-// what it was: the window's own size gives way to the frame, and the window is
-// centred again by its outer size. Only this first frame counts: a window
-// manager takes the borders off a maximised window and puts them back after,
-// and following that would make the restored window the maximised one's size.
-void jmain::followFrame() {
-    if (!frame_.isNull())
-        return;
-    const QMargins frame = frameExtents();
-    if (frame.isNull())
-        return;
-    frame_ = frame;
-    limitSize();
-    if (sizeFixedBySystem())
-        return;
-    resize(innerSize(kMainWidth, outer_, frame_));
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - px(kMainWidth)) / 2, area.top() + (area.height() - px(outer_)) / 2);
-    }
-}
-
-// The outer size is the window as the user sees it: the window manager's title
-// bar and borders, the menu bar and the client area.
-void jmain::resizesteps() {
-    // The sizes asked for below come back as resize events of their own,
-    // sometimes from inside resize(); the run that asked finishes the work.
-    if (resizing_)
-        return;
-    const QScopedValueRollback<bool> guard(resizing_, true);
-
-    // A minimised, maximised or full-screen window has the size the window
-    // system gives it: the steps stop at the first change it would refuse,
-    // and the height is then not saved.
-    const bool fixedBySystem = sizeFixedBySystem();
-    if (windowState() & Qt::WindowMinimized)
-        return;
-
-    const QSize least = innerSize(kMainWidth, kMainMinHeight, frame_);
-    if (height() < least.height()) {
-        if (fixedBySystem)
-            return;
-        resize(width(), least.height());
-    }
-
-    const int clientHeight = height() - menuBarHeight();
-    const int gridHeight = clientHeight - px(60) - px(kGridBottomGap);
-    Grid1->resize(Grid1->width(), qMax(gridHeight, 0));
-
-    if (width() != least.width()) {
-        if (fixedBySystem)
-            return;
-        resize(least.width(), height());
-    }
-
-    // Only a height the user gives the window is saved. The one it keeps
-    // from the program (the saved height, cut to the screen when that is
-    // lower) is not: the user's taller window comes back on a larger screen.
-    // Nor is the size it had for a moment before the frame came.
-    if (height() == innerSize(kMainWidth, outer_, frame_).height()) {
-        saveHeight_.stop();
-        return;
-    }
-
-    // A window manager tells the new size of a maximised window before it
-    // tells that the window is maximised: the height is saved once the events
-    // of this change are through, if the window is then still in its normal state.
-    saveHeight_.start();
-}
-
-void jmain::saveHeight() {
-    if (sizeFixedBySystem())
-        return;
-    outer_ = outerHeight(height(), frame_);
-    writeNumberSetting(sv_.settings(), kHeightSetting, outer_);
-}
-
 void jmain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    followFrame();
-    resizesteps();
+    size_->resized();
 }
 
 void jmain::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    followFrame();
+    size_->moved();
 }
 
 void jmain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    // Maximised in the same breath as the last size change: that size is the
-    // window system's, not the user's.
-    if (event->type() == QEvent::WindowStateChange && sizeFixedBySystem())
-        saveHeight_.stop();
+    if (event->type() == QEvent::WindowStateChange)
+        size_->stateChanged();
 }
 
 void jmain::showModal(QDialog* window) {
@@ -522,7 +382,7 @@ bool jmain::eventFilter(QObject* watched, QEvent* event) {
 
 void jmain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    followFrame();
+    size_->shown();
     if (!shownOnce_) {
         shownOnce_ = true;
         // Run after the window is on screen, like the first activation.

@@ -7,7 +7,7 @@
 #include "billing/daytable.h"
 #include "billing/period.h"
 #include "core/codec.h"
-#include "ui/main/daytable.h"
+#include "ui/main/daygrid.h"
 #include "ui/main/jmain.h"
 #include "ui/main/twipscanvas.h"
 #include "ui/twips.h"
@@ -70,7 +70,7 @@ int gapBelowTable(const jmain& w) {
     return w.client->height() - (w.Grid1->geometry().bottom() + 1);
 }
 
-QStringList tableRow(const DayTable& table, int row) {
+QStringList tableRow(const DayGrid& table, int row) {
     QStringList cells;
     for (int c = 0; c < table.columnCount(); ++c)
         cells.append(table.cellText(row, c));
@@ -78,7 +78,7 @@ QStringList tableRow(const DayTable& table, int row) {
 }
 
 // Every cell of the table, header row first, as the layout lists them.
-QList<QStringList> tableCells(const DayTable& table) {
+QList<QStringList> tableCells(const DayGrid& table) {
     QList<QStringList> rows;
     for (int r = 0; r <= table.rowCount(); ++r)
         rows.append(tableRow(table, r));

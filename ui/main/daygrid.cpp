@@ -1,4 +1,4 @@
-#include "ui/main/daytable.h"
+#include "ui/main/daygrid.h"
 
 #include "ui/fonts.h"
 #include "ui/twips.h"
@@ -46,7 +46,7 @@ QFont fittedFont() {
 
 } // namespace
 
-DayTable::DayTable(QWidget* parent) : QTableWidget(parent) {
+DayGrid::DayGrid(QWidget* parent) : QTableWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Nothing is typed into the cells: Tab goes on to the next control, and
     // the arrow keys move the current cell.
@@ -73,7 +73,7 @@ DayTable::DayTable(QWidget* parent) : QTableWidget(parent) {
     horizontalHeader()->setFixedHeight(px(kRowHeight));
 }
 
-void DayTable::showLayout(const GridLayout& layout) {
+void DayGrid::showLayout(const GridLayout& layout) {
     // Everything goes first, so no cell of the previous layout can survive.
     clear();
     setColumnCount(layout.cols);
@@ -103,7 +103,7 @@ void DayTable::showLayout(const GridLayout& layout) {
     }
 }
 
-void DayTable::keyPressEvent(QKeyEvent* event) {
+void DayGrid::keyPressEvent(QKeyEvent* event) {
     // Ctrl+Tab, the usual way out of a control that keeps Tab, leaves this
     // one as Tab does.
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
@@ -116,7 +116,7 @@ void DayTable::keyPressEvent(QKeyEvent* event) {
     QTableWidget::keyPressEvent(event);
 }
 
-QString DayTable::cellText(int row, int column) const {
+QString DayGrid::cellText(int row, int column) const {
     if (row == 0) {
         const QTableWidgetItem* h = horizontalHeaderItem(column);
         return h ? h->text() : QString();

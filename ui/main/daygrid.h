@@ -6,10 +6,10 @@
 
 #include <QTableWidget>
 
-class DayTable : public QTableWidget {
+class DayGrid : public QTableWidget {
     Q_OBJECT
 public:
-    explicit DayTable(QWidget* parent = nullptr);
+    explicit DayGrid(QWidget* parent = nullptr);
 
     // Replaces everything shown by the layout: counts, widths, headers, cells.
     void showLayout(const GridLayout& layout);
