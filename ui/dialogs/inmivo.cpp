@@ -2,6 +2,7 @@
 
 #include "core/version.h"
 
+#include "ui/controls.h"
 #include "ui/dialogs/icon.h"
 #include "ui/dialogs/splashpicture.h"
 #include "ui/twips.h"
@@ -29,6 +30,7 @@ inmivo::inmivo(QWidget* parent) : QWidget(parent), Image1(new QLabel(this)) {
     connect(&Timer1, &QTimer::timeout, this, &inmivo::tick);
     Timer1.start();
 
+    nameControls({{Image1, u"Image1"}, {&Timer1, u"Timer1"}});
     centreOnScreen(this);
 }
 

@@ -26,10 +26,10 @@ public:
     // The start is done with it: it closes when the event loop runs, if due.
     void release();
 
-    QLabel* Image1;
-    QTimer Timer1;
-
 private:
+    QLabel* Image1;
+    QTimer Timer1{this};
+
     void tick();
 
     bool held_ = false;

@@ -2,6 +2,7 @@
 
 #include "core/programfiles.h"
 #include "history/inputs.h"
+#include "ui/controls.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
@@ -33,6 +34,11 @@ modemset::modemset(State& st, Services& sv, QWidget* parent)
     connect(Command3, &QPushButton::clicked, this, &modemset::reference);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
+    nameControls({{Label1, u"Label1"},
+                  {Text1, u"Text1"},
+                  {Command1, u"Command1"},
+                  {Command3, u"Command3"},
+                  {Command2, u"Command2"}});
     setupDialog(this, u"ﾛｸﾞﾌｧｲﾙの設定"_qs, 4170, 1080);
 }
 

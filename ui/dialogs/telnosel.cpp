@@ -1,6 +1,7 @@
 #include "ui/dialogs/telnosel.h"
 
 #include "history/telnolist.h"
+#include "ui/controls.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/twips.h"
 
@@ -52,6 +53,16 @@ telnosel::telnosel(State& st, Services& sv, QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, &telnosel::ok);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
+    nameControls({{Label1, u"Label1"},
+                  {List1, u"List1"},
+                  {Command1, u"Command1"},
+                  {Command2, u"Command2"},
+                  {Label3[0], u"Label3(0)"},
+                  {Label3[1], u"Label3(1)"},
+                  {Label2, u"Label2"},
+                  {Command3, u"Command3"},
+                  {Label4, u"Label4"},
+                  {Command4, u"Command4"}});
     setupDialog(this, u"電話番号選択"_qs, 4155, 2595);
     // The focus starts on OK: a list that took it would mark its first number
     // as if it were chosen when nothing is.

@@ -7,6 +7,7 @@
 #include "billing/period.h"
 #include "core/programfiles.h"
 #include "core/version.h"
+#include "ui/controls.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/kstart.h"
 #include "ui/dialogs/modemset.h"
@@ -91,6 +92,15 @@ jmain::jmain(State& st, Services& sv, QWidget* parent) : QMainWindow(parent), st
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildControls();
     buildMenus();
+    nameControls({{Grid1, u"Grid1"},       {Picture1, u"Picture1"}, {Label3, u"Label3"},   {Label4, u"Label4"},
+                  {Label1, u"Label1"},     {List1, u"List1"},       {Label2, u"Label2"},   {List2, u"List2"},
+                  {Command2, u"Command2"}, {Command1, u"Command1"}, {Line1, u"Line1"},     {bfile, u"bfile"},
+                  {bmodem, u"bmodem"},     {btelno, u"btelno"},     {bother, u"bother"},   {bdamy1, u"bdamy1"},
+                  {bend, u"bend"},         {bset, u"bset"},         {bymset, u"bymset"},   {bkplan, u"bkplan"},
+                  {bkstart, u"bkstart"},   {bhyo, u"bhyo"},         {bone, u"bone"},       {btwo, u"btwo"},
+                  {bhelp, u"bhelp"},       {bhopen, u"bhopen"},     {damy2, u"damy2"},     {babout, u"babout"},
+                  {popmenu, u"popmenu"},   {popgf, u"popgf"},       {pop3dgf, u"pop3dgf"}, {damy3, u"damy3"},
+                  {popymcg, u"popymcg"},   {popmenu2, u"popmenu2"}, {popret, u"popret"}});
     size_ = std::make_unique<MainSize>(*this, *client, *Grid1, sv_.settings());
     loadsteps();
 }

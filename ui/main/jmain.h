@@ -37,6 +37,17 @@ public:
 
     int activations() const { return activations_; }
 
+signals:
+    void activated();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // The client area, below the menu bar; the controls are placed on it.
     QWidget* client = nullptr;
 
@@ -78,17 +89,6 @@ public:
     QMenu* popmenu2 = nullptr;
     QAction* popret = nullptr;
 
-signals:
-    void activated();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     std::unique_ptr<QDialog> makeDialog(Dialog which);
 
     void buildControls();

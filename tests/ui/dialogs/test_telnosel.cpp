@@ -4,6 +4,7 @@
 #include "dialogtest.h"
 #include "fakeservices.h"
 #include "history_support.h"
+#include "tests/ui/findcontrol.h"
 
 #include "ui/dialogs/telnosel.h"
 
@@ -11,6 +12,35 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+
+namespace {
+
+// The controls of telnosel, found by name.
+struct TelnoselControls {
+    QLabel* Label1;
+    QListWidget* List1;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    std::array<QLabel*, 2> Label3;
+    QLabel* Label2;
+    QPushButton* Command3;
+    QLabel* Label4;
+    QPushButton* Command4;
+};
+
+TelnoselControls controls(const telnosel& w) {
+    return {findControl<QLabel>(w, u"Label1"_qs),
+            findControl<QListWidget>(w, u"List1"_qs),
+            findControl<QPushButton>(w, u"Command1"_qs),
+            findControl<QPushButton>(w, u"Command2"_qs),
+            {findControl<QLabel>(w, u"Label3(0)"_qs), findControl<QLabel>(w, u"Label3(1)"_qs)},
+            findControl<QLabel>(w, u"Label2"_qs),
+            findControl<QPushButton>(w, u"Command3"_qs),
+            findControl<QLabel>(w, u"Label4"_qs),
+            findControl<QPushButton>(w, u"Command4"_qs)};
+}
+
+} // namespace
 
 class TestTelnosel : public QObject {
     Q_OBJECT
@@ -55,12 +85,12 @@ void TestTelnosel::loadShowsTheStoredChoiceAndTheList() {
     telnosel dlg(st, sv);
     QVERIFY(showWindow(dlg));
     QCOMPARE(dlg.windowTitle(), u"電話番号選択"_qs);
-    QCOMPARE(itemTexts(dlg.List1), items);
-    QCOMPARE(dlg.Label2->text(), telno); // trailing spaces included
-    QCOMPARE(dlg.Label4->text(), telno2);
+    QCOMPARE(itemTexts(controls(dlg).List1), items);
+    QCOMPARE(controls(dlg).Label2->text(), telno); // trailing spaces included
+    QCOMPARE(controls(dlg).Label4->text(), telno2);
 
     // OK stores them again, unchanged.
-    click(dlg.Command1);
+    click(controls(dlg).Command1);
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(st.telno, telno);
@@ -78,10 +108,10 @@ void TestTelnosel::opensWithNoNumberMarked() {
     QVERIFY(showWindow(w));
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QCOMPARE(w.List1->count(), 1);
-    QVERIFY(!w.List1->hasFocus());
-    QVERIFY(!w.List1->currentItem());
-    QVERIFY(w.List1->selectedItems().isEmpty());
+    QCOMPARE(controls(w).List1->count(), 1);
+    QVERIFY(!controls(w).List1->hasFocus());
+    QVERIFY(!controls(w).List1->currentItem());
+    QVERIFY(controls(w).List1->selectedItems().isEmpty());
 }
 
 void TestTelnosel::clicks_data() {
@@ -121,10 +151,10 @@ void TestTelnosel::clicks() {
     FakeServices sv;
     telnosel dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    clickRow(dlg.List1, row);
+    clickRow(controls(dlg).List1, row);
 
-    QCOMPARE(dlg.Label2->text(), after2);
-    QCOMPARE(dlg.Label4->text(), after4);
+    QCOMPARE(controls(dlg).Label2->text(), after2);
+    QCOMPARE(controls(dlg).Label4->text(), after4);
     if (warned) {
         QCOMPARE(sv.messages.size(), 1);
         QCOMPARE(sv.messages[0].text, u"電話番号１と２が同じです"_qs);
@@ -186,16 +216,16 @@ void TestTelnosel::keysInTheListChooseAsAClickDoes() {
     QVERIFY(QTest::qWaitForWindowActive(&dlg));
 
     // From OK, where the focus starts, Shift+Tab goes back to the list.
-    QVERIFY(dlg.Command1->hasFocus());
+    QVERIFY(controls(dlg).Command1->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QVERIFY(dlg.List1->hasFocus());
+    QVERIFY(controls(dlg).List1->hasFocus());
     for (int i = 0; i < downs; ++i)
-        QTest::keyClick(dlg.List1, Qt::Key_Down);
-    QCOMPARE(dlg.List1->currentRow(), downs);
-    QTest::keyClick(dlg.List1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(controls(dlg).List1, Qt::Key_Down);
+    QCOMPARE(controls(dlg).List1->currentRow(), downs);
+    QTest::keyClick(controls(dlg).List1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
-    QCOMPARE(dlg.Label2->text(), after2);
-    QCOMPARE(dlg.Label4->text(), after4);
+    QCOMPARE(controls(dlg).Label2->text(), after2);
+    QCOMPARE(controls(dlg).Label4->text(), after4);
     QCOMPARE(sv.messageTexts(), warned ? QStringList{u"電話番号１と２が同じです"_qs} : QStringList{});
     // Enter in the list chose; it did not press OK with the old choice.
     QVERIFY(dlg.isVisible());
@@ -214,19 +244,19 @@ void TestTelnosel::clearButtonsThenOk() {
     QVERIFY(showWindow(dlg));
 
     // Both filled: the list is ignored until a label is cleared.
-    click(dlg.Command4);
-    QCOMPARE(dlg.Label4->text(), QString());
-    QCOMPARE(dlg.Label2->text(), numberField(u"111"_qs));
-    click(dlg.Command3);
-    QCOMPARE(dlg.Label2->text(), QString());
+    click(controls(dlg).Command4);
+    QCOMPARE(controls(dlg).Label4->text(), QString());
+    QCOMPARE(controls(dlg).Label2->text(), numberField(u"111"_qs));
+    click(controls(dlg).Command3);
+    QCOMPARE(controls(dlg).Label2->text(), QString());
     // The first empty label takes the click, so fill the first and move it on.
-    clickRow(dlg.List1, 1);
-    QCOMPARE(dlg.Label2->text(), numberField(u"222"_qs));
-    clickRow(dlg.List1, 0);
-    QCOMPARE(dlg.Label4->text(), numberField(u"111"_qs));
-    click(dlg.Command3);
+    clickRow(controls(dlg).List1, 1);
+    QCOMPARE(controls(dlg).Label2->text(), numberField(u"222"_qs));
+    clickRow(controls(dlg).List1, 0);
+    QCOMPARE(controls(dlg).Label4->text(), numberField(u"111"_qs));
+    click(controls(dlg).Command3);
 
-    click(dlg.Command1);
+    click(controls(dlg).Command1);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(st.telno, QString());
     QCOMPARE(st.telno2, numberField(u"111"_qs));
@@ -249,12 +279,12 @@ void TestTelnosel::cancel() {
     FakeServices sv;
     telnosel dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    click(dlg.Command3);
-    clickRow(dlg.List1, 1);
+    click(controls(dlg).Command3);
+    clickRow(controls(dlg).List1, 1);
     if (closeBox)
         dlg.close();
     else
-        click(dlg.Command2);
+        click(controls(dlg).Command2);
 
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QCOMPARE(st.telno, numberField(u"111"_qs));

@@ -3,6 +3,7 @@
 
 #include "fakeservices.h"
 #include "history_support.h"
+#include "tests/ui/findcontrol.h"
 
 #include "billing/daytable.h"
 #include "billing/period.h"
@@ -25,6 +26,70 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+
+namespace {
+
+// The controls of jmain, found by name.
+struct JmainControls {
+    DayGrid* Grid1;
+    TwipsCanvas* Picture1;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label1;
+    QListWidget* List1;
+    QLabel* Label2;
+    QListWidget* List2;
+    QPushButton* Command2;
+    QPushButton* Command1;
+    QFrame* Line1;
+    QMenu* bfile;
+    QMenu* bset;
+    QMenu* bhyo;
+    QMenu* bhelp;
+    QMenu* popmenu;
+    QMenu* popmenu2;
+    QAction* bmodem;
+    QAction* btelno;
+    QAction* bother;
+    QAction* bdamy1;
+    QAction* bend;
+    QAction* bymset;
+    QAction* bkplan;
+    QAction* bkstart;
+    QAction* bone;
+    QAction* btwo;
+    QAction* bhopen;
+    QAction* damy2;
+    QAction* babout;
+    QAction* popgf;
+    QAction* pop3dgf;
+    QAction* damy3;
+    QAction* popymcg;
+    QAction* popret;
+};
+
+JmainControls controls(const jmain& w) {
+    return {findControl<DayGrid>(w, u"Grid1"_qs),        findControl<TwipsCanvas>(w, u"Picture1"_qs),
+            findControl<QLabel>(w, u"Label3"_qs),        findControl<QLabel>(w, u"Label4"_qs),
+            findControl<QLabel>(w, u"Label1"_qs),        findControl<QListWidget>(w, u"List1"_qs),
+            findControl<QLabel>(w, u"Label2"_qs),        findControl<QListWidget>(w, u"List2"_qs),
+            findControl<QPushButton>(w, u"Command2"_qs), findControl<QPushButton>(w, u"Command1"_qs),
+            findControl<QFrame>(w, u"Line1"_qs),         findControl<QMenu>(w, u"bfile"_qs),
+            findControl<QMenu>(w, u"bset"_qs),           findControl<QMenu>(w, u"bhyo"_qs),
+            findControl<QMenu>(w, u"bhelp"_qs),          findControl<QMenu>(w, u"popmenu"_qs),
+            findControl<QMenu>(w, u"popmenu2"_qs),       findControl<QAction>(w, u"bmodem"_qs),
+            findControl<QAction>(w, u"btelno"_qs),       findControl<QAction>(w, u"bother"_qs),
+            findControl<QAction>(w, u"bdamy1"_qs),       findControl<QAction>(w, u"bend"_qs),
+            findControl<QAction>(w, u"bymset"_qs),       findControl<QAction>(w, u"bkplan"_qs),
+            findControl<QAction>(w, u"bkstart"_qs),      findControl<QAction>(w, u"bone"_qs),
+            findControl<QAction>(w, u"btwo"_qs),         findControl<QAction>(w, u"bhopen"_qs),
+            findControl<QAction>(w, u"damy2"_qs),        findControl<QAction>(w, u"babout"_qs),
+            findControl<QAction>(w, u"popgf"_qs),        findControl<QAction>(w, u"pop3dgf"_qs),
+            findControl<QAction>(w, u"damy3"_qs),        findControl<QAction>(w, u"popymcg"_qs),
+            findControl<QAction>(w, u"popret"_qs)};
+}
+
+} // namespace
 
 namespace {
 
@@ -67,7 +132,7 @@ struct Fixture {
 };
 
 int gapBelowTable(const jmain& w) {
-    return w.client->height() - (w.Grid1->geometry().bottom() + 1);
+    return w.centralWidget()->height() - (controls(w).Grid1->geometry().bottom() + 1);
 }
 
 QStringList tableRow(const DayGrid& table, int row) {
@@ -223,11 +288,11 @@ void TestJmain::resizingKeepsWidthAndTableGap() {
     QTRY_COMPARE(w.frameGeometry().height(), px(height));
     QCOMPARE(w.frameGeometry().width(), px(kMainWidth));
     QTRY_COMPARE(gapBelowTable(w), px(kGridBottomGap));
-    QCOMPARE(w.Grid1->y(), px(60));
+    QCOMPARE(controls(w).Grid1->y(), px(60));
     QTRY_COMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), QString::number(height));
     // The controls on the right neither move nor grow.
-    QCOMPARE(w.Command1->geometry(), QRect(px(4680), px(2820), px(1092), px(312)));
-    QCOMPARE(w.Picture1->size(), QSize(px(3195), px(2355)));
+    QCOMPARE(controls(w).Command1->geometry(), QRect(px(4680), px(2820), px(1092), px(312)));
+    QCOMPARE(controls(w).Picture1->size(), QSize(px(3195), px(2355)));
 }
 
 void TestJmain::gridsetChecksItsLayout_data() {
@@ -244,41 +309,41 @@ void TestJmain::gridsetChecksItsLayout() {
     QFETCH(bool, oneColumn);
     Fixture f(static_cast<qint16>(gridset));
     jmain& w = f.open();
-    QCOMPARE(w.bone->isChecked(), oneColumn);
-    QCOMPARE(w.btwo->isChecked(), !oneColumn);
-    QCOMPARE(w.Grid1->columnCount(), oneColumn ? 3 : 4);
-    QCOMPARE(w.Grid1->rowCount(), oneColumn ? 31 : 16);
-    QCOMPARE(w.Grid1->columnWidth(1), px(oneColumn ? 1300 : 1150));
-    QCOMPARE(w.Grid1->cellText(0, 0), u"日付"_qs);
+    QCOMPARE(controls(w).bone->isChecked(), oneColumn);
+    QCOMPARE(controls(w).btwo->isChecked(), !oneColumn);
+    QCOMPARE(controls(w).Grid1->columnCount(), oneColumn ? 3 : 4);
+    QCOMPARE(controls(w).Grid1->rowCount(), oneColumn ? 31 : 16);
+    QCOMPARE(controls(w).Grid1->columnWidth(1), px(oneColumn ? 1300 : 1150));
+    QCOMPARE(controls(w).Grid1->cellText(0, 0), u"日付"_qs);
 }
 
 void TestJmain::switchingLayoutsLeavesNoStaleCell() {
     Fixture f(2, {historyText(kTelno, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
                   historyText(kTelno, u"1997.04.25"_qs, u"23:50:00"_qs, u"00:10:00"_qs)});
     jmain& w = f.open();
-    QCOMPARE(w.Grid1->columnCount(), 4);
+    QCOMPARE(controls(w).Grid1->columnCount(), 4);
 
-    w.bone->trigger();
-    QVERIFY(w.bone->isChecked());
-    QVERIFY(!w.btwo->isChecked());
+    controls(w).bone->trigger();
+    QVERIFY(controls(w).bone->isChecked());
+    QVERIFY(!controls(w).btwo->isChecked());
     QCOMPARE(f.st.gridset, qint16(1));
     QCOMPARE(f.sv.store.read(u"ini"_qs, u"gridset"_qs, QString()), u"1"_qs);
-    QCOMPARE(w.Grid1->columnCount(), 3);
-    QCOMPARE(tableCells(*w.Grid1), grid1col(f.st.start, f.st.daytotal).cells);
-    QCOMPARE(tableRow(*w.Grid1, 31).at(2), u"50分00秒"_qs);
+    QCOMPARE(controls(w).Grid1->columnCount(), 3);
+    QCOMPARE(tableCells(*controls(w).Grid1), grid1col(f.st.start, f.st.daytotal).cells);
+    QCOMPARE(tableRow(*controls(w).Grid1, 31).at(2), u"50分00秒"_qs);
 
-    w.btwo->trigger();
-    QVERIFY(w.btwo->isChecked());
-    QVERIFY(!w.bone->isChecked());
+    controls(w).btwo->trigger();
+    QVERIFY(controls(w).btwo->isChecked());
+    QVERIFY(!controls(w).bone->isChecked());
     QCOMPARE(f.sv.store.read(u"ini"_qs, u"gridset"_qs, QString()), u"2"_qs);
-    QCOMPARE(w.Grid1->columnCount(), 4);
-    QCOMPARE(w.Grid1->rowCount(), 16);
-    QCOMPARE(tableCells(*w.Grid1), grid2col(f.st.start, f.st.daytotal).cells);
+    QCOMPARE(controls(w).Grid1->columnCount(), 4);
+    QCOMPARE(controls(w).Grid1->rowCount(), 16);
+    QCOMPARE(tableCells(*controls(w).Grid1), grid2col(f.st.start, f.st.daytotal).cells);
 
     // Picking the layout already checked still saves and redraws it.
     const int writes = f.sv.store.writes;
-    w.btwo->trigger();
-    QVERIFY(w.btwo->isChecked());
+    controls(w).btwo->trigger();
+    QVERIFY(controls(w).btwo->isChecked());
     QCOMPARE(f.sv.store.writes, writes + 1);
 }
 
@@ -287,16 +352,16 @@ void TestJmain::historyOfTheSelectedNumberShowsInTableAndLists() {
                   historyText(kOtherNumber, u"1997.04.06"_qs, u"10:00:00"_qs, u"11:00:00"_qs),
                   historyText(kTelno, u"1997.03.07"_qs, u"10:00:00"_qs, u"11:00:00"_qs)});
     jmain& w = f.open();
-    QCOMPARE(tableRow(*w.Grid1, 5), (QStringList{u"5"_qs, u"30分00秒"_qs, u"30分00秒"_qs}));
-    QCOMPARE(tableRow(*w.Grid1, 6), (QStringList{u"6"_qs, u"0秒"_qs, u"30分00秒"_qs}));
-    QCOMPARE(tableRow(*w.Grid1, 7), (QStringList{u"7"_qs, u"0秒"_qs, u"30分00秒"_qs}));
+    QCOMPARE(tableRow(*controls(w).Grid1, 5), (QStringList{u"5"_qs, u"30分00秒"_qs, u"30分00秒"_qs}));
+    QCOMPARE(tableRow(*controls(w).Grid1, 6), (QStringList{u"6"_qs, u"0秒"_qs, u"30分00秒"_qs}));
+    QCOMPARE(tableRow(*controls(w).Grid1, 7), (QStringList{u"7"_qs, u"0秒"_qs, u"30分00秒"_qs}));
     QVERIFY(!f.st.List1.isEmpty());
-    QCOMPARE(w.List1->count(), f.st.List1.size());
-    QCOMPARE(w.List1->item(0)->text(), f.st.List1.first());
-    QCOMPARE(w.List2->count(), f.st.List2.size());
+    QCOMPARE(controls(w).List1->count(), f.st.List1.size());
+    QCOMPARE(controls(w).List1->item(0)->text(), f.st.List1.first());
+    QCOMPARE(controls(w).List2->count(), f.st.List2.size());
     // Nobody types into the table.
-    QVERIFY(!(w.Grid1->item(4, 1)->flags() & Qt::ItemIsEditable));
-    QCOMPARE(w.Grid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!(controls(w).Grid1->item(4, 1)->flags() & Qt::ItemIsEditable));
+    QCOMPARE(controls(w).Grid1->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
 namespace {
@@ -325,11 +390,11 @@ void TestJmain::mouseButtonsOpenOnlyTheirPopup() {
     Fixture f;
     jmain& w = f.open();
     if (spot == Graph || spot == DayMark)
-        w.popgf->trigger();
-    QWidget* target = spot == TableCells       ? w.Grid1->viewport()
-                      : spot == TableScrollBar ? static_cast<QWidget*>(w.Grid1->verticalScrollBar())
-                      : spot == Graph          ? static_cast<QWidget*>(w.Picture1)
-                                               : w.Label3;
+        controls(w).popgf->trigger();
+    QWidget* target = spot == TableCells       ? controls(w).Grid1->viewport()
+                      : spot == TableScrollBar ? static_cast<QWidget*>(controls(w).Grid1->verticalScrollBar())
+                      : spot == Graph          ? static_cast<QWidget*>(controls(w).Picture1)
+                                               : controls(w).Label3;
     QVERIFY(target->isVisible());
 
     // A menu of Qt's own (the scroll bar's) would hold the click until closed.
@@ -338,7 +403,7 @@ void TestJmain::mouseButtonsOpenOnlyTheirPopup() {
     closeForeign.setSingleShot(true);
     connect(&closeForeign, &QTimer::timeout, &w, [&] {
         QWidget* shown = QApplication::activePopupWidget();
-        if (shown && shown != w.popmenu && shown != w.popmenu2) {
+        if (shown && shown != controls(w).popmenu && shown != controls(w).popmenu2) {
             foreignMenu = QString::fromLatin1(shown->metaObject()->className());
             shown->close();
         }
@@ -349,7 +414,7 @@ void TestJmain::mouseButtonsOpenOnlyTheirPopup() {
     const QPoint at = target->mapTo(&w, target->rect().center());
     QTest::mouseClick(w.windowHandle(), Qt::MouseButton(button), {}, at);
 
-    QMenu* expected = popup == 1 ? w.popmenu : popup == 2 ? w.popmenu2 : nullptr;
+    QMenu* expected = popup == 1 ? controls(w).popmenu : popup == 2 ? controls(w).popmenu2 : nullptr;
     QCOMPARE(foreignMenu, QString());
     QCOMPARE(QApplication::activePopupWidget(), expected);
 }
@@ -358,24 +423,24 @@ void TestJmain::graphStaysAcrossActivationAndBackShowsNewTable() {
     Fixture f(1, {historyText(kTelno, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
                   historyText(kTelno, u"1997.05.05"_qs, u"10:00:00"_qs, u"10:45:00"_qs)});
     jmain& w = f.open();
-    QCOMPARE(tableRow(*w.Grid1, 5).at(1), u"30分00秒"_qs);
+    QCOMPARE(tableRow(*controls(w).Grid1, 5).at(1), u"30分00秒"_qs);
 
-    w.popgf->trigger();
-    QVERIFY(w.Picture1->isVisible());
-    QVERIFY(!w.Grid1->isVisible());
+    controls(w).popgf->trigger();
+    QVERIFY(controls(w).Picture1->isVisible());
+    QVERIFY(!controls(w).Grid1->isVisible());
 
     // What the display month dialog does on its OK, then its return.
     setperiod(f.st, u"1997"_qs, u"5"_qs);
     f.st.refresh = true;
     f.returnFromDialog();
     QCOMPARE(w.windowTitle(), u"Dozu32 For msn [1997年 5月分]"_qs);
-    QVERIFY(w.Picture1->isVisible());
-    QVERIFY(!w.Grid1->isVisible());
+    QVERIFY(controls(w).Picture1->isVisible());
+    QVERIFY(!controls(w).Grid1->isVisible());
 
-    w.popret->trigger();
-    QVERIFY(w.Grid1->isVisible());
-    QVERIFY(!w.Picture1->isVisible());
-    QCOMPARE(tableRow(*w.Grid1, 5).at(1), u"45分00秒"_qs);
+    controls(w).popret->trigger();
+    QVERIFY(controls(w).Grid1->isVisible());
+    QVERIFY(!controls(w).Picture1->isVisible());
+    QCOMPARE(tableRow(*controls(w).Grid1, 5).at(1), u"45分00秒"_qs);
 }
 
 void TestJmain::theViewsHandTheFocusOnAndTheListsKeepNone() {
@@ -383,17 +448,17 @@ void TestJmain::theViewsHandTheFocusOnAndTheListsKeepNone() {
     jmain& w = f.open();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.Grid1->setFocus();
-    QVERIFY(w.Grid1->hasFocus());
+    controls(w).Grid1->setFocus();
+    QVERIFY(controls(w).Grid1->hasFocus());
 
-    w.popgf->trigger();
-    QVERIFY(w.Picture1->hasFocus());
-    QVERIFY(!w.List1->hasFocus());
+    controls(w).popgf->trigger();
+    QVERIFY(controls(w).Picture1->hasFocus());
+    QVERIFY(!controls(w).List1->hasFocus());
 
-    w.popret->trigger();
-    QVERIFY(w.Grid1->hasFocus());
-    QVERIFY(!w.List1->hasFocus());
-    QVERIFY(!w.List1->currentItem());
+    controls(w).popret->trigger();
+    QVERIFY(controls(w).Grid1->hasFocus());
+    QVERIFY(!controls(w).List1->hasFocus());
+    QVERIFY(!controls(w).List1->currentItem());
 }
 
 void TestJmain::tabWalksEveryControlAndLeavesTheTable_data() {
@@ -426,13 +491,14 @@ void TestJmain::tabWalksEveryControlAndLeavesTheTable() {
     jmain& w = f.open();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    const QHash<QWidget*, QString> names = {{w.Grid1, u"Grid1"_qs},       {w.Picture1, u"Picture1"_qs},
-                                            {w.List1, u"List1"_qs},       {w.List2, u"List2"_qs},
-                                            {w.Command2, u"Command2"_qs}, {w.Command1, u"Command1"_qs}};
+    const QHash<QWidget*, QString> names = {
+        {controls(w).Grid1, u"Grid1"_qs},       {controls(w).Picture1, u"Picture1"_qs},
+        {controls(w).List1, u"List1"_qs},       {controls(w).List2, u"List2"_qs},
+        {controls(w).Command2, u"Command2"_qs}, {controls(w).Command1, u"Command1"_qs}};
     // The window opens with the focus on the table.
     QCOMPARE(names.value(QApplication::focusWidget()), u"Grid1"_qs);
     if (graph)
-        w.popgf->trigger();
+        controls(w).popgf->trigger();
 
     QStringList walked;
     for (qsizetype i = 0; i < walk.size(); ++i) {
@@ -467,19 +533,19 @@ void TestJmain::keysOpenThePopupOfTheView() {
     jmain& w = f.open();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QVERIFY(w.Grid1->hasFocus());
+    QVERIFY(controls(w).Grid1->hasFocus());
     QPoint at;
     if (graph) {
-        w.popgf->trigger();
-        QVERIFY(w.Picture1->hasFocus());
-        at = w.Picture1->mapToGlobal(QPoint(0, 0));
+        controls(w).popgf->trigger();
+        QVERIFY(controls(w).Picture1->hasFocus());
+        at = controls(w).Picture1->mapToGlobal(QPoint(0, 0));
     } else {
         // The arrow keys move the current cell; the popup opens on it.
-        QTest::keyClick(w.Grid1, Qt::Key_Down);
-        QTest::keyClick(w.Grid1, Qt::Key_Down);
-        const QModelIndex cell = w.Grid1->currentIndex();
+        QTest::keyClick(controls(w).Grid1, Qt::Key_Down);
+        QTest::keyClick(controls(w).Grid1, Qt::Key_Down);
+        const QModelIndex cell = controls(w).Grid1->currentIndex();
         QCOMPARE(cell.row(), 2);
-        at = w.Grid1->viewport()->mapToGlobal(w.Grid1->visualRect(cell).center());
+        at = controls(w).Grid1->viewport()->mapToGlobal(controls(w).Grid1->visualRect(cell).center());
     }
 
     QWidget* focus = QApplication::focusWidget();
@@ -493,7 +559,7 @@ void TestJmain::keysOpenThePopupOfTheView() {
         QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     }
 
-    QMenu* expected = popup == 1 ? w.popmenu : popup == 2 ? w.popmenu2 : nullptr;
+    QMenu* expected = popup == 1 ? controls(w).popmenu : popup == 2 ? controls(w).popmenu2 : nullptr;
     QCOMPARE(QApplication::activePopupWidget(), expected);
     if (expected)
         QCOMPARE(expected->pos(), at);
@@ -517,9 +583,9 @@ void TestJmain::graphButtonAndItemOpenThe3dGraphModally() {
         }
     });
     if (byButton)
-        QTest::mouseClick(w.Command2, Qt::LeftButton);
+        QTest::mouseClick(controls(w).Command2, Qt::LeftButton);
     else
-        w.pop3dgf->trigger();
+        controls(w).pop3dgf->trigger();
     QCOMPARE(opened, u"gf3d"_qs);
     QCOMPARE(w.activations(), 2);
 }
@@ -558,7 +624,7 @@ void TestJmain::sizeGivenJustBeforeMaximisingIsNotSaved() {
 void TestJmain::helpItemHandsTheHelpFileOver() {
     Fixture f;
     jmain& w = f.open();
-    w.bhopen->trigger();
+    controls(w).bhopen->trigger();
     QCOMPARE(f.sv.helpShown, QStringList{f.sv.appdir() + u"za32daz.HLP"_qs});
 }
 
@@ -601,9 +667,9 @@ void TestJmain::menuBarHoldsEveryCaption() {
     };
     QCOMPARE(captions, expected);
     // The table's popup is not in the bar.
-    QVERIFY(!w.menuBar()->actions().contains(w.popmenu->menuAction()));
-    QCOMPARE(w.popmenu->actions().size(), 4);
-    QVERIFY(w.damy3->isSeparator());
+    QVERIFY(!w.menuBar()->actions().contains(controls(w).popmenu->menuAction()));
+    QCOMPARE(controls(w).popmenu->actions().size(), 4);
+    QVERIFY(controls(w).damy3->isSeparator());
 }
 
 void TestJmain::exitButtonAndMenuItemClose_data() {
@@ -617,9 +683,9 @@ void TestJmain::exitButtonAndMenuItemClose() {
     Fixture f;
     jmain& w = f.open();
     if (byButton)
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        QTest::mouseClick(controls(w).Command1, Qt::LeftButton);
     else
-        w.bend->trigger();
+        controls(w).bend->trigger();
     QVERIFY(!w.isVisible());
 }
 
