@@ -60,8 +60,9 @@ void inmivo::release() {
 }
 
 void inmivo::tick() {
-    // A tick while the start is still at work comes from keepPainted; the
-    // window stays at least until that work is done.
+    // A tick while the start still holds the window (its wait for the lock,
+    // or a message box of its steps, let events through) only marks it due:
+    // the window stays at least until that work is done.
     if (held_)
         due_ = true;
     else
