@@ -9,30 +9,86 @@
 #include "ui/dialogs/inmivo.h"
 #include "ui/fonts.h"
 #include "ui/main/jmain.h"
+#include "ui/modalwindows.h"
 #include "ui/qtservices.h"
 #include "ui/translations.h"
 
 #include <QApplication>
+#include <QPointer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+// What Qt says while it opens the display. A display that is named but does
+// not answer ends Qt with a fatal message and an abort; the program says so
+// in one line instead, as it does when no display is named, and exits with 1.
+// Anything else Qt said is passed on once the display is open.
+QtMessageHandler qtHandler = nullptr;
+QList<std::tuple<QtMsgType, QString, QString>> platformMessages;
+
+void holdPlatformMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        platformMessages.append({type, QString::fromUtf8(context.category), text});
+        return;
+    }
+    QStringList named;
+    for (const char* variable : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+        if (!qEnvironmentVariableIsEmpty(variable))
+            named.append(QString::fromLatin1(variable) + u'=' + qEnvironmentVariable(variable));
+    }
+    const QString line = u"dozu32: the display does not answer ("_qs + named.join(u", "_qs) +
+                         u"); dozu32 --report prints the month without windows\n"_qs;
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    // Inside Qt's half-built application object: nothing of it is run down.
+    std::_Exit(1);
+}
+
+void passPlatformMessagesOn() {
+    qInstallMessageHandler(qtHandler);
+    for (const auto& [type, category, text] : std::exchange(platformMessages, {})) {
+        const QByteArray name = category.toUtf8();
+        const QMessageLogContext context(nullptr, 0, nullptr, name.isEmpty() ? nullptr : name.constData());
+        qtHandler(type, context, text);
+    }
+}
+
+} // namespace
 
 extern "C" __attribute__((visibility("default"))) int dozu32_windows(int argc, char** argv) {
     static_assert(std::is_same_v<decltype(&dozu32_windows), WindowsStart>);
+    qtHandler = qInstallMessageHandler(holdPlatformMessage);
     QApplication app(argc, argv);
+    passPlatformMessagesOn();
     QApplication::setApplicationName(u"dozu32"_qs);
     QApplication::setDesktopFileName(QStringLiteral(DOZU_DESKTOP_ID));
     QApplication::setWindowIcon(programIcon());
     installFontSubstitutions();
     installQtTranslations(app);
+    keepModalWindowsUp(&app);
 
     State st;
     QtServices sv;
-    startsequence(st, sv, [] {
-        // Shown without waiting; it closes itself once the event loop runs.
-        auto* splash = new inmivo;
-        // Closing the main window ends the program even while this is still up.
-        splash->setAttribute(Qt::WA_QuitOnClose, false);
-        splash->show();
-        QApplication::processEvents();
-    });
+    // Shown without waiting; it closes itself once the event loop runs.
+    QPointer<inmivo> splash;
+    startsequence(
+        st, sv,
+        [&splash] {
+            splash = new inmivo;
+            // Closing the main window ends the program even while this is still up.
+            splash->setAttribute(Qt::WA_QuitOnClose, false);
+            splash->showPainted();
+        },
+        [&splash] {
+            if (splash)
+                splash->keepPainted();
+        });
+    if (splash)
+        splash->release();
 
     jmain window(st, sv);
     sv.setParentWindow(&window);

@@ -13,6 +13,8 @@
 #include "history/msnlog.h"
 #include "history/phone.h"
 
+#include <chrono>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -38,11 +40,21 @@ private:
 
 } // namespace
 
-bool withFileLock(Services& sv, const std::function<void(Services&)>& steps) {
+bool withFileLock(Services& sv, const std::function<void(Services&)>& steps, const std::function<void()>& waiting) {
     HeldMessages held(sv);
     {
-        const files::ExclusiveLock lock(lockFile(sv));
-        if (lock.busy()) {
+        // The lock's usual wait, cut into slices with `waiting` between them.
+        using std::chrono::milliseconds;
+        constexpr milliseconds kWait(5000);
+        constexpr milliseconds kSlice(40);
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        std::optional<files::ExclusiveLock> lock;
+        do {
+            if (lock)
+                waiting();
+            lock.emplace(lockFile(sv), waiting ? kSlice : kWait);
+        } while (lock->busy() && waiting && std::chrono::steady_clock::now() < deadline);
+        if (lock->busy()) {
             // Another copy is at its file steps and does not finish: nothing
             // is read or written, and the user learns why.
             sv.message(QString::fromUtf16(kBusyMessage));
@@ -111,8 +123,8 @@ bool versioncheck(State& st, Services& sv, const QString& stored) {
     return true;
 }
 
-bool startfilesteps(State& st, Services& sv) {
-    return withFileLock(sv, [&](Services& locked) {
+bool startfilesteps(State& st, Services& sv, const std::function<void()>& waiting) {
+    const auto steps = [&](Services& locked) {
         // With the lock held no rewrite of the history runs, so a temporary
         // file of it is what a crash left; it holds nothing the history lacks.
         // The same holds for the records of what the modem log carries over.
@@ -124,17 +136,19 @@ bool startfilesteps(State& st, Services& sv) {
         backupmodemlog(st, locked);
         // Nothing reads the table before the first refresh loads it afresh.
         msnlogchk(st, locked, HistoryTable::LeaveEmpty);
-    });
+    };
+    return withFileLock(sv, steps, waiting);
 }
 
-bool startsequence(State& st, Services& sv, const std::function<void()>& afterSettings) {
+bool startsequence(State& st, Services& sv, const std::function<void()>& afterSettings,
+                   const std::function<void()>& waiting) {
     st.version = QString::fromUtf16(kVersion);
     const bool loaded = settingsload(st, sv);
     if (afterSettings)
         afterSettings();
     // Once told that another copy keeps the files, the user is not kept
     // waiting a second time at this start.
-    const bool done = loaded && startfilesteps(st, sv);
+    const bool done = loaded && startfilesteps(st, sv, waiting);
     st.refresh = true;
     return done;
 }

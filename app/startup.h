@@ -18,8 +18,9 @@ inline constexpr char16_t kBusyMessage[] = u"他のDozu32がﾌｧｲﾙを使�
 
 // Runs `steps` under the lock with their messages held back until it is
 // released. When the lock stays busy, nothing runs, kBusyMessage is shown and
-// the result is false.
-bool withFileLock(Services& sv, const std::function<void(Services&)>& steps);
+// the result is false. While another copy keeps the lock, `waiting` runs
+// every few tens of milliseconds (the windows repaint with it).
+bool withFileLock(Services& sv, const std::function<void(Services&)>& steps, const std::function<void()>& waiting = {});
 
 // Text of the version check's message for the stored and the running version.
 QString versionMessage(const QString& stored, const QString& version);
@@ -36,14 +37,15 @@ bool versioncheck(State& st, Services& sv, const QString& stored);
 
 // The file steps of the start, under the lock: read the modem log, append,
 // archive, de-duplicate.
-bool startfilesteps(State& st, Services& sv);
+bool startfilesteps(State& st, Services& sv, const std::function<void()>& waiting = {});
 
 // The whole start up to the moment the main window is shown: version, settings,
 // the file steps, and `refresh` set. The windows are the caller's.
 // `afterSettings` runs between the settings load and the file steps (the
-// splash window is shown there). After a busy rebuild the start's file steps
-// are not tried again.
-bool startsequence(State& st, Services& sv, const std::function<void()>& afterSettings = {});
+// splash window is shown there), `waiting` while the file steps wait for the
+// lock. After a busy rebuild the start's file steps are not tried again.
+bool startsequence(State& st, Services& sv, const std::function<void()>& afterSettings = {},
+                   const std::function<void()>& waiting = {});
 
 // The seven file steps when `refresh` is set (clearing it first), then always
 // the day totals, the summary lists and the day table. When the lock stays

@@ -5,10 +5,14 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QUrl>
+#include <algorithm>
 
 QtServices::QtServices() : programdir_(platformProgramDir()), helpDirs_(helpPageDirs()) {}
 
@@ -18,10 +22,39 @@ QWidget* QtServices::parentWindow() const {
     return QApplication::activeWindow();
 }
 
+namespace {
+
+// The splash stays above every other window while the program starts.
+bool splashShown() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const QWidget* w) { return w->windowType() == Qt::SplashScreen && w->isVisible(); });
+}
+
+// A box only as wide as its text leaves the window manager no room for the
+// title beside the icon and the buttons of its title bar ("Dozu3… or msn").
+void giveTitleRoom(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont font = box.font();
+    font.setBold(true);
+    const QFontMetrics title(font);
+    const int width = title.horizontalAdvance(box.windowTitle()) + 6 * title.height();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+} // namespace
+
 void QtServices::message(const QString& text, Icon icon) {
     QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
                     QString::fromUtf16(kProgramTitle), QString(text).replace(u"\r\n"_qs, u"\n"_qs), QMessageBox::Ok,
                     parentWindow());
+    // Above the splash, or the first box of a start would hide under it.
+    if (splashShown())
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    giveTitleRoom(box);
     box.exec();
 }
 
@@ -51,8 +84,16 @@ QString qtFileFilter(const QString& programFilter) {
     return entries.join(u";;"_qs);
 }
 
+QString fileDialogStart(const QString& startName) {
+    const QFileInfo start(startName);
+    if (!startName.isEmpty() && start.isAbsolute() && start.dir().exists())
+        return startName;
+    return QDir::homePath();
+}
+
 QString QtServices::openFile(const QString& filter, const QString& startName) {
-    const QString chosen = QFileDialog::getOpenFileName(parentWindow(), QString(), startName, qtFileFilter(filter));
+    const QString chosen =
+        QFileDialog::getOpenFileName(parentWindow(), QString(), fileDialogStart(startName), qtFileFilter(filter));
     return chosen.isEmpty() ? startName : chosen;
 }
 

@@ -33,3 +33,8 @@ private:
 
 // "modemlog|modemlog.txt|*.*|*.*|" -> "modemlog (modemlog.txt);;*.* (*)".
 QString qtFileFilter(const QString& programFilter);
+
+// Where the file dialog opens for a start name: in the folder of the path,
+// with its file named, or in the home folder when the name is empty or names
+// no folder there is (a relative name would open the working directory).
+QString fileDialogStart(const QString& startName);

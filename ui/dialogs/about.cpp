@@ -1,5 +1,6 @@
 #include "ui/dialogs/about.h"
 
+#include "ui/controls.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/dialogs/icon.h"
 #include "ui/fonts.h"
@@ -42,5 +43,11 @@ about::about(const State& st, QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
 
     // Tall enough for the lowest control with a margin below it.
+    nameControls({{Picture1, u"Picture1"},
+                  {Label1, u"Label1"},
+                  {Label2, u"Label2"},
+                  {Label3, u"Label3"},
+                  {Label11, u"Label11"},
+                  {Command1, u"Command1"}});
     setupDialog(this, u"about"_qs, 3255, 900);
 }

@@ -13,6 +13,7 @@ class about : public QDialog {
 public:
     explicit about(const State& st, QWidget* parent = nullptr);
 
+private:
     QLabel* Picture1;
     QLabel* Label1;
     QLabel* Label2;

@@ -2,6 +2,7 @@
 
 #include "billing/period.h"
 #include "core/text.h"
+#include "ui/controls.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/dialogs/messages.h"
 #include "ui/fonts.h"
@@ -56,6 +57,14 @@ kstart::kstart(State& st, Services& sv, QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, &kstart::ok);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
+    nameControls({{Label1, u"Label1"},
+                  {Label2, u"Label2"},
+                  {Label4, u"Label4"},
+                  {Text1, u"Text1"},
+                  {Label3, u"Label3"},
+                  {Line1, u"Line1"},
+                  {Command1, u"Command1"},
+                  {Command2, u"Command2"}});
     setupDialog(this, u"課金計算日"_qs, 3915, 1695);
 }
 

@@ -15,6 +15,7 @@ class kstart : public QDialog {
 public:
     explicit kstart(State& st, Services& sv, QWidget* parent = nullptr);
 
+private:
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label4;
@@ -24,7 +25,6 @@ public:
     QPushButton* Command1;
     QPushButton* Command2;
 
-private:
     void ok();
 
     State& st_;

@@ -2,6 +2,7 @@
 
 #include "core/programfiles.h"
 #include "history/inputs.h"
+#include "ui/controls.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
@@ -19,10 +20,9 @@ modemset::modemset(State& st, Services& sv, QWidget* parent)
     Label1->setText(u"MODEMLOG.TXTのパス："_qs);
     place(Text1, 60, 360, 4035, 300);
     Text1->setText(st_.modempath);
-    for (QPushButton* b : {Command1, Command3, Command2}) {
-        setButtonColour(b, palette().color(QPalette::Window));
+    // Buttons in the window's own colour: ordinary buttons, as the style draws them.
+    for (QPushButton* b : {Command1, Command3, Command2})
         b->setAutoDefault(false);
-    }
     Command1->setDefault(true);
     place(Command1, 120, 720, 1095, 255);
     place(Command3, 1560, 720, 1095, 255);
@@ -34,12 +34,19 @@ modemset::modemset(State& st, Services& sv, QWidget* parent)
     connect(Command3, &QPushButton::clicked, this, &modemset::reference);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
+    nameControls({{Label1, u"Label1"},
+                  {Text1, u"Text1"},
+                  {Command1, u"Command1"},
+                  {Command3, u"Command3"},
+                  {Command2, u"Command2"}});
     setupDialog(this, u"ﾛｸﾞﾌｧｲﾙの設定"_qs, 4170, 1080);
 }
 
 void modemset::reference() {
-    // The dialog starts from the name it returned last time in this opening, so
-    // cancelling it at the first use empties the box.
+    // The dialog starts from the path in the box, typed or chosen before, and
+    // cancelling it leaves that path in the box: emptied, the box would have
+    // OK store a path that reads nothing.
+    CommonDialog1.fileName = Text1->text();
     CommonDialog1.showOpen(sv_);
     Text1->setText(CommonDialog1.fileName);
 }

@@ -17,6 +17,7 @@ class modemset : public QDialog {
 public:
     explicit modemset(State& st, Services& sv, QWidget* parent = nullptr);
 
+private:
     QLabel* Label1;
     QLineEdit* Text1;
     QPushButton* Command1;
@@ -24,7 +25,6 @@ public:
     QPushButton* Command2;
     CommonDialog CommonDialog1;
 
-private:
     void reference();
     void ok();
 

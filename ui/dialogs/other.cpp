@@ -1,6 +1,7 @@
 #include "ui/dialogs/other.h"
 
 #include "history/inputs.h"
+#include "ui/controls.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
@@ -36,6 +37,11 @@ other::other(State& st, Services& sv, QWidget* parent)
     connect(Command2, &QPushButton::clicked, this, &other::ok);
     connect(Command3, &QPushButton::clicked, this, &QDialog::reject);
 
+    nameControls({{Label1, u"Label1"},
+                  {Text1, u"Text1"},
+                  {Command1, u"Command1"},
+                  {Command2, u"Command2"},
+                  {Command3, u"Command3"}});
     setupDialog(this, u"msn以外の通信ソフトをお使いの場合"_qs, 4275, 1470);
 }
 

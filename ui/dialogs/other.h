@@ -17,6 +17,7 @@ class other : public QDialog {
 public:
     explicit other(State& st, Services& sv, QWidget* parent = nullptr);
 
+private:
     QLabel* Label1;
     QLineEdit* Text1;
     QPushButton* Command1;
@@ -24,7 +25,6 @@ public:
     QPushButton* Command3;
     CommonDialog CommonDialog1;
 
-private:
     void browse();
     void ok();
 

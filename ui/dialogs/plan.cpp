@@ -1,5 +1,6 @@
 #include "ui/dialogs/plan.h"
 
+#include "ui/controls.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
@@ -33,6 +34,12 @@ plan::plan(State& st, Services& sv, QWidget* parent)
     connect(OK, &QPushButton::clicked, this, &plan::ok);
     connect(CANCEL, &QPushButton::clicked, this, &QDialog::reject);
 
+    nameControls({{Label1, u"Label1"},
+                  {Frame1, u"Frame1"},
+                  {plan1, u"plan1"},
+                  {plan2, u"plan2"},
+                  {OK, u"OK"},
+                  {CANCEL, u"CANCEL"}});
     setupDialog(this, u"プランについて"_qs, 4470, 1650);
 }
 

@@ -16,6 +16,7 @@ class plan : public QDialog {
 public:
     explicit plan(State& st, Services& sv, QWidget* parent = nullptr);
 
+private:
     QLabel* Label1;
     QGroupBox* Frame1;
     QRadioButton* plan1;
@@ -23,7 +24,6 @@ public:
     QPushButton* OK;
     QPushButton* CANCEL;
 
-private:
     void ok();
 
     State& st_;

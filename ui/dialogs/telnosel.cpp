@@ -1,9 +1,11 @@
 #include "ui/dialogs/telnosel.h"
 
 #include "history/telnolist.h"
+#include "ui/controls.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/twips.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -44,11 +46,23 @@ telnosel::telnosel(State& st, Services& sv, QWidget* parent)
     List1->addItems(st_.numbers.mid(0, st_.numbercount));
 
     connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(item->text()); });
+    // Space and Enter choose the list's current number as a click does.
+    List1->installEventFilter(this);
     connect(Command3, &QPushButton::clicked, this, [this] { Label2->clear(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Label4->clear(); });
     connect(Command1, &QPushButton::clicked, this, &telnosel::ok);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
+    nameControls({{Label1, u"Label1"},
+                  {List1, u"List1"},
+                  {Command1, u"Command1"},
+                  {Command2, u"Command2"},
+                  {Label3[0], u"Label3(0)"},
+                  {Label3[1], u"Label3(1)"},
+                  {Label2, u"Label2"},
+                  {Command3, u"Command3"},
+                  {Label4, u"Label4"},
+                  {Command4, u"Command4"}});
     setupDialog(this, u"電話番号選択"_qs, 4155, 2595);
     // The focus starts on OK: a list that took it would mark its first number
     // as if it were chosen when nothing is.
@@ -68,6 +82,21 @@ void telnosel::choose(const QString& number) {
         return;
     }
     target->setText(number);
+}
+
+bool telnosel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == List1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool choosing = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        if (choosing && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            // Taken here, so Enter in the list chooses instead of pressing OK
+            // with the old choice.
+            if (const QListWidgetItem* item = List1->currentItem())
+                choose(item->text());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void telnosel::ok() {

@@ -18,6 +18,10 @@ class telnosel : public QDialog {
 public:
     explicit telnosel(State& st, Services& sv, QWidget* parent = nullptr);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     QLabel* Label1;
     QListWidget* List1;
     QPushButton* Command1;
@@ -28,7 +32,6 @@ public:
     QLabel* Label4;
     QPushButton* Command4;
 
-private:
     void choose(const QString& number);
     void ok();
 

@@ -2,6 +2,7 @@
 
 #include "billing/period.h"
 #include "core/text.h"
+#include "ui/controls.h"
 #include "ui/dialogs/arrowfaces.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/dialogs/messages.h"
@@ -72,6 +73,17 @@ ymset::ymset(State& st, Services& sv, QWidget* parent)
     Text1->setText(st_.dispyear);
     Text2->setText(monthBoxText(st_.dispmonth));
 
+    nameControls({{Label1, u"Label1"},
+                  {Text1, u"Text1"},
+                  {Image3[0], u"Image3(0)"},
+                  {Image3[1], u"Image3(1)"},
+                  {Label2, u"Label2"},
+                  {Text2, u"Text2"},
+                  {Image4[0], u"Image4(0)"},
+                  {Image4[1], u"Image4(1)"},
+                  {Label3, u"Label3"},
+                  {Command1, u"Command1"},
+                  {Command2, u"Command2"}});
     setupDialog(this, u"年月設定"_qs, 3390, 1365);
 }
 

@@ -19,6 +19,7 @@ class ymset : public QDialog {
 public:
     explicit ymset(State& st, Services& sv, QWidget* parent = nullptr);
 
+private:
     QLabel* Label1;
     QLineEdit* Text1;
     std::array<Picture*, 2> Image3; // year up, year down
@@ -33,7 +34,6 @@ public:
     std::array<QPixmap, 2> Image1; // up arrow
     std::array<QPixmap, 2> Image2; // down arrow
 
-private:
     void stepYear(int delta);
     void stepMonth(int delta);
     void connectArrows(const std::array<Picture*, 2>& pair);

@@ -1,6 +1,7 @@
 #include "ui/main/gf3d.h"
 
 #include "billing/graphs.h"
+#include "ui/controls.h"
 #include "ui/main/twipscanvas.h"
 #include "ui/twips.h"
 
@@ -21,5 +22,6 @@ gf3d::gf3d(const State& st, QWidget* parent)
     place(Command2, 7320, 4440, 1215, 375);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
+    nameControls({{Picture1, u"Picture1"}, {Command2, u"Command2"}});
     centreOnScreen(this);
 }

@@ -13,9 +13,9 @@ class gf3d : public QDialog {
 public:
     explicit gf3d(const State& st, QWidget* parent = nullptr);
 
+private:
     TwipsCanvas* Picture1 = nullptr;
     QPushButton* Command2 = nullptr;
 
-private:
     const State& st_;
 };

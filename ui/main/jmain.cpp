@@ -7,6 +7,7 @@
 #include "billing/period.h"
 #include "core/programfiles.h"
 #include "core/version.h"
+#include "ui/controls.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/kstart.h"
 #include "ui/dialogs/modemset.h"
@@ -15,24 +16,23 @@
 #include "ui/dialogs/telnosel.h"
 #include "ui/dialogs/ymset.h"
 #include "ui/fonts.h"
-#include "ui/main/daytable.h"
+#include "ui/main/daygrid.h"
 #include "ui/main/gf3d.h"
 #include "ui/main/mainsize.h"
 #include "ui/main/twipscanvas.h"
 #include "ui/twips.h"
 
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScopedValueRollback>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
@@ -65,6 +65,18 @@ QListWidget* summaryList(QWidget* parent) {
     return list;
 }
 
+// The Menu key (the platform turns it into a context menu event of the
+// keyboard) or Shift+F10, the keyboard's ways to ask for a popup.
+bool isKeyboardPopup(QEvent* event) {
+    if (event->type() == QEvent::ContextMenu)
+        return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
+    }
+    return false;
+}
+
 bool isRightPress(QEvent* event) {
     return event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
 }
@@ -76,13 +88,20 @@ QPoint pointer(QEvent* event) {
 } // namespace
 
 jmain::jmain(State& st, Services& sv, QWidget* parent) : QMainWindow(parent), st_(st), sv_(sv) {
-    saveHeight_.setSingleShot(true);
-    saveHeight_.setInterval(0);
-    connect(&saveHeight_, &QTimer::timeout, this, &jmain::saveHeight);
     setWindowTitle(QString::fromUtf16(kProgramTitle));
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildControls();
     buildMenus();
+    nameControls({{Grid1, u"Grid1"},       {Picture1, u"Picture1"}, {Label3, u"Label3"},   {Label4, u"Label4"},
+                  {Label1, u"Label1"},     {List1, u"List1"},       {Label2, u"Label2"},   {List2, u"List2"},
+                  {Command2, u"Command2"}, {Command1, u"Command1"}, {Line1, u"Line1"},     {bfile, u"bfile"},
+                  {bmodem, u"bmodem"},     {btelno, u"btelno"},     {bother, u"bother"},   {bdamy1, u"bdamy1"},
+                  {bend, u"bend"},         {bset, u"bset"},         {bymset, u"bymset"},   {bkplan, u"bkplan"},
+                  {bkstart, u"bkstart"},   {bhyo, u"bhyo"},         {bone, u"bone"},       {btwo, u"btwo"},
+                  {bhelp, u"bhelp"},       {bhopen, u"bhopen"},     {damy2, u"damy2"},     {babout, u"babout"},
+                  {popmenu, u"popmenu"},   {popgf, u"popgf"},       {pop3dgf, u"pop3dgf"}, {damy3, u"damy3"},
+                  {popymcg, u"popymcg"},   {popmenu2, u"popmenu2"}, {popret, u"popret"}});
+    size_ = std::make_unique<MainSize>(*this, *client, *Grid1, sv_.settings());
     loadsteps();
 }
 
@@ -91,13 +110,15 @@ void jmain::buildControls() {
     client->setFont(designFont(kPGothic, 9));
     setCentralWidget(client);
 
-    Grid1 = new DayTable(client);
-    place(Grid1, 60, 60, 3192, 2352);
+    Grid1 = new DayGrid(client);
+    place(Grid1, 60, kGridTop, 3192, 2352);
     // The popup belongs to the whole table: its cells, its header row and its
     // scroll bar, whose own menu of scroll commands would be the only English
     // text of the window.
     for (QWidget* part : tableParts())
         part->installEventFilter(this);
+    // The keys that open the popup come to the table itself.
+    Grid1->installEventFilter(this);
 
     Picture1 = new TwipsCanvas([this] { return barGraph(st_.daytotal); }, client);
     place(Picture1, 60, 60, 3195, 2355);
@@ -106,8 +127,9 @@ void jmain::buildControls() {
     white.setColor(QPalette::Window, Qt::white);
     Picture1->setPalette(white);
     Picture1->installEventFilter(this);
-    // It holds the focus while it stands in for the table.
-    Picture1->setFocusPolicy(Qt::ClickFocus);
+    // It stands in for the table, also in the Tab order, so its popup can be
+    // opened from the keyboard.
+    Picture1->setFocusPolicy(Qt::StrongFocus);
     Picture1->hide();
 
     Label3 = dayMark(u"10"_qs, kGothic, Picture1);
@@ -143,6 +165,14 @@ void jmain::buildControls() {
     Line1->setFrameShadow(QFrame::Plain);
     Line1->setLineWidth(1);
     Line1->setGeometry(px(60), 0, px(5820) - px(60), 1);
+
+    // Tab goes down the left and then the right side; the view that is hidden
+    // is passed over.
+    setTabOrder(Grid1, Picture1);
+    setTabOrder(Picture1, List1);
+    setTabOrder(List1, List2);
+    setTabOrder(List2, Command2);
+    setTabOrder(Command2, Command1);
 }
 
 QAction* jmain::addDialogItem(QMenu* menu, const QString& caption, Dialog which) {
@@ -234,147 +264,25 @@ void jmain::openDialog(Dialog which) {
 }
 
 void jmain::loadsteps() {
-    resize(innerSize(kMainWidth, kMainMinHeight, frame_));
-    centreOnScreen(this);
-
-    // A height that is no number, or no 16-bit one, is taken as the least.
-    int height = readNumberSetting(sv_.settings(), kHeightSetting);
-    // Nor does a saved height make the window taller than the screen.
-    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const int available = twips(screen->availableGeometry().height());
-        if (available >= kMainMinHeight)
-            height = qMin(height, available);
-    }
-    outer_ = qMax(height, kMainMinHeight);
-    limitSize();
-    resize(innerSize(kMainWidth, outer_, frame_));
-    // The size change runs the resize steps; before the first show Qt keeps
-    // the resize event until the window is shown, so they run here as well.
-    resizesteps();
-
+    size_->load();
     todayperiod(st_, sv_.today());
     (st_.gridset == 1 ? bone : btwo)->setChecked(true);
 }
 
-// The client area starts under the menu bar. Before the first show the layout
-// has not placed it yet, so the menu bar's height is asked the way the layout
-// asks it.
-int jmain::menuBarHeight() const {
-    if (isVisible())
-        return client->y();
-    const QMenuBar* bar = menuBar();
-    if (bar->isNativeMenuBar())
-        return 0;
-    const int h = bar->heightForWidth(width());
-    return h > 0 ? h : bar->sizeHint().height();
-}
-
-QMargins jmain::frameExtents() const {
-    if (!isVisible())
-        return {};
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
-}
-
-bool jmain::sizeFixedBySystem() const {
-    return windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
-}
-
-// The window system keeps the window inside these bounds on every drag; the
-// resize steps still check, since a window system may not.
-void jmain::limitSize() {
-    const QSize least = innerSize(kMainWidth, kMainMinHeight, frame_);
-    setFixedWidth(least.width());
-    setMinimumHeight(least.height());
-}
-
-// The window manager frames the window after it is shown. The outer size stays
-// what it was: the window's own size gives way to the frame, and the window is
-// centred again by its outer size. Only this first frame counts: a window
-// manager takes the borders off a maximised window and puts them back after,
-// and following that would make the restored window the maximised one's size.
-void jmain::followFrame() {
-    if (!frame_.isNull())
-        return;
-    const QMargins frame = frameExtents();
-    if (frame.isNull())
-        return;
-    frame_ = frame;
-    limitSize();
-    if (sizeFixedBySystem())
-        return;
-    resize(innerSize(kMainWidth, outer_, frame_));
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - px(kMainWidth)) / 2, area.top() + (area.height() - px(outer_)) / 2);
-    }
-}
-
-// The outer size is the window as the user sees it: the window manager's title
-// bar and borders, the menu bar and the client area.
-void jmain::resizesteps() {
-    // The sizes asked for below come back as resize events of their own,
-    // sometimes from inside resize(); the run that asked finishes the work.
-    if (resizing_)
-        return;
-    const QScopedValueRollback<bool> guard(resizing_, true);
-
-    // A minimised, maximised or full-screen window has the size the window
-    // system gives it: the steps stop at the first change it would refuse,
-    // and the height is then not saved.
-    const bool fixedBySystem = sizeFixedBySystem();
-    if (windowState() & Qt::WindowMinimized)
-        return;
-
-    const QSize least = innerSize(kMainWidth, kMainMinHeight, frame_);
-    if (height() < least.height()) {
-        if (fixedBySystem)
-            return;
-        resize(width(), least.height());
-    }
-
-    const int clientHeight = height() - menuBarHeight();
-    const int gridHeight = clientHeight - px(60) - px(kGridBottomGap);
-    Grid1->resize(Grid1->width(), qMax(gridHeight, 0));
-
-    if (width() != least.width()) {
-        if (fixedBySystem)
-            return;
-        resize(least.width(), height());
-    }
-
-    // A window manager tells the new size of a maximised window before it
-    // tells that the window is maximised: the height is saved once the events
-    // of this change are through, if the window is then still in its normal state.
-    saveHeight_.start();
-}
-
-void jmain::saveHeight() {
-    if (sizeFixedBySystem())
-        return;
-    outer_ = outerHeight(height(), frame_);
-    writeNumberSetting(sv_.settings(), kHeightSetting, outer_);
-}
-
 void jmain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    followFrame();
-    resizesteps();
+    size_->resized();
 }
 
 void jmain::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    followFrame();
+    size_->moved();
 }
 
 void jmain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    // Maximised in the same breath as the last size change: that size is the
-    // window system's, not the user's.
-    if (event->type() == QEvent::WindowStateChange && sizeFixedBySystem())
-        saveHeight_.stop();
+    if (event->type() == QEvent::WindowStateChange)
+        size_->stateChanged();
 }
 
 void jmain::showModal(QDialog* window) {
@@ -443,7 +351,29 @@ QList<QWidget*> jmain::tableParts() const {
     return {Grid1->viewport(), Grid1->horizontalHeader()->viewport(), Grid1->verticalScrollBar()};
 }
 
+// Where a popup asked for from the keyboard opens on the table: on its
+// current cell, brought into view first, or its first cell without one.
+QPoint jmain::currentCellPoint() const {
+    QModelIndex cell = Grid1->currentIndex();
+    if (!cell.isValid())
+        cell = Grid1->model()->index(0, 0);
+    if (!cell.isValid())
+        return Grid1->viewport()->mapToGlobal(QPoint(0, 0));
+    Grid1->scrollTo(cell);
+    return Grid1->viewport()->mapToGlobal(Grid1->visualRect(cell).center());
+}
+
 bool jmain::eventFilter(QObject* watched, QEvent* event) {
+    if (isKeyboardPopup(event)) {
+        if (watched == Grid1) {
+            popmenu->popup(currentCellPoint());
+            return true;
+        }
+        if (watched == Picture1) {
+            popmenu2->popup(Picture1->mapToGlobal(QPoint(0, 0)));
+            return true;
+        }
+    }
     const bool onTable = watched->isWidgetType() && tableParts().contains(static_cast<QWidget*>(watched));
     if (onTable && event->type() == QEvent::ContextMenu)
         return true;
@@ -462,7 +392,7 @@ bool jmain::eventFilter(QObject* watched, QEvent* event) {
 
 void jmain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    followFrame();
+    size_->shown();
     if (!shownOnce_) {
         shownOnce_ = true;
         // Run after the window is on screen, like the first activation.

@@ -6,13 +6,12 @@
 
 #include "core/services.h"
 #include "core/state.h"
+#include "ui/main/mainsize.h"
 
 #include <QMainWindow>
-#include <QMargins>
-#include <QTimer>
 #include <memory>
 
-class DayTable;
+class DayGrid;
 class TwipsCanvas;
 class QAction;
 class QDialog;
@@ -21,13 +20,6 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
-
-// Outer sizes of the window in twips, frame included: the least height and
-// the one width.
-inline constexpr int kMainMinHeight = 3870;
-inline constexpr int kMainWidth = 5910;
-// The day table ends this far above the bottom of the client area.
-inline constexpr int kGridBottomGap = 700;
 
 class jmain : public QMainWindow {
     Q_OBJECT
@@ -45,10 +37,21 @@ public:
 
     int activations() const { return activations_; }
 
+signals:
+    void activated();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // The client area, below the menu bar; the controls are placed on it.
     QWidget* client = nullptr;
 
-    DayTable* Grid1 = nullptr;
+    DayGrid* Grid1 = nullptr;
     TwipsCanvas* Picture1 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
@@ -86,35 +89,15 @@ public:
     QMenu* popmenu2 = nullptr;
     QAction* popret = nullptr;
 
-signals:
-    void activated();
-
-protected:
-    // The window manager's title bar and borders around the window; none
-    // before it has framed the window, or without a window manager.
-    virtual QMargins frameExtents() const;
-
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     std::unique_ptr<QDialog> makeDialog(Dialog which);
 
     void buildControls();
     void buildMenus();
     QAction* addDialogItem(QMenu* menu, const QString& caption, Dialog which);
     void loadsteps();
-    void resizesteps();
-    void saveHeight();
-    void limitSize();
-    void followFrame();
-    bool sizeFixedBySystem() const;
-    int menuBarHeight() const;
     void showViews();
     QList<QWidget*> tableParts() const;
+    QPoint currentCellPoint() const;
 
     void chooseLayout(qint16 layout);
     void swapViews(QWidget* shown, QWidget* hidden);
@@ -127,11 +110,6 @@ private:
     State& st_;
     Services& sv_;
     bool shownOnce_ = false;
-    bool resizing_ = false;
-    // The frame the window's own size is reckoned with, and the outer height
-    // (twips) the window keeps when the frame changes.
-    QMargins frame_;
-    int outer_ = kMainMinHeight;
-    QTimer saveHeight_;
+    std::unique_ptr<MainSize> size_;
     int activations_ = 0;
 };

@@ -2,13 +2,55 @@
 
 #include "dialogtest.h"
 #include "fakeservices.h"
+#include "tests/ui/findcontrol.h"
 
 #include "ui/dialogs/kstart.h"
 #include "ui/dialogs/plan.h"
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+namespace {
+
+// The controls of kstart, found by name.
+struct KstartControls {
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label4;
+    QLineEdit* Text1;
+    QLabel* Label3;
+    QWidget* Line1;
+    QPushButton* Command1;
+    QPushButton* Command2;
+};
+
+KstartControls controls(const kstart& w) {
+    return {findControl<QLabel>(w, u"Label1"_qs),        findControl<QLabel>(w, u"Label2"_qs),
+            findControl<QLabel>(w, u"Label4"_qs),        findControl<QLineEdit>(w, u"Text1"_qs),
+            findControl<QLabel>(w, u"Label3"_qs),        findControl<QWidget>(w, u"Line1"_qs),
+            findControl<QPushButton>(w, u"Command1"_qs), findControl<QPushButton>(w, u"Command2"_qs)};
+}
+
+// The controls of plan, found by name.
+struct PlanControls {
+    QLabel* Label1;
+    QGroupBox* Frame1;
+    QRadioButton* plan1;
+    QRadioButton* plan2;
+    QPushButton* OK;
+    QPushButton* CANCEL;
+};
+
+PlanControls controls(const plan& w) {
+    return {findControl<QLabel>(w, u"Label1"_qs),      findControl<QGroupBox>(w, u"Frame1"_qs),
+            findControl<QRadioButton>(w, u"plan1"_qs), findControl<QRadioButton>(w, u"plan2"_qs),
+            findControl<QPushButton>(w, u"OK"_qs),     findControl<QPushButton>(w, u"CANCEL"_qs)};
+}
+
+} // namespace
 
 class TestKstartPlan : public QObject {
     Q_OBJECT
@@ -45,7 +87,7 @@ void TestKstartPlan::kstartShowsTheStartDay() {
     kstart dlg(st, sv);
     QVERIFY(showWindow(dlg));
     QCOMPARE(dlg.windowTitle(), u"課金計算日"_qs);
-    QCOMPARE(dlg.Text1->text(), shown);
+    QCOMPARE(controls(dlg).Text1->text(), shown);
 }
 
 void TestKstartPlan::kstartOk_data() {
@@ -78,8 +120,8 @@ void TestKstartPlan::kstartOk() {
     FakeServices sv;
     kstart dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    dlg.Text1->setText(typed);
-    click(dlg.Command1);
+    controls(dlg).Text1->setText(typed);
+    click(controls(dlg).Command1);
 
     QVERIFY(!st.refresh);
     if (stored) {
@@ -110,11 +152,11 @@ void TestKstartPlan::kstartCancel() {
     FakeServices sv;
     kstart dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    dlg.Text1->setText(u"5"_qs);
+    controls(dlg).Text1->setText(u"5"_qs);
     if (closeBox)
         dlg.close();
     else
-        click(dlg.Command2);
+        click(controls(dlg).Command2);
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QCOMPARE(st.start, qint16(20));
     QVERIFY(sv.store.values.isEmpty());
@@ -141,11 +183,11 @@ void TestKstartPlan::planShowsTheStoredPlan() {
     plan dlg(st, sv);
     QVERIFY(showWindow(dlg));
     QCOMPARE(dlg.windowTitle(), u"プランについて"_qs);
-    QCOMPARE(dlg.plan1->isChecked(), standard);
-    QCOMPARE(dlg.plan2->isChecked(), !standard);
-    QCOMPARE(dlg.plan2->text(), u"バリュー２０"_qs);
+    QCOMPARE(controls(dlg).plan1->isChecked(), standard);
+    QCOMPARE(controls(dlg).plan2->isChecked(), !standard);
+    QCOMPARE(controls(dlg).plan2->text(), u"バリュー２０"_qs);
 
-    click(dlg.OK);
+    click(controls(dlg).OK);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(st.ktype, qint16(stored.toInt()));
     QCOMPARE(sv.store.read(u"ini"_qs, u"ktype"_qs, u"absent"_qs), stored);
@@ -158,11 +200,11 @@ void TestKstartPlan::planOkStoresTheChoice() {
     FakeServices sv;
     plan dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    click(dlg.plan2);
-    QVERIFY(dlg.plan2->isChecked());
-    QVERIFY(!dlg.plan1->isChecked());
+    click(controls(dlg).plan2);
+    QVERIFY(controls(dlg).plan2->isChecked());
+    QVERIFY(!controls(dlg).plan1->isChecked());
     QCOMPARE(st.ktype, qint16(1));
-    click(dlg.OK);
+    click(controls(dlg).OK);
     QCOMPARE(st.ktype, qint16(2));
     QCOMPARE(sv.store.read(u"ini"_qs, u"ktype"_qs, u"absent"_qs), u"2"_qs);
 }
@@ -173,7 +215,7 @@ void TestKstartPlan::planCancel() {
     FakeServices sv;
     plan dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    click(dlg.plan1);
+    click(controls(dlg).plan1);
     dlg.close();
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QCOMPARE(st.ktype, qint16(2));

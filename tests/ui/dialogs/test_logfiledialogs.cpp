@@ -2,6 +2,7 @@
 
 #include "dialogtest.h"
 #include "fakeservices.h"
+#include "tests/ui/findcontrol.h"
 
 #include "history/inputs.h"
 #include "ui/dialogs/modemset.h"
@@ -12,6 +13,40 @@
 #include <QPushButton>
 
 #include <memory>
+
+namespace {
+
+// The controls of modemset, found by name.
+struct ModemsetControls {
+    QLabel* Label1;
+    QLineEdit* Text1;
+    QPushButton* Command1;
+    QPushButton* Command3;
+    QPushButton* Command2;
+};
+
+ModemsetControls controls(const modemset& w) {
+    return {findControl<QLabel>(w, u"Label1"_qs), findControl<QLineEdit>(w, u"Text1"_qs),
+            findControl<QPushButton>(w, u"Command1"_qs), findControl<QPushButton>(w, u"Command3"_qs),
+            findControl<QPushButton>(w, u"Command2"_qs)};
+}
+
+// The controls of other, found by name.
+struct OtherControls {
+    QLabel* Label1;
+    QLineEdit* Text1;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command3;
+};
+
+OtherControls controls(const other& w) {
+    return {findControl<QLabel>(w, u"Label1"_qs), findControl<QLineEdit>(w, u"Text1"_qs),
+            findControl<QPushButton>(w, u"Command1"_qs), findControl<QPushButton>(w, u"Command2"_qs),
+            findControl<QPushButton>(w, u"Command3"_qs)};
+}
+
+} // namespace
 
 namespace {
 const QString kNull; // a file dialog answer that cancels
@@ -46,8 +81,19 @@ void TestLogFileDialogs::modemsetShowsTheStoredPath() {
     modemset dlg(st, sv);
     QVERIFY(showWindow(dlg));
     QCOMPARE(dlg.windowTitle(), u"ﾛｸﾞﾌｧｲﾙの設定"_qs);
-    QCOMPARE(dlg.Label1->text(), u"MODEMLOG.TXTのパス："_qs);
-    QCOMPARE(dlg.Text1->text(), st.modempath);
+    QCOMPARE(controls(dlg).Label1->text(), u"MODEMLOG.TXTのパス："_qs);
+    QCOMPARE(controls(dlg).Text1->text(), st.modempath);
+
+    // Buttons of the window's colour are the style's own buttons: each looks
+    // as a plain button of its size, text and font does.
+    QWidget plainParent;
+    plainParent.setFont(dlg.font());
+    for (QPushButton* b : {controls(dlg).Command1, controls(dlg).Command3, controls(dlg).Command2}) {
+        QPushButton plain(b->text(), &plainParent);
+        plain.setGeometry(b->geometry());
+        plain.setDefault(b->isDefault());
+        QCOMPARE(b->grab().toImage(), plain.grab().toImage());
+    }
 }
 
 void TestLogFileDialogs::modemsetReference_data() {
@@ -55,14 +101,16 @@ void TestLogFileDialogs::modemsetReference_data() {
     QTest::addColumn<QStringList>("startNames");
     QTest::addColumn<QString>("box");
 
-    QTest::newRow("cancel at the first use empties the box") << QStringList{kNull} << QStringList{u""_qs} << u""_qs;
+    // The box holds "typed" when Reference is first pressed.
+    QTest::newRow("cancel keeps the typed path in the box")
+        << QStringList{kNull} << QStringList{u"typed"_qs} << u"typed"_qs;
     QTest::newRow("a chosen file fills the box")
-        << QStringList{u"/logs/modemlog.txt"_qs} << QStringList{u""_qs} << u"/logs/modemlog.txt"_qs;
-    QTest::newRow("cancel after a chosen file puts that file back")
-        << QStringList{u"/logs/modemlog.txt"_qs, kNull} << QStringList{u""_qs, u"/logs/modemlog.txt"_qs}
+        << QStringList{u"/logs/modemlog.txt"_qs} << QStringList{u"typed"_qs} << u"/logs/modemlog.txt"_qs;
+    QTest::newRow("cancel after a chosen file keeps that file")
+        << QStringList{u"/logs/modemlog.txt"_qs, kNull} << QStringList{u"typed"_qs, u"/logs/modemlog.txt"_qs}
         << u"/logs/modemlog.txt"_qs;
-    QTest::newRow("each use starts from the file the last one chose")
-        << QStringList{u"/a/modemlog.txt"_qs, u"/b/modemlog.txt"_qs} << QStringList{u""_qs, u"/a/modemlog.txt"_qs}
+    QTest::newRow("each use starts from the path in the box")
+        << QStringList{u"/a/modemlog.txt"_qs, u"/b/modemlog.txt"_qs} << QStringList{u"typed"_qs, u"/a/modemlog.txt"_qs}
         << u"/b/modemlog.txt"_qs;
 }
 
@@ -77,16 +125,16 @@ void TestLogFileDialogs::modemsetReference() {
     sv.fileAnswers = answers;
     modemset dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    dlg.Text1->setText(u"typed"_qs);
+    controls(dlg).Text1->setText(u"typed"_qs);
     for (qsizetype i = 0; i < answers.size(); ++i)
-        click(dlg.Command3);
+        click(controls(dlg).Command3);
 
     QCOMPARE(sv.fileDialogs.size(), answers.size());
     for (qsizetype i = 0; i < answers.size(); ++i) {
         QCOMPARE(sv.fileDialogs[i].filter, u"modemlog|modemlog.txt|*.*|*.*|"_qs);
         QCOMPARE(sv.fileDialogs[i].startName, startNames[i]);
     }
-    QCOMPARE(dlg.Text1->text(), box);
+    QCOMPARE(controls(dlg).Text1->text(), box);
     QCOMPARE(st.modempath, u"/old/modemlog.txt"_qs);
     QVERIFY(sv.store.values.isEmpty());
 }
@@ -97,14 +145,14 @@ void TestLogFileDialogs::modemsetKeptNameIsForgottenWithTheOpening() {
     {
         sv.fileAnswers = {u"/logs/modemlog.txt"_qs};
         modemset first(st, sv);
-        click(first.Command3);
-        click(first.Command2);
+        click(controls(first).Command3);
+        click(controls(first).Command2);
     }
     modemset second(st, sv);
-    click(second.Command3);
+    click(controls(second).Command3);
     QCOMPARE(sv.fileDialogs.size(), 2);
     QCOMPARE(sv.fileDialogs[1].startName, QString());
-    QCOMPARE(second.Text1->text(), QString());
+    QCOMPARE(controls(second).Text1->text(), QString());
 }
 
 void TestLogFileDialogs::modemsetOkStoresTheBox() {
@@ -114,8 +162,8 @@ void TestLogFileDialogs::modemsetOkStoresTheBox() {
     modemset dlg(st, sv);
     QVERIFY(showWindow(dlg));
     // Taken exactly as typed: no trimming, no test that the file exists.
-    dlg.Text1->setText(u" /no such/modemlog.txt "_qs);
-    click(dlg.Command1);
+    controls(dlg).Text1->setText(u" /no such/modemlog.txt "_qs);
+    click(controls(dlg).Command1);
 
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -139,11 +187,11 @@ void TestLogFileDialogs::modemsetCancel() {
     sv.fileAnswers = {u"/new/modemlog.txt"_qs};
     modemset dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    click(dlg.Command3);
+    click(controls(dlg).Command3);
     if (closeBox)
         dlg.close();
     else
-        click(dlg.Command2);
+        click(controls(dlg).Command2);
 
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
@@ -174,17 +222,17 @@ void TestLogFileDialogs::otherStartsFromTheStoredPath() {
     other dlg(st, sv);
     QVERIFY(showWindow(dlg));
     QCOMPARE(dlg.windowTitle(), u"msn以外の通信ソフトをお使いの場合"_qs);
-    QCOMPARE(dlg.Text1->text(), st.phonepath);
-    dlg.Text1->setText(u"/typed/Phone.txt"_qs);
+    QCOMPARE(controls(dlg).Text1->text(), st.phonepath);
+    controls(dlg).Text1->setText(u"/typed/Phone.txt"_qs);
     for (qsizetype i = 0; i < answers.size(); ++i)
-        click(dlg.Command1);
+        click(controls(dlg).Command1);
 
     QCOMPARE(sv.fileDialogs.size(), answers.size());
     for (const FakeServices::Dialog& d : sv.fileDialogs) {
         QCOMPARE(d.filter, u"通信履歴ﾌｧｲﾙ|Phone.txt|すべて|*.*|"_qs);
         QCOMPARE(d.startName, u"/p/Phone.txt"_qs);
     }
-    QCOMPARE(dlg.Text1->text(), box);
+    QCOMPARE(controls(dlg).Text1->text(), box);
     QCOMPARE(st.phonepath, u"/p/Phone.txt"_qs);
 }
 
@@ -202,8 +250,8 @@ void TestLogFileDialogs::otherOkStoresTheBoxAsTyped() {
     FakeServices sv;
     other dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    dlg.Text1->setText(typed);
-    click(dlg.Command2);
+    controls(dlg).Text1->setText(typed);
+    click(controls(dlg).Command2);
 
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -226,11 +274,11 @@ void TestLogFileDialogs::otherCancel() {
     FakeServices sv;
     other dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    dlg.Text1->clear();
+    controls(dlg).Text1->clear();
     if (closeBox)
         dlg.close();
     else
-        click(dlg.Command3);
+        click(controls(dlg).Command3);
 
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
@@ -265,13 +313,13 @@ void TestLogFileDialogs::aProgramFileIsRefusedOnOk() {
     QPushButton* ok;
     if (modem) {
         auto* d = new modemset(st, sv);
-        box = d->Text1;
-        ok = d->Command1;
+        box = controls(*d).Text1;
+        ok = controls(*d).Command1;
         dlg.reset(d);
     } else {
         auto* d = new other(st, sv);
-        box = d->Text1;
-        ok = d->Command2;
+        box = controls(*d).Text1;
+        ok = controls(*d).Command2;
         dlg.reset(d);
     }
     QVERIFY(showWindow(*dlg));

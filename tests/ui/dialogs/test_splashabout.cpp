@@ -2,7 +2,11 @@
 
 #include "dialogtest.h"
 #include "fakeservices.h"
+#include "tests/ui/findcontrol.h"
 
+#include "app/startup.h"
+#include "core/files.h"
+#include "core/programfiles.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/icon.h"
 #include "ui/dialogs/inmivo.h"
@@ -13,12 +17,45 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// The controls of about, found by name.
+struct AboutControls {
+    QLabel* Picture1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label11;
+    QPushButton* Command1;
+};
+
+AboutControls controls(const about& w) {
+    return {findControl<QLabel>(w, u"Picture1"_qs), findControl<QLabel>(w, u"Label1"_qs),
+            findControl<QLabel>(w, u"Label2"_qs),   findControl<QLabel>(w, u"Label3"_qs),
+            findControl<QLabel>(w, u"Label11"_qs),  findControl<QPushButton>(w, u"Command1"_qs)};
+}
+
+// The controls of inmivo, found by name.
+struct InmivoControls {
+    QLabel* Image1;
+    QTimer* Timer1;
+};
+
+InmivoControls controls(const inmivo& w) {
+    return {findControl<QLabel>(w, u"Image1"_qs), findControl<QTimer>(w, u"Timer1"_qs)};
+}
+
+} // namespace
 
 class TestSplashAbout : public QObject {
     Q_OBJECT
 private slots:
     void splashIsABorderlessSplashWithItsPicture();
     void splashClosesItselfOnlyOnceTheEventLoopRuns();
+    void splashIsPaintedBeforeTheStepsAndWhileTheyWaitForTheLock();
     void aboutShowsTitleVersionAndIcon();
     void aboutCloses_data();
     void aboutCloses();
@@ -56,12 +93,12 @@ void TestSplashAbout::splashIsABorderlessSplashWithItsPicture() {
     // The main window comes up under it.
     QVERIFY(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(w->size(), QSize(399, 299));
-    QCOMPARE(w->Image1->pixmap().size(), QSize(400, 300));
-    QCOMPARE(w->Image1->geometry(), QRect(0, 0, 400, 300));
-    QVERIFY(!w->Image1->pixmap().toImage().isNull());
-    QVERIFY(w->Timer1.isActive());
-    QVERIFY(w->Timer1.isSingleShot());
-    QCOMPARE(w->Timer1.interval(), 3000);
+    QCOMPARE(controls(*w).Image1->pixmap().size(), QSize(400, 300));
+    QCOMPARE(controls(*w).Image1->geometry(), QRect(0, 0, 400, 300));
+    QVERIFY(!controls(*w).Image1->pixmap().toImage().isNull());
+    QVERIFY(controls(*w).Timer1->isActive());
+    QVERIFY(controls(*w).Timer1->isSingleShot());
+    QCOMPARE(controls(*w).Timer1->interval(), 3000);
     delete guard.data();
 }
 
@@ -85,20 +122,86 @@ void TestSplashAbout::splashClosesItselfOnlyOnceTheEventLoopRuns() {
     QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 2000);
 }
 
+namespace {
+
+// Counts the paint events of a widget.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void TestSplashAbout::splashIsPaintedBeforeTheStepsAndWhileTheyWaitForTheLock() {
+    FakeServices sv;
+    sv.store.write(u"user"_qs, u"verreg"_qs, u"4.2"_qs);
+    State st;
+    // Another copy at its file steps, for longer than the start waits.
+    const files::ExclusiveLock other(lockFile(sv));
+    QVERIFY(other.held());
+
+    QPointer<inmivo> splash;
+    PaintCounter counter;
+    int paintedAtShow = -1;
+    int waits = 0;
+    // Asks for repaints, as a window moved across the splash would.
+    QTimer cover;
+    cover.setInterval(100);
+    const bool done = startsequence(
+        st, sv,
+        [&] {
+            splash = new inmivo;
+            // Due to close long before the wait ends.
+            controls(*splash).Timer1->start(200);
+            controls(*splash).Image1->installEventFilter(&counter);
+            connect(&cover, &QTimer::timeout, splash, [&] { controls(*splash).Image1->update(); });
+            splash->showPainted();
+            QVERIFY(splash->windowHandle()->isExposed());
+            paintedAtShow = counter.paints;
+            cover.start();
+        },
+        [&] {
+            ++waits;
+            QVERIFY(splash);
+            splash->keepPainted();
+        });
+
+    QVERIFY(!done);
+    QCOMPARE(sv.messageTexts(), QStringList{QString::fromUtf16(kBusyMessage)});
+    QVERIFY(paintedAtShow >= 1);
+    QVERIFY(waits > 10);
+    // Repainted while the start waited, and still up though its time is over.
+    QVERIFY2(counter.paints > paintedAtShow + 10, qPrintable(QString::number(counter.paints)));
+    QVERIFY(splash);
+    QVERIFY(splash->isVisible());
+
+    // Released, it closes as soon as the event loop runs.
+    splash->release();
+    QVERIFY(splash->isVisible());
+    QTRY_VERIFY(splash.isNull());
+}
+
 void TestSplashAbout::aboutShowsTitleVersionAndIcon() {
     State st;
     st.version = u"4.2"_qs;
     about dlg(st);
     QVERIFY(showWindow(dlg));
     QCOMPARE(dlg.windowTitle(), u"about"_qs);
-    QCOMPARE(dlg.Label1->text(), u"Dozu32 For ms"_qs);
-    QCOMPARE(dlg.Label2->text(), u"n"_qs);
-    QCOMPARE(dlg.Label2->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    QCOMPARE(dlg.Label3->text(), u"Ver"_qs);
-    QCOMPARE(dlg.Label11->text(), u"4.2"_qs);
-    QCOMPARE(dlg.Command1->text(), u"OK"_qs);
-    QCOMPARE(dlg.Command1->palette().color(QPalette::Button), QColor(128, 128, 255));
-    QCOMPARE(dlg.Picture1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+    QCOMPARE(controls(dlg).Label1->text(), u"Dozu32 For ms"_qs);
+    QCOMPARE(controls(dlg).Label2->text(), u"n"_qs);
+    QCOMPARE(controls(dlg).Label2->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(controls(dlg).Label3->text(), u"Ver"_qs);
+    QCOMPARE(controls(dlg).Label11->text(), u"4.2"_qs);
+    QCOMPARE(controls(dlg).Command1->text(), u"OK"_qs);
+    QCOMPARE(controls(dlg).Command1->palette().color(QPalette::Button), QColor(128, 128, 255));
+    QCOMPARE(controls(dlg).Picture1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
              programIconForRatio(dlg.devicePixelRatioF()).convertToFormat(QImage::Format_ARGB32));
     // The labels stand inside the window.
     for (QWidget* c : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -119,7 +222,7 @@ void TestSplashAbout::aboutCloses() {
     if (closeBox)
         dlg.close();
     else
-        click(dlg.Command1);
+        click(controls(dlg).Command1);
     QVERIFY(!dlg.isVisible());
 }
 
@@ -127,7 +230,7 @@ void TestSplashAbout::aboutOkHasAFlatFaceOfItsColour() {
     State st;
     about dlg(st);
     QVERIFY(showWindow(dlg));
-    const QImage face = dlg.Command1->grab().toImage();
+    const QImage face = controls(dlg).Command1->grab().toImage();
     const qreal ratio = face.devicePixelRatio();
     // Columns beside the text and rows above and below it, inside the edge.
     const int w = face.width(), h = face.height(), edge = qCeil(3 * ratio);

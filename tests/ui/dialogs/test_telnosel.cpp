@@ -4,6 +4,7 @@
 #include "dialogtest.h"
 #include "fakeservices.h"
 #include "history_support.h"
+#include "tests/ui/findcontrol.h"
 
 #include "ui/dialogs/telnosel.h"
 
@@ -11,6 +12,35 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+
+namespace {
+
+// The controls of telnosel, found by name.
+struct TelnoselControls {
+    QLabel* Label1;
+    QListWidget* List1;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    std::array<QLabel*, 2> Label3;
+    QLabel* Label2;
+    QPushButton* Command3;
+    QLabel* Label4;
+    QPushButton* Command4;
+};
+
+TelnoselControls controls(const telnosel& w) {
+    return {findControl<QLabel>(w, u"Label1"_qs),
+            findControl<QListWidget>(w, u"List1"_qs),
+            findControl<QPushButton>(w, u"Command1"_qs),
+            findControl<QPushButton>(w, u"Command2"_qs),
+            {findControl<QLabel>(w, u"Label3(0)"_qs), findControl<QLabel>(w, u"Label3(1)"_qs)},
+            findControl<QLabel>(w, u"Label2"_qs),
+            findControl<QPushButton>(w, u"Command3"_qs),
+            findControl<QLabel>(w, u"Label4"_qs),
+            findControl<QPushButton>(w, u"Command4"_qs)};
+}
+
+} // namespace
 
 class TestTelnosel : public QObject {
     Q_OBJECT
@@ -21,6 +51,8 @@ private slots:
     void opensWithNoNumberMarked();
     void clicks_data();
     void clicks();
+    void keysInTheListChooseAsAClickDoes_data();
+    void keysInTheListChooseAsAClickDoes();
     void clearButtonsThenOk();
     void cancel_data();
     void cancel();
@@ -53,12 +85,12 @@ void TestTelnosel::loadShowsTheStoredChoiceAndTheList() {
     telnosel dlg(st, sv);
     QVERIFY(showWindow(dlg));
     QCOMPARE(dlg.windowTitle(), u"電話番号選択"_qs);
-    QCOMPARE(itemTexts(dlg.List1), items);
-    QCOMPARE(dlg.Label2->text(), telno); // trailing spaces included
-    QCOMPARE(dlg.Label4->text(), telno2);
+    QCOMPARE(itemTexts(controls(dlg).List1), items);
+    QCOMPARE(controls(dlg).Label2->text(), telno); // trailing spaces included
+    QCOMPARE(controls(dlg).Label4->text(), telno2);
 
     // OK stores them again, unchanged.
-    click(dlg.Command1);
+    click(controls(dlg).Command1);
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(st.telno, telno);
@@ -76,10 +108,10 @@ void TestTelnosel::opensWithNoNumberMarked() {
     QVERIFY(showWindow(w));
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QCOMPARE(w.List1->count(), 1);
-    QVERIFY(!w.List1->hasFocus());
-    QVERIFY(!w.List1->currentItem());
-    QVERIFY(w.List1->selectedItems().isEmpty());
+    QCOMPARE(controls(w).List1->count(), 1);
+    QVERIFY(!controls(w).List1->hasFocus());
+    QVERIFY(!controls(w).List1->currentItem());
+    QVERIFY(controls(w).List1->selectedItems().isEmpty());
 }
 
 void TestTelnosel::clicks_data() {
@@ -119,10 +151,10 @@ void TestTelnosel::clicks() {
     FakeServices sv;
     telnosel dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    clickRow(dlg.List1, row);
+    clickRow(controls(dlg).List1, row);
 
-    QCOMPARE(dlg.Label2->text(), after2);
-    QCOMPARE(dlg.Label4->text(), after4);
+    QCOMPARE(controls(dlg).Label2->text(), after2);
+    QCOMPARE(controls(dlg).Label4->text(), after4);
     if (warned) {
         QCOMPARE(sv.messages.size(), 1);
         QCOMPARE(sv.messages[0].text, u"電話番号１と２が同じです"_qs);
@@ -131,6 +163,72 @@ void TestTelnosel::clicks() {
         QVERIFY(sv.messages.isEmpty());
     }
     // Nothing leaves the dialog before OK.
+    QCOMPARE(st.telno, label2);
+    QCOMPARE(st.telno2, label4);
+    QVERIFY(sv.store.values.isEmpty());
+}
+
+void TestTelnosel::keysInTheListChooseAsAClickDoes_data() {
+    QTest::addColumn<QString>("label2");
+    QTest::addColumn<QString>("label4");
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("after2");
+    QTest::addColumn<QString>("after4");
+    QTest::addColumn<bool>("warned");
+
+    const QString a = numberField(u"111"_qs);
+    const QString b = numberField(u"222"_qs);
+    const QString c = numberField(u"333"_qs);
+    const int none = Qt::NoModifier;
+    // The list holds a, b, c; the focus comes to it on the first row.
+    QTest::newRow("Space on the first row fills the first label")
+        << u""_qs << u""_qs << 0 << int(Qt::Key_Space) << none << a << u""_qs << false;
+    QTest::newRow("Down twice and Enter fills the first label with the third number")
+        << u""_qs << u""_qs << 2 << int(Qt::Key_Return) << none << c << u""_qs << false;
+    QTest::newRow("the keypad's Enter chooses too")
+        << a << u""_qs << 1 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << a << b << false;
+    QTest::newRow("Space on the number already in the first label is refused")
+        << a << u""_qs << 0 << int(Qt::Key_Space) << none << a << u""_qs << true;
+    QTest::newRow("Enter while both labels are filled changes nothing")
+        << a << b << 2 << int(Qt::Key_Return) << none << a << b << false;
+}
+
+void TestTelnosel::keysInTheListChooseAsAClickDoes() {
+    QFETCH(QString, label2);
+    QFETCH(QString, label4);
+    QFETCH(int, downs);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, after2);
+    QFETCH(QString, after4);
+    QFETCH(bool, warned);
+
+    State st;
+    loadHistory(st, {lineOfNumber(u"111"_qs), lineOfNumber(u"222"_qs), lineOfNumber(u"333"_qs)});
+    st.telno = label2;
+    st.telno2 = label4;
+    FakeServices sv;
+    telnosel dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    QApplication::setActiveWindow(&dlg);
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+
+    // From OK, where the focus starts, Shift+Tab goes back to the list.
+    QVERIFY(controls(dlg).Command1->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(controls(dlg).List1->hasFocus());
+    for (int i = 0; i < downs; ++i)
+        QTest::keyClick(controls(dlg).List1, Qt::Key_Down);
+    QCOMPARE(controls(dlg).List1->currentRow(), downs);
+    QTest::keyClick(controls(dlg).List1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(controls(dlg).Label2->text(), after2);
+    QCOMPARE(controls(dlg).Label4->text(), after4);
+    QCOMPARE(sv.messageTexts(), warned ? QStringList{u"電話番号１と２が同じです"_qs} : QStringList{});
+    // Enter in the list chose; it did not press OK with the old choice.
+    QVERIFY(dlg.isVisible());
     QCOMPARE(st.telno, label2);
     QCOMPARE(st.telno2, label4);
     QVERIFY(sv.store.values.isEmpty());
@@ -146,19 +244,19 @@ void TestTelnosel::clearButtonsThenOk() {
     QVERIFY(showWindow(dlg));
 
     // Both filled: the list is ignored until a label is cleared.
-    click(dlg.Command4);
-    QCOMPARE(dlg.Label4->text(), QString());
-    QCOMPARE(dlg.Label2->text(), numberField(u"111"_qs));
-    click(dlg.Command3);
-    QCOMPARE(dlg.Label2->text(), QString());
+    click(controls(dlg).Command4);
+    QCOMPARE(controls(dlg).Label4->text(), QString());
+    QCOMPARE(controls(dlg).Label2->text(), numberField(u"111"_qs));
+    click(controls(dlg).Command3);
+    QCOMPARE(controls(dlg).Label2->text(), QString());
     // The first empty label takes the click, so fill the first and move it on.
-    clickRow(dlg.List1, 1);
-    QCOMPARE(dlg.Label2->text(), numberField(u"222"_qs));
-    clickRow(dlg.List1, 0);
-    QCOMPARE(dlg.Label4->text(), numberField(u"111"_qs));
-    click(dlg.Command3);
+    clickRow(controls(dlg).List1, 1);
+    QCOMPARE(controls(dlg).Label2->text(), numberField(u"222"_qs));
+    clickRow(controls(dlg).List1, 0);
+    QCOMPARE(controls(dlg).Label4->text(), numberField(u"111"_qs));
+    click(controls(dlg).Command3);
 
-    click(dlg.Command1);
+    click(controls(dlg).Command1);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(st.telno, QString());
     QCOMPARE(st.telno2, numberField(u"111"_qs));
@@ -181,12 +279,12 @@ void TestTelnosel::cancel() {
     FakeServices sv;
     telnosel dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    click(dlg.Command3);
-    clickRow(dlg.List1, 1);
+    click(controls(dlg).Command3);
+    clickRow(controls(dlg).List1, 1);
     if (closeBox)
         dlg.close();
     else
-        click(dlg.Command2);
+        click(controls(dlg).Command2);
 
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QCOMPARE(st.telno, numberField(u"111"_qs));

@@ -2,13 +2,51 @@
 
 #include "dialogtest.h"
 #include "fakeservices.h"
+#include "tests/ui/findcontrol.h"
 
 #include "ui/dialogs/arrowfaces.h"
 #include "ui/dialogs/ymset.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
+
+namespace {
+
+// The controls of ymset, found by name.
+struct YmsetControls {
+    QLabel* Label1;
+    QLineEdit* Text1;
+    std::array<Picture*, 2> Image3;
+    QLabel* Label2;
+    QLineEdit* Text2;
+    std::array<Picture*, 2> Image4;
+    QLabel* Label3;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    std::array<QPixmap, 2> Image1;
+    std::array<QPixmap, 2> Image2;
+};
+
+YmsetControls controls(const ymset& w) {
+    return {findControl<QLabel>(w, u"Label1"_qs),
+            findControl<QLineEdit>(w, u"Text1"_qs),
+            {findControl<Picture>(w, u"Image3(0)"_qs), findControl<Picture>(w, u"Image3(1)"_qs)},
+            findControl<QLabel>(w, u"Label2"_qs),
+            findControl<QLineEdit>(w, u"Text2"_qs),
+            {findControl<Picture>(w, u"Image4(0)"_qs), findControl<Picture>(w, u"Image4(1)"_qs)},
+            findControl<QLabel>(w, u"Label3"_qs),
+            findControl<QPushButton>(w, u"Command1"_qs),
+            findControl<QPushButton>(w, u"Command2"_qs),
+            {QPixmap::fromImage(arrowFace(ArrowDirection::Up, false)),
+             QPixmap::fromImage(arrowFace(ArrowDirection::Up, true))},
+            {QPixmap::fromImage(arrowFace(ArrowDirection::Down, false)),
+             QPixmap::fromImage(arrowFace(ArrowDirection::Down, true))}};
+}
+
+} // namespace
 
 namespace {
 
@@ -89,12 +127,12 @@ void TestYmset::loadShowsThePeriod() {
     ymset dlg(st, sv);
     QVERIFY(showWindow(dlg));
     QCOMPARE(dlg.windowTitle(), u"年月設定"_qs);
-    QCOMPARE(dlg.Text1->text(), dispyear);
-    QCOMPARE(dlg.Text2->text(), month);
-    QVERIFY(showsFace(dlg.Image3[0], dlg.Image1[0]));
-    QVERIFY(showsFace(dlg.Image3[1], dlg.Image2[0]));
-    QVERIFY(showsFace(dlg.Image4[0], dlg.Image1[0]));
-    QVERIFY(showsFace(dlg.Image4[1], dlg.Image2[0]));
+    QCOMPARE(controls(dlg).Text1->text(), dispyear);
+    QCOMPARE(controls(dlg).Text2->text(), month);
+    QVERIFY(showsFace(controls(dlg).Image3[0], controls(dlg).Image1[0]));
+    QVERIFY(showsFace(controls(dlg).Image3[1], controls(dlg).Image2[0]));
+    QVERIFY(showsFace(controls(dlg).Image4[0], controls(dlg).Image1[0]));
+    QVERIFY(showsFace(controls(dlg).Image4[1], controls(dlg).Image2[0]));
 }
 
 void TestYmset::arrows_data() {
@@ -148,15 +186,15 @@ void TestYmset::arrows() {
     FakeServices sv;
     ymset dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    dlg.Text1->setText(year);
-    dlg.Text2->setText(month);
-    Picture* target = arrow == u"year up"_qs     ? dlg.Image3[0]
-                      : arrow == u"year down"_qs ? dlg.Image3[1]
-                      : arrow == u"month up"_qs  ? dlg.Image4[0]
-                                                 : dlg.Image4[1];
+    controls(dlg).Text1->setText(year);
+    controls(dlg).Text2->setText(month);
+    Picture* target = arrow == u"year up"_qs     ? controls(dlg).Image3[0]
+                      : arrow == u"year down"_qs ? controls(dlg).Image3[1]
+                      : arrow == u"month up"_qs  ? controls(dlg).Image4[0]
+                                                 : controls(dlg).Image4[1];
     click(target);
-    QCOMPARE(dlg.Text1->text(), yearAfter);
-    QCOMPARE(dlg.Text2->text(), monthAfter);
+    QCOMPARE(controls(dlg).Text1->text(), yearAfter);
+    QCOMPARE(controls(dlg).Text2->text(), monthAfter);
     QVERIFY(sv.messages.isEmpty());
 }
 
@@ -165,24 +203,24 @@ void TestYmset::rightButtonChangesNoFace() {
     FakeServices sv;
     ymset dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    dlg.Text1->setText(u"1997"_qs);
-    dlg.Text2->setText(u"05"_qs);
+    controls(dlg).Text1->setText(u"1997"_qs);
+    controls(dlg).Text2->setText(u"05"_qs);
 
-    press(dlg.Image3[0], Qt::RightButton);
-    press(dlg.Image4[1], Qt::MiddleButton);
-    QVERIFY(showsFace(dlg.Image3[0], dlg.Image1[0]));
-    QVERIFY(showsFace(dlg.Image4[1], dlg.Image2[0]));
-    release(dlg.Image3[0], Qt::RightButton);
-    release(dlg.Image4[1], Qt::MiddleButton);
+    press(controls(dlg).Image3[0], Qt::RightButton);
+    press(controls(dlg).Image4[1], Qt::MiddleButton);
+    QVERIFY(showsFace(controls(dlg).Image3[0], controls(dlg).Image1[0]));
+    QVERIFY(showsFace(controls(dlg).Image4[1], controls(dlg).Image2[0]));
+    release(controls(dlg).Image3[0], Qt::RightButton);
+    release(controls(dlg).Image4[1], Qt::MiddleButton);
     // Only the left button clicks.
-    QCOMPARE(dlg.Text1->text(), u"1997"_qs);
-    QCOMPARE(dlg.Text2->text(), u"05"_qs);
+    QCOMPARE(controls(dlg).Text1->text(), u"1997"_qs);
+    QCOMPARE(controls(dlg).Text2->text(), u"05"_qs);
 
-    press(dlg.Image3[0], Qt::LeftButton);
-    QVERIFY(showsFace(dlg.Image3[0], dlg.Image1[1]));
-    release(dlg.Image3[0], Qt::LeftButton);
-    QVERIFY(showsFace(dlg.Image3[0], dlg.Image1[0]));
-    QCOMPARE(dlg.Text1->text(), u"1998"_qs);
+    press(controls(dlg).Image3[0], Qt::LeftButton);
+    QVERIFY(showsFace(controls(dlg).Image3[0], controls(dlg).Image1[1]));
+    release(controls(dlg).Image3[0], Qt::LeftButton);
+    QVERIFY(showsFace(controls(dlg).Image3[0], controls(dlg).Image1[0]));
+    QCOMPARE(controls(dlg).Text1->text(), u"1998"_qs);
 }
 
 void TestYmset::releaseRaisesBothArrowsOfThePair() {
@@ -191,20 +229,20 @@ void TestYmset::releaseRaisesBothArrowsOfThePair() {
     ymset dlg(st, sv);
     QVERIFY(showWindow(dlg));
 
-    press(dlg.Image4[0], Qt::LeftButton);
-    press(dlg.Image4[1], Qt::LeftButton);
-    press(dlg.Image3[1], Qt::LeftButton);
-    QVERIFY(showsFace(dlg.Image4[0], dlg.Image1[1]));
-    QVERIFY(showsFace(dlg.Image4[1], dlg.Image2[1]));
-    QVERIFY(showsFace(dlg.Image3[1], dlg.Image2[1]));
+    press(controls(dlg).Image4[0], Qt::LeftButton);
+    press(controls(dlg).Image4[1], Qt::LeftButton);
+    press(controls(dlg).Image3[1], Qt::LeftButton);
+    QVERIFY(showsFace(controls(dlg).Image4[0], controls(dlg).Image1[1]));
+    QVERIFY(showsFace(controls(dlg).Image4[1], controls(dlg).Image2[1]));
+    QVERIFY(showsFace(controls(dlg).Image3[1], controls(dlg).Image2[1]));
 
     // A release of any button on one month arrow raises both month arrows, and
     // leaves the year arrows alone.
-    release(dlg.Image4[1], Qt::RightButton);
-    QVERIFY(showsFace(dlg.Image4[0], dlg.Image1[0]));
-    QVERIFY(showsFace(dlg.Image4[1], dlg.Image2[0]));
-    QVERIFY(showsFace(dlg.Image3[1], dlg.Image2[1]));
-    QVERIFY(showsFace(dlg.Image3[0], dlg.Image1[0]));
+    release(controls(dlg).Image4[1], Qt::RightButton);
+    QVERIFY(showsFace(controls(dlg).Image4[0], controls(dlg).Image1[0]));
+    QVERIFY(showsFace(controls(dlg).Image4[1], controls(dlg).Image2[0]));
+    QVERIFY(showsFace(controls(dlg).Image3[1], controls(dlg).Image2[1]));
+    QVERIFY(showsFace(controls(dlg).Image3[0], controls(dlg).Image1[0]));
 }
 
 void TestYmset::arrowsRefuseValuesBeyondSixteenBits() {
@@ -212,16 +250,16 @@ void TestYmset::arrowsRefuseValuesBeyondSixteenBits() {
     FakeServices sv;
     ymset dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    dlg.Text2->setText(u"40000"_qs);
-    click(dlg.Image4[0]);
-    QCOMPARE(dlg.Text2->text(), u"40000"_qs);
+    controls(dlg).Text2->setText(u"40000"_qs);
+    click(controls(dlg).Image4[0]);
+    QCOMPARE(controls(dlg).Text2->text(), u"40000"_qs);
     // Up from 40000 wraps to 1995, but down stays out of range.
-    dlg.Text1->setText(u"40000"_qs);
-    click(dlg.Image3[1]);
-    QCOMPARE(dlg.Text1->text(), u"40000"_qs);
+    controls(dlg).Text1->setText(u"40000"_qs);
+    click(controls(dlg).Image3[1]);
+    QCOMPARE(controls(dlg).Text1->text(), u"40000"_qs);
     QCOMPARE(sv.messageTexts(), (QStringList{u"無効な入力です。"_qs, u"無効な入力です。"_qs}));
-    click(dlg.Image3[0]);
-    QCOMPARE(dlg.Text1->text(), u"1995"_qs);
+    click(controls(dlg).Image3[0]);
+    QCOMPARE(controls(dlg).Text1->text(), u"1995"_qs);
 }
 
 void TestYmset::setSetsThePeriod() {
@@ -232,7 +270,7 @@ void TestYmset::setSetsThePeriod() {
     ymset dlg(st, sv);
     QVERIFY(showWindow(dlg));
     // Unchanged: the month goes to the period as the two digits the box shows.
-    click(dlg.Command1);
+    click(controls(dlg).Command1);
 
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -265,9 +303,9 @@ void TestYmset::setRefusesTextsThePeriodCannotTake() {
     FakeServices sv;
     ymset dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    dlg.Text1->setText(year);
-    dlg.Text2->setText(month);
-    click(dlg.Command1);
+    controls(dlg).Text1->setText(year);
+    controls(dlg).Text2->setText(month);
+    click(controls(dlg).Command1);
 
     QVERIFY(dlg.isVisible());
     QCOMPARE(sv.messageTexts(), QStringList{u"無効な入力です。"_qs});
@@ -285,8 +323,8 @@ void TestYmset::cancel() {
     FakeServices sv;
     ymset dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    click(dlg.Image3[0]);
-    click(dlg.Command2);
+    click(controls(dlg).Image3[0]);
+    click(controls(dlg).Command2);
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QCOMPARE(st.dispyear, u"1997"_qs);
     QVERIFY(!st.refresh);

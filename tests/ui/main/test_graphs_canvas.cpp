@@ -1,5 +1,7 @@
 // Painting the graphs: the twips canvas and the 3D graph window.
 
+#include "tests/ui/findcontrol.h"
+
 #include "billing/graphs.h"
 #include "ui/main/gf3d.h"
 #include "ui/main/twipscanvas.h"
@@ -9,6 +11,20 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+
+namespace {
+
+// The controls of gf3d, found by name.
+struct Gf3dControls {
+    TwipsCanvas* Picture1;
+    QPushButton* Command2;
+};
+
+Gf3dControls controls(const gf3d& w) {
+    return {findControl<TwipsCanvas>(w, u"Picture1"_qs), findControl<QPushButton>(w, u"Command2"_qs)};
+}
+
+} // namespace
 
 namespace {
 
@@ -84,9 +100,9 @@ void TestGraphsCanvas::windowHasItsControlsInPlace() {
     QCOMPARE(window.minimumSize(), QSize(px(8610), px(4920)));
     QCOMPARE(window.maximumSize(), window.minimumSize());
     QVERIFY(!(window.windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint)));
-    QCOMPARE(window.Picture1->geometry(), QRect(px(60), px(120), px(8472), px(4212)));
-    QCOMPARE(window.Command2->text(), u"戻る"_qs);
-    QCOMPARE(window.Command2->geometry(), QRect(px(7320), px(4440), px(1215), px(375)));
+    QCOMPARE(controls(window).Picture1->geometry(), QRect(px(60), px(120), px(8472), px(4212)));
+    QCOMPARE(controls(window).Command2->text(), u"戻る"_qs);
+    QCOMPARE(controls(window).Command2->geometry(), QRect(px(7320), px(4440), px(1215), px(375)));
 }
 
 void TestGraphsCanvas::windowRepaintsFromTheCurrentTotals() {
@@ -95,13 +111,13 @@ void TestGraphsCanvas::windowRepaintsFromTheCurrentTotals() {
     gf3d window(st);
     const int x = 1250 / kTwipsPerPixel;
     const int y = 1700 / kTwipsPerPixel; // off the back wall's grid lines
-    COMPARE_RGB(window.Picture1->grab().toImage().pixel(x, y), kWhite);
+    COMPARE_RGB(controls(window).Picture1->grab().toImage().pixel(x, y), kWhite);
 
     // The first bar shows the start day; nothing is kept from the last paint.
     st.daytotal[21] = fixedSeconds(600);
-    COMPARE_RGB(window.Picture1->grab().toImage().pixel(x, y), kBlue);
+    COMPARE_RGB(controls(window).Picture1->grab().toImage().pixel(x, y), kBlue);
     st.start = 22;
-    COMPARE_RGB(window.Picture1->grab().toImage().pixel(x, y), kWhite);
+    COMPARE_RGB(controls(window).Picture1->grab().toImage().pixel(x, y), kWhite);
 }
 
 void TestGraphsCanvas::backButtonClosesTheWindow() {
@@ -109,7 +125,7 @@ void TestGraphsCanvas::backButtonClosesTheWindow() {
     gf3d window(st);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Command2, Qt::LeftButton);
+    QTest::mouseClick(controls(window).Command2, Qt::LeftButton);
     QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Rejected));
 }

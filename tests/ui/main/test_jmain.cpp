@@ -3,16 +3,18 @@
 
 #include "fakeservices.h"
 #include "history_support.h"
+#include "tests/ui/findcontrol.h"
 
 #include "billing/daytable.h"
 #include "billing/period.h"
 #include "core/codec.h"
-#include "ui/main/daytable.h"
+#include "ui/main/daygrid.h"
 #include "ui/main/jmain.h"
 #include "ui/main/twipscanvas.h"
 #include "ui/twips.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -24,6 +26,70 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+
+namespace {
+
+// The controls of jmain, found by name.
+struct JmainControls {
+    DayGrid* Grid1;
+    TwipsCanvas* Picture1;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label1;
+    QListWidget* List1;
+    QLabel* Label2;
+    QListWidget* List2;
+    QPushButton* Command2;
+    QPushButton* Command1;
+    QFrame* Line1;
+    QMenu* bfile;
+    QMenu* bset;
+    QMenu* bhyo;
+    QMenu* bhelp;
+    QMenu* popmenu;
+    QMenu* popmenu2;
+    QAction* bmodem;
+    QAction* btelno;
+    QAction* bother;
+    QAction* bdamy1;
+    QAction* bend;
+    QAction* bymset;
+    QAction* bkplan;
+    QAction* bkstart;
+    QAction* bone;
+    QAction* btwo;
+    QAction* bhopen;
+    QAction* damy2;
+    QAction* babout;
+    QAction* popgf;
+    QAction* pop3dgf;
+    QAction* damy3;
+    QAction* popymcg;
+    QAction* popret;
+};
+
+JmainControls controls(const jmain& w) {
+    return {findControl<DayGrid>(w, u"Grid1"_qs),        findControl<TwipsCanvas>(w, u"Picture1"_qs),
+            findControl<QLabel>(w, u"Label3"_qs),        findControl<QLabel>(w, u"Label4"_qs),
+            findControl<QLabel>(w, u"Label1"_qs),        findControl<QListWidget>(w, u"List1"_qs),
+            findControl<QLabel>(w, u"Label2"_qs),        findControl<QListWidget>(w, u"List2"_qs),
+            findControl<QPushButton>(w, u"Command2"_qs), findControl<QPushButton>(w, u"Command1"_qs),
+            findControl<QFrame>(w, u"Line1"_qs),         findControl<QMenu>(w, u"bfile"_qs),
+            findControl<QMenu>(w, u"bset"_qs),           findControl<QMenu>(w, u"bhyo"_qs),
+            findControl<QMenu>(w, u"bhelp"_qs),          findControl<QMenu>(w, u"popmenu"_qs),
+            findControl<QMenu>(w, u"popmenu2"_qs),       findControl<QAction>(w, u"bmodem"_qs),
+            findControl<QAction>(w, u"btelno"_qs),       findControl<QAction>(w, u"bother"_qs),
+            findControl<QAction>(w, u"bdamy1"_qs),       findControl<QAction>(w, u"bend"_qs),
+            findControl<QAction>(w, u"bymset"_qs),       findControl<QAction>(w, u"bkplan"_qs),
+            findControl<QAction>(w, u"bkstart"_qs),      findControl<QAction>(w, u"bone"_qs),
+            findControl<QAction>(w, u"btwo"_qs),         findControl<QAction>(w, u"bhopen"_qs),
+            findControl<QAction>(w, u"damy2"_qs),        findControl<QAction>(w, u"babout"_qs),
+            findControl<QAction>(w, u"popgf"_qs),        findControl<QAction>(w, u"pop3dgf"_qs),
+            findControl<QAction>(w, u"damy3"_qs),        findControl<QAction>(w, u"popymcg"_qs),
+            findControl<QAction>(w, u"popret"_qs)};
+}
+
+} // namespace
 
 namespace {
 
@@ -66,10 +132,10 @@ struct Fixture {
 };
 
 int gapBelowTable(const jmain& w) {
-    return w.client->height() - (w.Grid1->geometry().bottom() + 1);
+    return w.centralWidget()->height() - (controls(w).Grid1->geometry().bottom() + 1);
 }
 
-QStringList tableRow(const DayTable& table, int row) {
+QStringList tableRow(const DayGrid& table, int row) {
     QStringList cells;
     for (int c = 0; c < table.columnCount(); ++c)
         cells.append(table.cellText(row, c));
@@ -77,7 +143,7 @@ QStringList tableRow(const DayTable& table, int row) {
 }
 
 // Every cell of the table, header row first, as the layout lists them.
-QList<QStringList> tableCells(const DayTable& table) {
+QList<QStringList> tableCells(const DayGrid& table) {
     QList<QStringList> rows;
     for (int r = 0; r <= table.rowCount(); ++r)
         rows.append(tableRow(table, r));
@@ -110,6 +176,10 @@ private slots:
     void mouseButtonsOpenOnlyTheirPopup();
     void graphStaysAcrossActivationAndBackShowsNewTable();
     void theViewsHandTheFocusOnAndTheListsKeepNone();
+    void tabWalksEveryControlAndLeavesTheTable_data();
+    void tabWalksEveryControlAndLeavesTheTable();
+    void keysOpenThePopupOfTheView_data();
+    void keysOpenThePopupOfTheView();
     void graphButtonAndItemOpenThe3dGraphModally_data();
     void graphButtonAndItemOpenThe3dGraphModally();
     void maximisedWindowSavesNoHeight();
@@ -164,18 +234,21 @@ void TestJmain::activationRunsOnFirstShowAndAfterModalWindowsOnly() {
 void TestJmain::savedHeightIsAppliedAndSavedBack_data() {
     QTest::addColumn<QString>("saved");
     QTest::addColumn<int>("height");
-    QTest::newRow("a height under the least opens at the least") << u"3000"_qs << 3870;
-    QTest::newRow("a taller height is kept") << u"4500"_qs << 4500;
-    QTest::newRow("a height that is no number opens at the least") << u"tall"_qs << 3870;
-    QTest::newRow("a height beyond 16 bits opens at the least") << u"99999"_qs << 3870;
-    QTest::newRow("a negative height opens at the least") << u"-200"_qs << 3870;
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("a height under the least opens at the least") << u"3000"_qs << 3870 << u"3870"_qs;
+    QTest::newRow("a taller height is kept") << u"4500"_qs << 4500 << u"4500"_qs;
+    QTest::newRow("a height that is no number opens at the least") << u"tall"_qs << 3870 << u"3870"_qs;
+    QTest::newRow("a height beyond 16 bits opens at the least") << u"99999"_qs << 3870 << u"3870"_qs;
+    QTest::newRow("a negative height opens at the least") << u"-200"_qs << 3870 << u"3870"_qs;
     // -1: the screen's height.
-    QTest::newRow("a height taller than the screen is cut to the screen") << u"30000"_qs << -1;
+    QTest::newRow("a height taller than the screen opens cut to the screen and stays saved")
+        << u"30000"_qs << -1 << u"30000"_qs;
 }
 
 void TestJmain::savedHeightIsAppliedAndSavedBack() {
     QFETCH(QString, saved);
     QFETCH(int, height);
+    QFETCH(QString, kept);
     Fixture f;
     f.sv.store.write(u"ini"_qs, u"height"_qs, saved);
     jmain& w = f.open();
@@ -183,8 +256,15 @@ void TestJmain::savedHeightIsAppliedAndSavedBack() {
         height = twips(w.screen()->availableGeometry().height());
     QVERIFY(height < 30000);
     QCOMPARE(w.frameGeometry().height(), px(height));
-    QCOMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), QString::number(height));
     QCOMPARE(w.frameGeometry().width(), px(kMainWidth));
+    // Let every size change of the start through before looking.
+    QTest::qWait(20);
+    QCOMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), kept);
+
+    // Once the user drags the edge, that height is saved.
+    const QSize frame = w.frameGeometry().size() - w.size();
+    w.resize(w.width(), px(4200) - frame.height());
+    QTRY_COMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), u"4200"_qs);
 }
 
 void TestJmain::resizingKeepsWidthAndTableGap_data() {
@@ -208,11 +288,11 @@ void TestJmain::resizingKeepsWidthAndTableGap() {
     QTRY_COMPARE(w.frameGeometry().height(), px(height));
     QCOMPARE(w.frameGeometry().width(), px(kMainWidth));
     QTRY_COMPARE(gapBelowTable(w), px(kGridBottomGap));
-    QCOMPARE(w.Grid1->y(), px(60));
+    QCOMPARE(controls(w).Grid1->y(), px(60));
     QTRY_COMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), QString::number(height));
     // The controls on the right neither move nor grow.
-    QCOMPARE(w.Command1->geometry(), QRect(px(4680), px(2820), px(1092), px(312)));
-    QCOMPARE(w.Picture1->size(), QSize(px(3195), px(2355)));
+    QCOMPARE(controls(w).Command1->geometry(), QRect(px(4680), px(2820), px(1092), px(312)));
+    QCOMPARE(controls(w).Picture1->size(), QSize(px(3195), px(2355)));
 }
 
 void TestJmain::gridsetChecksItsLayout_data() {
@@ -229,41 +309,41 @@ void TestJmain::gridsetChecksItsLayout() {
     QFETCH(bool, oneColumn);
     Fixture f(static_cast<qint16>(gridset));
     jmain& w = f.open();
-    QCOMPARE(w.bone->isChecked(), oneColumn);
-    QCOMPARE(w.btwo->isChecked(), !oneColumn);
-    QCOMPARE(w.Grid1->columnCount(), oneColumn ? 3 : 4);
-    QCOMPARE(w.Grid1->rowCount(), oneColumn ? 31 : 16);
-    QCOMPARE(w.Grid1->columnWidth(1), px(oneColumn ? 1300 : 1150));
-    QCOMPARE(w.Grid1->cellText(0, 0), u"日付"_qs);
+    QCOMPARE(controls(w).bone->isChecked(), oneColumn);
+    QCOMPARE(controls(w).btwo->isChecked(), !oneColumn);
+    QCOMPARE(controls(w).Grid1->columnCount(), oneColumn ? 3 : 4);
+    QCOMPARE(controls(w).Grid1->rowCount(), oneColumn ? 31 : 16);
+    QCOMPARE(controls(w).Grid1->columnWidth(1), px(oneColumn ? 1300 : 1150));
+    QCOMPARE(controls(w).Grid1->cellText(0, 0), u"日付"_qs);
 }
 
 void TestJmain::switchingLayoutsLeavesNoStaleCell() {
     Fixture f(2, {historyText(kTelno, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
                   historyText(kTelno, u"1997.04.25"_qs, u"23:50:00"_qs, u"00:10:00"_qs)});
     jmain& w = f.open();
-    QCOMPARE(w.Grid1->columnCount(), 4);
+    QCOMPARE(controls(w).Grid1->columnCount(), 4);
 
-    w.bone->trigger();
-    QVERIFY(w.bone->isChecked());
-    QVERIFY(!w.btwo->isChecked());
+    controls(w).bone->trigger();
+    QVERIFY(controls(w).bone->isChecked());
+    QVERIFY(!controls(w).btwo->isChecked());
     QCOMPARE(f.st.gridset, qint16(1));
     QCOMPARE(f.sv.store.read(u"ini"_qs, u"gridset"_qs, QString()), u"1"_qs);
-    QCOMPARE(w.Grid1->columnCount(), 3);
-    QCOMPARE(tableCells(*w.Grid1), grid1col(f.st.start, f.st.daytotal).cells);
-    QCOMPARE(tableRow(*w.Grid1, 31).at(2), u"50分00秒"_qs);
+    QCOMPARE(controls(w).Grid1->columnCount(), 3);
+    QCOMPARE(tableCells(*controls(w).Grid1), grid1col(f.st.start, f.st.daytotal).cells);
+    QCOMPARE(tableRow(*controls(w).Grid1, 31).at(2), u"50分00秒"_qs);
 
-    w.btwo->trigger();
-    QVERIFY(w.btwo->isChecked());
-    QVERIFY(!w.bone->isChecked());
+    controls(w).btwo->trigger();
+    QVERIFY(controls(w).btwo->isChecked());
+    QVERIFY(!controls(w).bone->isChecked());
     QCOMPARE(f.sv.store.read(u"ini"_qs, u"gridset"_qs, QString()), u"2"_qs);
-    QCOMPARE(w.Grid1->columnCount(), 4);
-    QCOMPARE(w.Grid1->rowCount(), 16);
-    QCOMPARE(tableCells(*w.Grid1), grid2col(f.st.start, f.st.daytotal).cells);
+    QCOMPARE(controls(w).Grid1->columnCount(), 4);
+    QCOMPARE(controls(w).Grid1->rowCount(), 16);
+    QCOMPARE(tableCells(*controls(w).Grid1), grid2col(f.st.start, f.st.daytotal).cells);
 
     // Picking the layout already checked still saves and redraws it.
     const int writes = f.sv.store.writes;
-    w.btwo->trigger();
-    QVERIFY(w.btwo->isChecked());
+    controls(w).btwo->trigger();
+    QVERIFY(controls(w).btwo->isChecked());
     QCOMPARE(f.sv.store.writes, writes + 1);
 }
 
@@ -272,16 +352,16 @@ void TestJmain::historyOfTheSelectedNumberShowsInTableAndLists() {
                   historyText(kOtherNumber, u"1997.04.06"_qs, u"10:00:00"_qs, u"11:00:00"_qs),
                   historyText(kTelno, u"1997.03.07"_qs, u"10:00:00"_qs, u"11:00:00"_qs)});
     jmain& w = f.open();
-    QCOMPARE(tableRow(*w.Grid1, 5), (QStringList{u"5"_qs, u"30分00秒"_qs, u"30分00秒"_qs}));
-    QCOMPARE(tableRow(*w.Grid1, 6), (QStringList{u"6"_qs, u"0秒"_qs, u"30分00秒"_qs}));
-    QCOMPARE(tableRow(*w.Grid1, 7), (QStringList{u"7"_qs, u"0秒"_qs, u"30分00秒"_qs}));
+    QCOMPARE(tableRow(*controls(w).Grid1, 5), (QStringList{u"5"_qs, u"30分00秒"_qs, u"30分00秒"_qs}));
+    QCOMPARE(tableRow(*controls(w).Grid1, 6), (QStringList{u"6"_qs, u"0秒"_qs, u"30分00秒"_qs}));
+    QCOMPARE(tableRow(*controls(w).Grid1, 7), (QStringList{u"7"_qs, u"0秒"_qs, u"30分00秒"_qs}));
     QVERIFY(!f.st.List1.isEmpty());
-    QCOMPARE(w.List1->count(), f.st.List1.size());
-    QCOMPARE(w.List1->item(0)->text(), f.st.List1.first());
-    QCOMPARE(w.List2->count(), f.st.List2.size());
+    QCOMPARE(controls(w).List1->count(), f.st.List1.size());
+    QCOMPARE(controls(w).List1->item(0)->text(), f.st.List1.first());
+    QCOMPARE(controls(w).List2->count(), f.st.List2.size());
     // Nobody types into the table.
-    QVERIFY(!(w.Grid1->item(4, 1)->flags() & Qt::ItemIsEditable));
-    QCOMPARE(w.Grid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!(controls(w).Grid1->item(4, 1)->flags() & Qt::ItemIsEditable));
+    QCOMPARE(controls(w).Grid1->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
 namespace {
@@ -310,11 +390,11 @@ void TestJmain::mouseButtonsOpenOnlyTheirPopup() {
     Fixture f;
     jmain& w = f.open();
     if (spot == Graph || spot == DayMark)
-        w.popgf->trigger();
-    QWidget* target = spot == TableCells       ? w.Grid1->viewport()
-                      : spot == TableScrollBar ? static_cast<QWidget*>(w.Grid1->verticalScrollBar())
-                      : spot == Graph          ? static_cast<QWidget*>(w.Picture1)
-                                               : w.Label3;
+        controls(w).popgf->trigger();
+    QWidget* target = spot == TableCells       ? controls(w).Grid1->viewport()
+                      : spot == TableScrollBar ? static_cast<QWidget*>(controls(w).Grid1->verticalScrollBar())
+                      : spot == Graph          ? static_cast<QWidget*>(controls(w).Picture1)
+                                               : controls(w).Label3;
     QVERIFY(target->isVisible());
 
     // A menu of Qt's own (the scroll bar's) would hold the click until closed.
@@ -323,7 +403,7 @@ void TestJmain::mouseButtonsOpenOnlyTheirPopup() {
     closeForeign.setSingleShot(true);
     connect(&closeForeign, &QTimer::timeout, &w, [&] {
         QWidget* shown = QApplication::activePopupWidget();
-        if (shown && shown != w.popmenu && shown != w.popmenu2) {
+        if (shown && shown != controls(w).popmenu && shown != controls(w).popmenu2) {
             foreignMenu = QString::fromLatin1(shown->metaObject()->className());
             shown->close();
         }
@@ -334,7 +414,7 @@ void TestJmain::mouseButtonsOpenOnlyTheirPopup() {
     const QPoint at = target->mapTo(&w, target->rect().center());
     QTest::mouseClick(w.windowHandle(), Qt::MouseButton(button), {}, at);
 
-    QMenu* expected = popup == 1 ? w.popmenu : popup == 2 ? w.popmenu2 : nullptr;
+    QMenu* expected = popup == 1 ? controls(w).popmenu : popup == 2 ? controls(w).popmenu2 : nullptr;
     QCOMPARE(foreignMenu, QString());
     QCOMPARE(QApplication::activePopupWidget(), expected);
 }
@@ -343,24 +423,24 @@ void TestJmain::graphStaysAcrossActivationAndBackShowsNewTable() {
     Fixture f(1, {historyText(kTelno, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
                   historyText(kTelno, u"1997.05.05"_qs, u"10:00:00"_qs, u"10:45:00"_qs)});
     jmain& w = f.open();
-    QCOMPARE(tableRow(*w.Grid1, 5).at(1), u"30分00秒"_qs);
+    QCOMPARE(tableRow(*controls(w).Grid1, 5).at(1), u"30分00秒"_qs);
 
-    w.popgf->trigger();
-    QVERIFY(w.Picture1->isVisible());
-    QVERIFY(!w.Grid1->isVisible());
+    controls(w).popgf->trigger();
+    QVERIFY(controls(w).Picture1->isVisible());
+    QVERIFY(!controls(w).Grid1->isVisible());
 
     // What the display month dialog does on its OK, then its return.
     setperiod(f.st, u"1997"_qs, u"5"_qs);
     f.st.refresh = true;
     f.returnFromDialog();
     QCOMPARE(w.windowTitle(), u"Dozu32 For msn [1997年 5月分]"_qs);
-    QVERIFY(w.Picture1->isVisible());
-    QVERIFY(!w.Grid1->isVisible());
+    QVERIFY(controls(w).Picture1->isVisible());
+    QVERIFY(!controls(w).Grid1->isVisible());
 
-    w.popret->trigger();
-    QVERIFY(w.Grid1->isVisible());
-    QVERIFY(!w.Picture1->isVisible());
-    QCOMPARE(tableRow(*w.Grid1, 5).at(1), u"45分00秒"_qs);
+    controls(w).popret->trigger();
+    QVERIFY(controls(w).Grid1->isVisible());
+    QVERIFY(!controls(w).Picture1->isVisible());
+    QCOMPARE(tableRow(*controls(w).Grid1, 5).at(1), u"45分00秒"_qs);
 }
 
 void TestJmain::theViewsHandTheFocusOnAndTheListsKeepNone() {
@@ -368,17 +448,121 @@ void TestJmain::theViewsHandTheFocusOnAndTheListsKeepNone() {
     jmain& w = f.open();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.Grid1->setFocus();
-    QVERIFY(w.Grid1->hasFocus());
+    controls(w).Grid1->setFocus();
+    QVERIFY(controls(w).Grid1->hasFocus());
 
-    w.popgf->trigger();
-    QVERIFY(w.Picture1->hasFocus());
-    QVERIFY(!w.List1->hasFocus());
+    controls(w).popgf->trigger();
+    QVERIFY(controls(w).Picture1->hasFocus());
+    QVERIFY(!controls(w).List1->hasFocus());
 
-    w.popret->trigger();
-    QVERIFY(w.Grid1->hasFocus());
-    QVERIFY(!w.List1->hasFocus());
-    QVERIFY(!w.List1->currentItem());
+    controls(w).popret->trigger();
+    QVERIFY(controls(w).Grid1->hasFocus());
+    QVERIFY(!controls(w).List1->hasFocus());
+    QVERIFY(!controls(w).List1->currentItem());
+}
+
+void TestJmain::tabWalksEveryControlAndLeavesTheTable_data() {
+    QTest::addColumn<bool>("graph");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("walk");
+
+    const int tab = Qt::Key_Tab;
+    const int backtab = Qt::Key_Backtab;
+    const QStringList forward = {u"List1"_qs, u"List2"_qs, u"Command2"_qs, u"Command1"_qs, u"Grid1"_qs};
+    QTest::newRow("Tab goes from the table down the right side and back to the table")
+        << false << tab << int(Qt::NoModifier) << forward;
+    QTest::newRow("Shift+Tab goes the other way")
+        << false << backtab << int(Qt::ShiftModifier)
+        << QStringList{u"Command1"_qs, u"Command2"_qs, u"List2"_qs, u"List1"_qs, u"Grid1"_qs};
+    QTest::newRow("Ctrl+Tab leaves the table too")
+        << false << tab << int(Qt::ControlModifier) << QStringList{u"List1"_qs};
+    QTest::newRow("with the graph shown, the graph takes the table's place")
+        << true << tab << int(Qt::NoModifier)
+        << QStringList{u"List1"_qs, u"List2"_qs, u"Command2"_qs, u"Command1"_qs, u"Picture1"_qs};
+}
+
+void TestJmain::tabWalksEveryControlAndLeavesTheTable() {
+    QFETCH(bool, graph);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, walk);
+    Fixture f;
+    jmain& w = f.open();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const QHash<QWidget*, QString> names = {
+        {controls(w).Grid1, u"Grid1"_qs},       {controls(w).Picture1, u"Picture1"_qs},
+        {controls(w).List1, u"List1"_qs},       {controls(w).List2, u"List2"_qs},
+        {controls(w).Command2, u"Command2"_qs}, {controls(w).Command1, u"Command1"_qs}};
+    // The window opens with the focus on the table.
+    QCOMPARE(names.value(QApplication::focusWidget()), u"Grid1"_qs);
+    if (graph)
+        controls(w).popgf->trigger();
+
+    QStringList walked;
+    for (qsizetype i = 0; i < walk.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        walked.append(names.value(QApplication::focusWidget(), u"?"_qs));
+    }
+    QCOMPARE(walked, walk);
+}
+
+void TestJmain::keysOpenThePopupOfTheView_data() {
+    QTest::addColumn<bool>("graph");
+    QTest::addColumn<bool>("menuKey");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("popup"); // 0 none, 1 popmenu, 2 popmenu2
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("the Menu key on the table opens the table's menu") << false << true << 0 << 0 << 1;
+    QTest::newRow("Shift+F10 on the table opens the table's menu") << false << false << int(Qt::Key_F10) << shift << 1;
+    QTest::newRow("the Menu key on the graph opens the graph's menu") << true << true << 0 << 0 << 2;
+    QTest::newRow("Shift+F10 on the graph opens the graph's menu") << true << false << int(Qt::Key_F10) << shift << 2;
+    QTest::newRow("F10 alone opens no popup") << false << false << int(Qt::Key_F10) << int(Qt::NoModifier) << 0;
+    QTest::newRow("Shift+F9 opens no popup") << true << false << int(Qt::Key_F9) << shift << 0;
+}
+
+void TestJmain::keysOpenThePopupOfTheView() {
+    QFETCH(bool, graph);
+    QFETCH(bool, menuKey);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, popup);
+    Fixture f;
+    jmain& w = f.open();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(controls(w).Grid1->hasFocus());
+    QPoint at;
+    if (graph) {
+        controls(w).popgf->trigger();
+        QVERIFY(controls(w).Picture1->hasFocus());
+        at = controls(w).Picture1->mapToGlobal(QPoint(0, 0));
+    } else {
+        // The arrow keys move the current cell; the popup opens on it.
+        QTest::keyClick(controls(w).Grid1, Qt::Key_Down);
+        QTest::keyClick(controls(w).Grid1, Qt::Key_Down);
+        const QModelIndex cell = controls(w).Grid1->currentIndex();
+        QCOMPARE(cell.row(), 2);
+        at = controls(w).Grid1->viewport()->mapToGlobal(controls(w).Grid1->visualRect(cell).center());
+    }
+
+    QWidget* focus = QApplication::focusWidget();
+    if (menuKey) {
+        // What the platform makes of the Menu key: a context menu event of
+        // the keyboard to the focused control.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, focus->rect().center(),
+                                focus->mapToGlobal(focus->rect().center()));
+        QApplication::sendEvent(focus, &event);
+    } else {
+        QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    }
+
+    QMenu* expected = popup == 1 ? controls(w).popmenu : popup == 2 ? controls(w).popmenu2 : nullptr;
+    QCOMPARE(QApplication::activePopupWidget(), expected);
+    if (expected)
+        QCOMPARE(expected->pos(), at);
 }
 
 void TestJmain::graphButtonAndItemOpenThe3dGraphModally_data() {
@@ -399,9 +583,9 @@ void TestJmain::graphButtonAndItemOpenThe3dGraphModally() {
         }
     });
     if (byButton)
-        QTest::mouseClick(w.Command2, Qt::LeftButton);
+        QTest::mouseClick(controls(w).Command2, Qt::LeftButton);
     else
-        w.pop3dgf->trigger();
+        controls(w).pop3dgf->trigger();
     QCOMPARE(opened, u"gf3d"_qs);
     QCOMPARE(w.activations(), 2);
 }
@@ -440,7 +624,7 @@ void TestJmain::sizeGivenJustBeforeMaximisingIsNotSaved() {
 void TestJmain::helpItemHandsTheHelpFileOver() {
     Fixture f;
     jmain& w = f.open();
-    w.bhopen->trigger();
+    controls(w).bhopen->trigger();
     QCOMPARE(f.sv.helpShown, QStringList{f.sv.appdir() + u"za32daz.HLP"_qs});
 }
 
@@ -483,9 +667,9 @@ void TestJmain::menuBarHoldsEveryCaption() {
     };
     QCOMPARE(captions, expected);
     // The table's popup is not in the bar.
-    QVERIFY(!w.menuBar()->actions().contains(w.popmenu->menuAction()));
-    QCOMPARE(w.popmenu->actions().size(), 4);
-    QVERIFY(w.damy3->isSeparator());
+    QVERIFY(!w.menuBar()->actions().contains(controls(w).popmenu->menuAction()));
+    QCOMPARE(controls(w).popmenu->actions().size(), 4);
+    QVERIFY(controls(w).damy3->isSeparator());
 }
 
 void TestJmain::exitButtonAndMenuItemClose_data() {
@@ -499,9 +683,9 @@ void TestJmain::exitButtonAndMenuItemClose() {
     Fixture f;
     jmain& w = f.open();
     if (byButton)
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        QTest::mouseClick(controls(w).Command1, Qt::LeftButton);
     else
-        w.bend->trigger();
+        controls(w).bend->trigger();
     QVERIFY(!w.isVisible());
 }
 

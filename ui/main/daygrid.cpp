@@ -1,10 +1,11 @@
-#include "ui/main/daytable.h"
+#include "ui/main/daygrid.h"
 
 #include "ui/fonts.h"
 #include "ui/twips.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -45,8 +46,11 @@ QFont fittedFont() {
 
 } // namespace
 
-DayTable::DayTable(QWidget* parent) : QTableWidget(parent) {
+DayGrid::DayGrid(QWidget* parent) : QTableWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Nothing is typed into the cells: Tab goes on to the next control, and
+    // the arrow keys move the current cell.
+    setTabKeyNavigation(false);
     setSelectionMode(QAbstractItemView::NoSelection);
     setWordWrap(false);
     setFont(fittedFont());
@@ -69,7 +73,7 @@ DayTable::DayTable(QWidget* parent) : QTableWidget(parent) {
     horizontalHeader()->setFixedHeight(px(kRowHeight));
 }
 
-void DayTable::showLayout(const GridLayout& layout) {
+void DayGrid::showLayout(const GridLayout& layout) {
     // Everything goes first, so no cell of the previous layout can survive.
     clear();
     setColumnCount(layout.cols);
@@ -99,7 +103,20 @@ void DayTable::showLayout(const GridLayout& layout) {
     }
 }
 
-QString DayTable::cellText(int row, int column) const {
+void DayGrid::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+Tab, the usual way out of a control that keeps Tab, leaves this
+    // one as Tab does.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+QString DayGrid::cellText(int row, int column) const {
     if (row == 0) {
         const QTableWidgetItem* h = horizontalHeaderItem(column);
         return h ? h->text() : QString();

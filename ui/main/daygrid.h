@@ -6,14 +6,17 @@
 
 #include <QTableWidget>
 
-class DayTable : public QTableWidget {
+class DayGrid : public QTableWidget {
     Q_OBJECT
 public:
-    explicit DayTable(QWidget* parent = nullptr);
+    explicit DayGrid(QWidget* parent = nullptr);
 
     // Replaces everything shown by the layout: counts, widths, headers, cells.
     void showLayout(const GridLayout& layout);
 
     // The text of a cell, row 0 being the header row.
     QString cellText(int row, int column) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
