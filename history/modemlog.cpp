@@ -138,46 +138,55 @@ private:
 
 } // namespace
 
-ScanResult scanlog(const QString& path) {
-    const MarkBytes& marks = markBytes();
-    Scanner scanner;
-    bool stoppedEarly = false;
-    const files::ReadEnd end = files::forEachLine(path, [&](QByteArrayView line) {
-        if (!mayMatter(line, marks))
-            return true;
-        if (!scanner.feed(decodeCp932(line))) {
-            stoppedEarly = true;
-            return false;
-        }
-        return true;
-    });
-    ScanResult result;
-    result.records = scanner.takeRecords();
-    result.completed = end == files::ReadEnd::Completed && !stoppedEarly;
-    return result;
-}
+namespace {
 
-RangeScan scanRange(const QString& path, const files::LineRange& range, const OpenConnection& carried) {
+struct Drive {
+    QList<ConnRecord> records;
+    bool completed = false; // the range was read to its end
+    bool full = false;      // a 1000th connection was cut
+    qint64 end = 0;         // the offset after the last line read
+    OpenConnection open;
+};
+
+// The one pass of the scanning machine over a range, one line in memory at a
+// time. At the cap it stops, or, with `readPastCap`, reads on without
+// scanning, so that the range ends where the file does.
+Drive drive(const QString& path, const files::LineRange& range, const OpenConnection& carried, bool readPastCap) {
     const MarkBytes& marks = markBytes();
     Scanner scanner(carried);
-    bool full = false;
-    RangeScan result;
-    // Past a 999th connection the lines are still read, so that the range ends
-    // where the file does and all of it is archived.
+    Drive d;
     const files::ReadEnd end = files::forEachLineIn(
         path, range,
         [&](QByteArrayView line) {
-            if (!full && mayMatter(line, marks) && !scanner.feed(decodeCp932(line)))
-                full = true;
-            return true;
+            if (d.full || !mayMatter(line, marks) || scanner.feed(decodeCp932(line)))
+                return true;
+            d.full = true;
+            return readPastCap;
         },
-        &result.end);
-    result.records = scanner.takeRecords();
-    result.completed = end == files::ReadEnd::Completed;
+        &d.end);
+    d.records = scanner.takeRecords();
+    d.completed = end == files::ReadEnd::Completed;
+    d.open = scanner.openConnection();
+    return d;
+}
+
+} // namespace
+
+ScanResult scanlog(const QString& path) {
+    Drive d = drive(path, files::LineRange{}, OpenConnection{}, false);
+    return ScanResult{std::move(d.records), d.completed && !d.full};
+}
+
+RangeScan scanRange(const QString& path, const files::LineRange& range, const OpenConnection& carried) {
+    Drive d = drive(path, range, carried, true);
+    RangeScan result;
+    result.records = std::move(d.records);
+    result.completed = d.completed;
+    result.end = d.end;
     // At the cap the number dialled for the 1000th connection was used by it;
     // nothing of a log cut short is carried into the next.
-    if (!full)
-        result.open = scanner.openConnection();
+    if (!d.full)
+        result.open = d.open;
     return result;
 }
 
