@@ -51,14 +51,9 @@ struct Series {
     }
 };
 
-void printRow(const char* name, double ms, double cpuMs, double peak, const char* format = "%9.1f") {
-    std::printf("| %-46s | ", name);
-    std::printf(format, ms);
-    std::printf(" | ");
-    std::printf(format, cpuMs);
-    std::printf(" | ");
-    std::printf(format, peak);
-    std::printf(" |\n");
+// Times and sizes with one decimal, ratios with two.
+void printRow(const char* name, double ms, double cpuMs, double peak, int decimals = 1) {
+    std::printf("| %-46s | %9.*f | %9.*f | %9.*f |\n", name, decimals, ms, decimals, cpuMs, decimals, peak);
 }
 
 void printRow(const Series& s) {
@@ -123,7 +118,7 @@ int main() {
     printRow(floorLargest);
     printRow("ratio", bench::median(reportLargest.ms) / bench::median(floorLargest.ms),
              bench::median(reportLargest.cpuMs) / bench::median(floorLargest.cpuMs),
-             bench::median(reportLargest.peak) / bench::median(floorLargest.peak), "%9.2f");
+             bench::median(reportLargest.peak) / bench::median(floorLargest.peak), 2);
     printRow(reportNoFiles);
 
     if (!benchhome::copyFresh(largest, home) || !growPastLimits(home)) {
