@@ -1,9 +1,10 @@
 #pragma once
 // The one file layer: this header is all of its interface, and its pieces are
-// the core/file*.cpp sources. Only this layer opens files. Lines are read as raw bytes
-// (a line ends at CR LF or at LF; a last line without an end counts) so callers
-// decide what to decode; every written line ends with CR LF. Every operation
-// reports success, and a hook lets tests make any single operation fail.
+// the core/file*.cpp sources. Only this layer opens files. Lines are read as
+// raw bytes (a line ends at CR LF or at LF; a last line without an end counts)
+// so callers decide what to decode; every written line ends with CR LF. Every
+// operation reports success, and a hook lets tests make any single operation
+// fail.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -15,7 +16,7 @@
 
 namespace files {
 
-// ---- The fault hook (fileio.cpp, with the descriptors and flushes every piece uses).
+// ---- The fault hook, one for every piece (fileio.cpp).
 
 // The primitive operations a test can make fail.
 enum class Op { Open, Read, Write, Sync, Close, Rename, Remove, Truncate };
