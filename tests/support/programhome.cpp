@@ -87,6 +87,8 @@ ProgramRun ProgramHome::run(const QStringList& args, const RunOptions& options) 
     QProcessEnvironment env = environment();
     for (const QString& name : options.unset)
         env.remove(name);
+    for (auto it = options.set.cbegin(); it != options.set.cend(); ++it)
+        env.insert(it.key(), it.value());
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(root());
     if (!options.output.isEmpty())

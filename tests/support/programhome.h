@@ -5,6 +5,7 @@
 #include "core/programfiles.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -37,9 +38,10 @@ struct ProgramSettings {
 
 // How a run goes.
 struct RunOptions {
-    QString output{};    // standard output goes to this file or device (such as /dev/full)
-    QStringList unset{}; // variables of the environment the program does not get
-    QString launcher{};  // a tool that runs the program (strace, setpriv); `args` are then its own
+    QString output{};              // standard output goes to this file or device (such as /dev/full)
+    QStringList unset{};           // variables of the environment the program does not get
+    QHash<QString, QString> set{}; // variables added to its environment
+    QString launcher{};            // a tool that runs the program (strace, setpriv); `args` are then its own
     int timeoutMs = 120000;
 };
 
