@@ -1,8 +1,10 @@
 #pragma once
-// The one file layer. Only this module opens files. Lines are read as raw bytes
-// (a line ends at CR LF or at LF; a last line without an end counts) so callers
-// decide what to decode; every written line ends with CR LF. Every operation
-// reports success, and a hook lets tests make any single operation fail.
+// The one file layer: this header is all of its interface, and its pieces are
+// the core/file*.cpp sources. Only this layer opens files. Lines are read as
+// raw bytes (a line ends at CR LF or at LF; a last line without an end counts)
+// so callers decide what to decode; every written line ends with CR LF. Every
+// operation reports success, and a hook lets tests make any single operation
+// fail.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,12 +16,7 @@
 
 namespace files {
 
-// The longest line the program holds. A longer line still counts as one line,
-// but readers see only its first kLineBound bytes and the rest of it, up to its
-// end, is skipped without being kept: a file of one endless line costs no more
-// memory than a short one. The layout of every file the program reads needs
-// about a hundred characters a line.
-inline constexpr qsizetype kLineBound = 4096;
+// ---- The fault hook, one for every piece (fileio.cpp).
 
 // The primitive operations a test can make fail.
 enum class Op { Open, Read, Write, Sync, Close, Rename, Remove, Truncate };
@@ -28,6 +25,15 @@ enum class Op { Open, Read, Write, Sync, Close, Rename, Remove, Truncate };
 // test, clear it with an empty function.
 using FailHook = std::function<bool(Op op, const QString& path)>;
 void setFailHook(FailHook hook);
+
+// ---- The line reader (filereader.cpp).
+
+// The longest line the program holds. A longer line still counts as one line,
+// but readers see only its first kLineBound bytes and the rest of it, up to its
+// end, is skipped without being kept: a file of one endless line costs no more
+// memory than a short one. The layout of every file the program reads needs
+// about a hundred characters a line.
+inline constexpr qsizetype kLineBound = 4096;
 
 enum class ReadEnd {
     Completed, // the file was read to its end
@@ -70,6 +76,14 @@ bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines
 // kLineBound is its first kLineBound bytes, decoded.
 bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines = -1);
 
+// Reads a small file whole. Absent only when there is no file by that name;
+// a file that is there but cannot be opened or read (no permission, an I/O
+// error) or is longer than `maxBytes` is Failed, never taken for absent.
+enum class Load { Read, Absent, Failed };
+Load loadFile(const QString& path, QByteArray& bytes, qsizetype maxBytes);
+
+// ---- The line writer (filewriter.cpp).
+
 // Appends the lines, each followed by CR LF, creating a missing file. A file
 // whose last line lacks its end gets it first (CR LF, or the LF after a bare
 // CR). All or nothing: on any failure the file is cut back to its old length.
@@ -102,23 +116,19 @@ bool replaceLinesFrom(const QString& path, const std::function<bool(const LineSi
 // forEachLineIn splits them; a line longer than kLineBound is copied whole.
 bool appendFileLines(const QString& source, const QString& target, const LineRange& range = {});
 
-// Whether some process holds the file open for writing. Unknown where the
-// file system cannot tell (no leases there, or a file of another user).
-enum class Writers { None, Some, Unknown };
-Writers writersOf(const QString& path);
-
-// Removes the file only when it is `size` bytes long and no process holds it
-// open for writing (as far as the file system can tell), so that nothing a
-// writer added after it was read goes with it. Kept: it grew, a writer holds
-// it, or the removal failed for a passing reason; Refused: its folder may not
-// be changed (no write permission, an immutable folder, a read-only mount), so
-// it will never go.
-enum class Removal { Removed, Kept, Refused };
-Removal removeIfDone(const QString& path, qint64 size);
-
 // Removes what a replaceLines of `path` cut off by a crash left behind: its
 // hidden temporary files (beside the file a symlink `path` leads to). Call it only while no replace of `path` can run.
 void removeStaleTemporaries(const QString& path);
+
+// True when the file's size is that of these lines, each ended by CR LF. For
+// lines just read from the file this means every one of them ended in CR LF,
+// so the file is what replaceLines would write and a rewrite can be left out.
+bool sizeMatchesLines(const QString& path, const QList<QByteArray>& lines);
+
+// Removes the file and flushes its folder.
+bool removeFile(const QString& path);
+
+// ---- File identity (fileidentity.cpp).
 
 bool exists(const QString& path);
 
@@ -136,24 +146,13 @@ Identity identityOf(const QString& path);
 // True for a regular file that is no symlink.
 bool isPlainFile(const QString& path);
 
-// Where a symlink at `path` leads, followed to its end; the path itself when it
-// is none. The target need not exist.
-QString linkTarget(const QString& path);
-
-// A digest (SHA-1, in hex) of the first `length` bytes of the file: what was
-// read of it can be told from what is there now. Empty when the file cannot
-// be read or is shorter than `length`.
-QByteArray digestOf(const QString& path, qint64 length);
-
-// Reads a small file whole. Absent only when there is no file by that name;
-// a file that is there but cannot be opened or read (no permission, an I/O
-// error) or is longer than `maxBytes` is Failed, never taken for absent.
-enum class Load { Read, Absent, Failed };
-Load loadFile(const QString& path, QByteArray& bytes, qsizetype maxBytes);
-
 // True for a regular file (a symlink to one included); false for a missing
 // file, a FIFO, a device, a directory or a socket.
 bool isRegularFile(const QString& path);
+
+// Where a symlink at `path` leads, followed to its end; the path itself when it
+// is none. The target need not exist.
+QString linkTarget(const QString& path);
 
 // True when the two paths name the same file: the same device and inode when
 // both exist (a symlink or a hard link to the file is caught), otherwise the
@@ -163,14 +162,29 @@ bool sameFile(const QString& a, const QString& b);
 // The size of the file in bytes, -1 when it cannot be seen.
 qint64 sizeOf(const QString& path);
 
-// True when the file's size is that of these lines, each ended by CR LF. For
-// lines just read from the file this means every one of them ended in CR LF,
-// so the file is what replaceLines would write and a rewrite can be left out.
-bool sizeMatchesLines(const QString& path, const QList<QByteArray>& lines);
-bool removeFile(const QString& path);
+// A digest (SHA-1, in hex) of the first `length` bytes of the file: what was
+// read of it can be told from what is there now. Empty when the file cannot
+// be read or is shorter than `length`.
+QByteArray digestOf(const QString& path, qint64 length);
 
 // Renames; fails when `to` exists already.
 bool renameNoReplace(const QString& from, const QString& to);
+
+// ---- Leases and the lock (filelease.cpp).
+
+// Whether some process holds the file open for writing. Unknown where the
+// file system cannot tell (no leases there, or a file of another user).
+enum class Writers { None, Some, Unknown };
+Writers writersOf(const QString& path);
+
+// Removes the file only when it is `size` bytes long and no process holds it
+// open for writing (as far as the file system can tell), so that nothing a
+// writer added after it was read goes with it. Kept: it grew, a writer holds
+// it, or the removal failed for a passing reason; Refused: its folder may not
+// be changed (no write permission, an immutable folder, a read-only mount), so
+// it will never go.
+enum class Removal { Removed, Kept, Refused };
+Removal removeIfDone(const QString& path, qint64 size);
 
 // Holds an exclusive lock on `path` (created when missing) for its lifetime.
 // Two running copies of the program take it around their file steps so they

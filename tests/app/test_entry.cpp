@@ -1,13 +1,12 @@
 // The program's entry as a process: the report and --version load Qt's core
 // library alone, the windows load their own library and Qt's widgets.
 
-#include "fakeservices.h"
+#include "programhome.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -31,22 +30,13 @@ bool anyContains(const QByteArrayList& list, const char* part) {
 
 class TestEntry : public QObject {
     Q_OBJECT
-    QTemporaryDir home;
-
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"XDG_CONFIG_HOME"_qs, home.filePath(u"config"_qs));
-        env.insert(u"XDG_DATA_HOME"_qs, home.filePath(u"data"_qs));
-        return env;
-    }
+    ProgramHome home;
 
 private slots:
     void initTestCase() {
-        QVERIFY(home.isValid());
-        QVERIFY(QDir().mkpath(home.filePath(u"config"_qs)));
         // Stamped with this version, so the windows start without the update
         // notice (a modal box) and go straight to their file steps.
-        QVERIFY(writeBytes(home.filePath(u"config/dadu32raz.ini"_qs), "[user]\nverreg=4.2\n"));
+        QVERIFY(home.writeSettings({}));
     }
 
     void theReportFormsLoadNoWidgets_data() {
@@ -60,10 +50,10 @@ private slots:
     void theReportFormsLoadNoWidgets() {
         QFETCH(QStringList, args);
         QProcess p;
-        QProcessEnvironment env = environment();
+        QProcessEnvironment env = home.environment();
         env.insert(u"LD_DEBUG"_qs, u"libs"_qs);
         p.setProcessEnvironment(env);
-        p.start(QString::fromUtf8(DOZU_BINARY), args);
+        p.start(programBinary(), args);
         QVERIFY(p.waitForFinished(30000));
         const QByteArrayList libs = loadedLibraries(p.readAllStandardError());
         QVERIFY(anyContains(libs, "libQt6Core.so"));
@@ -75,12 +65,12 @@ private slots:
     // The windows' library is found from the build tree; once it ran the
     // start's file steps, the process maps it and Qt's widgets.
     void theWindowsLoadTheirLibrary() {
-        QVERIFY(QDir(home.filePath(u"data"_qs)).removeRecursively());
+        QVERIFY(QDir(home.dataRoot()).removeRecursively());
         QProcess p;
-        p.setProcessEnvironment(environment());
-        p.start(QString::fromUtf8(DOZU_BINARY), {u"-platform"_qs, u"offscreen"_qs});
+        p.setProcessEnvironment(home.environment());
+        p.start(programBinary(), {u"-platform"_qs, u"offscreen"_qs});
         QVERIFY(p.waitForStarted());
-        const QString history = home.filePath(u"data/dozu32/msnlog.txt"_qs);
+        const QString history = home.history();
         QDeadlineTimer deadline(30000);
         while (!QFile::exists(history) && p.state() == QProcess::Running && !deadline.hasExpired())
             QTest::qWait(20);

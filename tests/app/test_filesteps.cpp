@@ -3,11 +3,13 @@
 
 #include "app/startup.h"
 #include "core/files.h"
+#include "core/programfiles.h"
 #include "fakeservices.h"
 #include "faulthook.h"
 #include "history/archive.h"
 #include "history/msnlog.h"
 #include "history_support.h"
+#include "programhome.h"
 
 #include <QtTest>
 
@@ -35,33 +37,33 @@ private slots:
         startfilesteps(st, sv);
         startfilesteps(st, sv);
         QVERIFY(QFile::exists(st.modempath));
-        QCOMPARE(fileLines(sv.file(u"modemlog.bak"_qs)), log.mid(0, 6));
-        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), historyOfConnections(0, 2));
+        QCOMPARE(fileLines(archiveFile(sv)), log.mid(0, 6));
+        QCOMPARE(fileLines(historyFile(sv)), historyOfConnections(0, 2));
         // The driver adds a connection to it: only that is read and archived.
         QFile more(st.modempath);
         QVERIFY(more.open(QIODevice::Append));
         more.write(cp932Lines(log.mid(6)));
         more.close();
         startfilesteps(st, sv);
-        QCOMPARE(fileLines(sv.file(u"modemlog.bak"_qs)), log);
-        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), historyOfConnections(0, 3));
+        QCOMPARE(fileLines(archiveFile(sv)), log);
+        QCOMPARE(fileLines(historyFile(sv)), historyOfConnections(0, 3));
         QVERIFY(sv.messages.isEmpty());
     }
 
     void theStartAppendsTheLogsConnectionsOnce() {
         FakeServices sv;
-        sv.store.write(u"user"_qs, u"verreg"_qs, u"4.2"_qs); // no rebuild
+        sv.store.write(u"user"_qs, u"verreg"_qs, buildVersion()); // no rebuild
         const QString modem = sv.file(u"modem.log"_qs);
         sv.store.write(u"ini"_qs, u"modem"_qs, modem);
         QVERIFY(writeTextLines(modem, connectionsLog(3, u"0123"_qs)));
         State st;
         startsequence(st, sv);
         QVERIFY(!QFile::exists(modem));
-        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), historyOfConnections(0, 3));
+        QCOMPARE(fileLines(historyFile(sv)), historyOfConnections(0, 3));
         refreshcycle(st, sv); // the first activation
-        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), historyOfConnections(0, 3));
+        QCOMPARE(fileLines(historyFile(sv)), historyOfConnections(0, 3));
         QCOMPARE(st.msncount, qint16(3));
-        QCOMPARE(fileLines(sv.file(u"modemlog.bak"_qs)), connectionsLog(3, u"0123"_qs));
+        QCOMPARE(fileLines(archiveFile(sv)), connectionsLog(3, u"0123"_qs));
     }
 
     void aConnectionSplitAcrossTwoLogsIsFoundAtOnceAndAgainInTheArchive() {
@@ -71,14 +73,14 @@ private slots:
         const QStringList whole = connectionsLog(1, u"0123"_qs);
         QVERIFY(writeTextLines(st.modempath, whole.mid(0, 2))); // dial and connection
         startfilesteps(st, sv);
-        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), QStringList{});
+        QCOMPARE(fileLines(historyFile(sv)), QStringList{});
         QVERIFY(writeTextLines(st.modempath, whole.mid(2))); // the cut, in the next log
         startfilesteps(st, sv);
-        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), historyOfConnections(0, 1));
+        QCOMPARE(fileLines(historyFile(sv)), historyOfConnections(0, 1));
         // A rebuild from the archive gives the same line.
         readbaklog(st, sv);
         appendmsnlog(st, sv);
-        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), historyOfConnections(0, 1));
+        QCOMPARE(fileLines(historyFile(sv)), historyOfConnections(0, 1));
     }
 };
 

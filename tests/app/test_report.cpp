@@ -6,53 +6,48 @@
 #include "core/codec.h"
 #include "core/text.h"
 #include "fakeservices.h"
+#include "history_support.h"
+#include "programhome.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
 const QString kNumber = u"0120123456                    "_qs;
 
-QString logLine(const QString& stamp, const QString& event) {
-    return stamp + u".00 - "_qs + event;
-}
-
 } // namespace
 
 class TestReport : public QObject {
     Q_OBJECT
-    QTemporaryDir home;
-    QString config() const { return home.filePath(u"config"_qs); }
-    QString data() const { return home.filePath(u"data/dozu32"_qs); }
+    ProgramHome home;
 
     // A fresh home: a modem log with one connection of 30 minutes on 15 April
     // 1997, a history line of 1 hour on 10 April (and `moreHistory`), and an
     // other-program line that strikes nothing; `settings` are added to [ini].
-    // `modemSetting` replaces the path of the modem log in the settings.
+    // `modemSetting` replaces the path of the modem log in the settings. The
+    // settings are those of an earlier version: the run is this version's first.
     void prepare(const QStringList& moreHistory = {}, const QString& settings = {}, const QString& modemSetting = {}) {
-        QDir(home.path()).removeRecursively();
-        QDir().mkpath(config());
-        QDir().mkpath(data());
-        const QString modem = home.filePath(u"modemlog.txt"_qs);
+        home.clear();
+        const QString modem = home.path(u"modemlog.txt"_qs);
         QVERIFY(writeBytes(modem, cp932Lines({
-                                      logLine(u"04-15-1997 21:03:10"_qs, u"ﾓﾃﾞﾑを初期化中です。"_qs),
-                                      logLine(u"04-15-1997 21:03:12"_qs, u"受信 : ATDT0120123456<cr>"_qs),
-                                      logLine(u"04-15-1997 21:03:15"_qs, u"28800 bps で接続が確立しました。"_qs),
-                                      logLine(u"04-15-1997 21:33:15"_qs, u"切断中です。"_qs),
+                                      logPrefix(u"04-15-1997 21:03:10"_qs) + u"ﾓﾃﾞﾑを初期化中です。"_qs,
+                                      logPrefix(u"04-15-1997 21:03:12"_qs) + u"受信 : ATDT0120123456<cr>"_qs,
+                                      logPrefix(u"04-15-1997 21:03:15"_qs) + u"28800 bps で接続が確立しました。"_qs,
+                                      logPrefix(u"04-15-1997 21:33:15"_qs) + u"切断中です。"_qs,
                                   })));
-        QVERIFY(writeBytes(data() + u"/msnlog.txt"_qs,
+        QVERIFY(writeBytes(home.history(),
                            cp932Lines(QStringList{kNumber + u"1997.04.10(　) 10:00:00～11:00:00"_qs} + moreHistory)));
-        const QString other = home.filePath(u"phone.txt"_qs);
+        const QString other = home.path(u"phone.txt"_qs);
         QVERIFY(writeBytes(other, cp932Lines({u"x                             1997.04.11(　) 10:00:00～10:20:00"_qs})));
-        const QString ini = u"[ini]\nmodem="_qs + (modemSetting.isEmpty() ? modem : modemSetting) + u"\nphone="_qs +
-                            other + u"\ntelno=\""_qs + kNumber + u"\"\n"_qs + settings;
-        QVERIFY(writeBytes(config() + u"/dadu32raz.ini"_qs, ini.toUtf8()));
+        QVERIFY(home.writeSettings({.modem = modemSetting.isEmpty() ? modem : modemSetting,
+                                    .phone = other,
+                                    .telno = kNumber,
+                                    .more = settings,
+                                    .thisVersion = false}));
     }
 
     QJsonObject run(const QStringList& args) {
@@ -79,33 +74,13 @@ class TestReport : public QObject {
         return {status, out};
     }
 
-    struct Finished {
-        int status = -1;
-        QByteArray output;
-        QByteArray errors;
-    };
-    // The program itself on the home under `root`, without the variables named in `unset`.
-    Finished runProgram(const QStringList& args, const QString& root, const QStringList& unset = {}) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"XDG_CONFIG_HOME"_qs, root + u"/config"_qs);
-        env.insert(u"XDG_DATA_HOME"_qs, root + u"/data"_qs);
-        for (const QString& name : unset)
-            env.remove(name);
-        p.setProcessEnvironment(env);
-        p.start(QString::fromUtf8(DOZU_BINARY), args);
-        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-            return {};
-        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-    }
-
     const QString kThreeHours = kNumber + u"1997.04.12(　) 20:00:00～23:00:00"_qs;
 
 private slots:
     void initTestCase() {
         QVERIFY(home.isValid());
-        qputenv("XDG_CONFIG_HOME", config().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", home.filePath(u"data"_qs).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home.config().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", home.dataRoot().toLocal8Bit());
     }
 
     void commandLine_data() {
@@ -206,11 +181,11 @@ private slots:
         // A first run: the version check spoke, and its words are in the report.
         const QJsonArray messages = o[u"messages"_qs].toArray();
         QCOMPARE(messages.size(), 1);
-        QVERIFY(messages[0].toString().endsWith(u"Ver旧 ==> Ver4.2"_qs));
+        QVERIFY(messages[0].toString().endsWith(u"Ver旧 ==> Ver"_qs + buildVersion()));
         // The modem log was archived and deleted, its connection is in the history once.
-        QVERIFY(!QFile::exists(home.filePath(u"modemlog.txt"_qs)));
-        QVERIFY(readBytes(data() + u"/modemlog.bak"_qs).contains("ATDT0120123456<cr>\r\n"));
-        const QByteArray history = readBytes(data() + u"/msnlog.txt"_qs);
+        QVERIFY(!QFile::exists(home.path(u"modemlog.txt"_qs)));
+        QVERIFY(readBytes(home.archive()).contains("ATDT0120123456<cr>\r\n"));
+        const QByteArray history = readBytes(home.history());
         QCOMPARE(history.count("1997.04.15"), 1);
         // With today inside the period: 1.5 hours in 20 of 30 days forecasts 2.25 hours.
         QCOMPARE(o[u"estimate"_qs][u"seconds"_qs].toDouble(), 8100.0);
@@ -315,11 +290,11 @@ private slots:
     void aModemLogThatIsNotThereIsNoted() {
         QFETCH(QString, path);
         QFETCH(QString, note);
-        prepare({}, {}, home.filePath(path));
-        QVERIFY(QFile::remove(home.filePath(u"modemlog.txt"_qs)));
-        QVERIFY(QDir().mkdir(home.filePath(u"dir"_qs)));
+        prepare({}, {}, home.path(path));
+        QVERIFY(QFile::remove(home.path(u"modemlog.txt"_qs)));
+        QVERIFY(QDir().mkdir(home.path(u"dir"_qs)));
         const QJsonObject o = run({u"--report"_qs, u"--json"_qs, u"--today"_qs, u"1997-04-20"_qs});
-        QCOMPARE(o[u"notes"_qs].toArray(), QJsonArray{note + home.filePath(path)});
+        QCOMPARE(o[u"notes"_qs].toArray(), QJsonArray{note + home.path(path)});
         QCOMPARE(o[u"messages"_qs].toArray().size(), 1);
         QCOMPARE(o[u"total_seconds"_qs].toInteger(), 3600);
         // A log that was there and read leaves no note behind.
@@ -439,19 +414,19 @@ private slots:
     }
     void aBadArgumentExitsWithTwoAndTouchesNoFile() {
         QFETCH(QStringList, args);
-        QTemporaryDir empty;
-        const Finished p = runProgram(args, empty.path());
+        const ProgramHome empty(false);
+        const ProgramRun p = empty.run(args);
         QCOMPARE(p.status, 2);
         QCOMPARE(p.errors.count('\n'), qsizetype(1));
         QVERIFY(p.output.isEmpty());
-        QCOMPARE(QDir(empty.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QCOMPARE(empty.entries(), QStringList());
     }
 
     void versionAndHelpPrintAndExitWithZero() {
-        const Finished version = runProgram({u"--version"_qs}, home.path());
+        const ProgramRun version = home.run({u"--version"_qs});
         QCOMPARE(version.status, 0);
-        QCOMPARE(version.output, QByteArray("Dozu32 For msn 4.2\n"));
-        const Finished help = runProgram({u"--help"_qs}, home.path());
+        QCOMPARE(version.output, u"Dozu32 For msn %1\n"_qs.arg(buildVersion()).toUtf8());
+        const ProgramRun help = home.run({u"--help"_qs});
         QCOMPARE(help.status, 0);
         // Every option the parser knows, and none of Qt's, which only pass through.
         for (const char* option : {"--report", "--json", "--oneline", "--csv", "--alert", "--today <date>",
@@ -464,26 +439,26 @@ private slots:
     // error in the report and is held back by the alert.
     void theProgramExitsWithTheAlertsStatus() {
         prepare({kThreeHours});
-        QVERIFY(QFile::remove(home.filePath(u"modemlog.txt"_qs)));
-        const Finished alert = runProgram({u"--alert"_qs, u"--today=1997-04-20"_qs}, home.path());
+        QVERIFY(QFile::remove(home.path(u"modemlog.txt"_qs)));
+        const ProgramRun alert = home.run({u"--alert"_qs, u"--today=1997-04-20"_qs});
         QCOMPARE(alert.status, 1);
         QVERIFY(alert.output.startsWith("1997-04-01..1997-04-30 "));
         QVERIFY(!alert.errors.contains("modem log"));
-        const Finished report = runProgram({u"--report"_qs, u"--today=1997-04-20"_qs}, home.path());
+        const ProgramRun report = home.run({u"--report"_qs, u"--today=1997-04-20"_qs});
         QCOMPARE(report.status, 0);
         QVERIFY(report.errors.startsWith("dozu32: no modem log"));
         QCOMPARE(report.errors.count('\n'), qsizetype(1));
         prepare();
-        QCOMPARE(runProgram({u"--alert"_qs}, home.path()).status, 0);
+        QCOMPARE(home.run({u"--alert"_qs}).status, 0);
     }
 
     void withoutADisplayTheWindowsPointToTheReport() {
-        QTemporaryDir empty;
-        const Finished p = runProgram({}, empty.path(), {u"DISPLAY"_qs, u"WAYLAND_DISPLAY"_qs, u"QT_QPA_PLATFORM"_qs});
+        const ProgramHome empty(false);
+        const ProgramRun p = empty.run({}, {.unset = {u"DISPLAY"_qs, u"WAYLAND_DISPLAY"_qs, u"QT_QPA_PLATFORM"_qs}});
         QCOMPARE(p.status, 1);
         QVERIFY(p.errors.contains("--report"));
         QCOMPARE(p.errors.count('\n'), qsizetype(1));
-        QCOMPARE(QDir(empty.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QCOMPARE(empty.entries(), QStringList());
     }
 
     void displayWidthCountsWideCharactersTwice() {

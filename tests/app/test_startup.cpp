@@ -3,6 +3,7 @@
 
 #include "app/startup.h"
 #include "fakeservices.h"
+#include "programhome.h"
 
 #include <QtTest>
 
@@ -13,11 +14,12 @@ private slots:
         FakeServices sv;
         State st;
         startsequence(st, sv);
-        QCOMPARE(st.version, u"4.2"_qs);
+        QCOMPARE(st.version, buildVersion());
         QCOMPARE(sv.messages.size(), 1);
-        QCOMPARE(sv.messages[0].text, u"旧バージョンからの更新を行います\r\n           Ver旧 ==> Ver4.2"_qs);
+        QCOMPARE(sv.messages[0].text,
+                 u"旧バージョンからの更新を行います\r\n           Ver旧 ==> Ver"_qs + buildVersion());
         QCOMPARE(sv.messages[0].icon, Icon::None);
-        QCOMPARE(sv.store.read(u"user"_qs, u"verreg"_qs, {}), u"4.2"_qs);
+        QCOMPARE(sv.store.read(u"user"_qs, u"verreg"_qs, {}), buildVersion());
         QCOMPARE(sv.store.read(u"ini"_qs, u"path"_qs, {}), sv.programDir());
         QVERIFY(!sv.store.read(u"ini"_qs, u"path"_qs, {}).endsWith(u'/'));
         QVERIFY(st.refresh);
@@ -37,8 +39,8 @@ private slots:
         State st;
         startsequence(st, sv);
         QCOMPARE(sv.messageTexts(),
-                 QStringList{u"旧バージョンからの更新を行います\r\n           Ver4.1 ==> Ver4.2"_qs});
-        QCOMPARE(sv.store.read(u"user"_qs, u"verreg"_qs, {}), u"4.2"_qs);
+                 QStringList{u"旧バージョンからの更新を行います\r\n           Ver4.1 ==> Ver"_qs + buildVersion()});
+        QCOMPARE(sv.store.read(u"user"_qs, u"verreg"_qs, {}), buildVersion());
     }
 
     void settingsLoadReadsEveryKey() {
@@ -50,9 +52,9 @@ private slots:
         sv.store.write(u"user"_qs, u"start"_qs, u"20"_qs);
         sv.store.write(u"ini"_qs, u"gridset"_qs, u"2"_qs);
         sv.store.write(u"ini"_qs, u"ktype"_qs, u"2"_qs);
-        sv.store.write(u"user"_qs, u"verreg"_qs, u"4.2"_qs);
+        sv.store.write(u"user"_qs, u"verreg"_qs, buildVersion());
         State st;
-        st.version = u"4.2"_qs;
+        st.version = buildVersion();
         settingsload(st, sv);
         QCOMPARE(st.modempath, u"/x/modemlog.txt"_qs);
         QCOMPARE(st.phonepath, u"nothing"_qs);
@@ -65,7 +67,7 @@ private slots:
     void emptyStoreGivesTheDefaults() {
         FakeServices sv;
         State st;
-        st.version = u"4.2"_qs;
+        st.version = buildVersion();
         settingsload(st, sv);
         QVERIFY(st.modempath.isEmpty());
         QVERIFY(st.phonepath.isEmpty());
@@ -88,7 +90,7 @@ private slots:
         FakeServices sv;
         sv.store.write(u"ini"_qs, u"gridset"_qs, text);
         State st;
-        st.version = u"4.2"_qs;
+        st.version = buildVersion();
         settingsload(st, sv);
         QCOMPARE(int(st.gridset), expected);
     }

@@ -6,6 +6,7 @@
 #include "fakeservices.h"
 #include "history/modemlog.h"
 #include "history_support.h"
+#include "programhome.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +57,7 @@ class TestHooks : public QObject {
     Q_OBJECT
     QTemporaryDir scratch;
     QString root;
+    std::unique_ptr<ProgramHome> home; // the program's, fresh for each test
     QString conf;
     QString log;
 
@@ -126,26 +129,15 @@ class TestHooks : public QObject {
     };
     // The program's report on a scratch home whose modem log is `modem` and
     // whose msn number is `number`, on the day of the log's connection.
+    // The settings are those of an earlier version, as on a first start.
     Report report(const QString& modem, const QString& number, const QString& today) {
-        const QString home = path(u"home"_qs);
-        QDir().mkpath(home + u"/config"_qs);
-        QDir().mkpath(home + u"/data"_qs);
-        const QString ini = u"[ini]\nmodem="_qs + modem + u"\ntelno=\""_qs + numberField(number) + u"\"\n"_qs;
-        if (!writeBytes(home + u"/config/dadu32raz.ini"_qs, ini.toUtf8()))
+        if (!home->writeSettings({.modem = modem, .telno = numberField(number), .thisVersion = false}))
             return {};
-        QProcess p;
-        p.setProcessEnvironment([&] {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(u"XDG_CONFIG_HOME"_qs, home + u"/config"_qs);
-            env.insert(u"XDG_DATA_HOME"_qs, home + u"/data"_qs);
-            env.insert(u"DOZU32_MODEMLOG_CONF"_qs, conf);
-            return env;
-        }());
-        p.start(QString::fromUtf8(DOZU_BINARY), {u"--json"_qs, u"--today"_qs, today});
-        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+        const ProgramRun run = home->run({u"--json"_qs, u"--today"_qs, today},
+                                         {.set = {{u"DOZU32_MODEMLOG_CONF"_qs, conf}}, .timeoutMs = 30000});
+        if (!run.finished || run.status < 0)
             return {};
-        return {p.exitCode(), QJsonDocument::fromJson(p.readAllStandardOutput()).object(),
-                fileLines(home + u"/data/dozu32/msnlog.txt"_qs)};
+        return {run.status, QJsonDocument::fromJson(run.output).object(), fileLines(home->history())};
     }
 
     // The log holds one connection: the report counts it once, with its
@@ -178,6 +170,7 @@ private slots:
             QVERIFY(QDir().mkpath(path(d)));
         conf = path(u"modemlog.conf"_qs);
         log = path(u"log/modemlog.txt"_qs);
+        home = std::make_unique<ProgramHome>();
         if (!QFile::exists(kDebianIpUp) || !QFile::exists(kDebianIpDown))
             QSKIP("needs Debian's /etc/ppp/ip-up and ip-down (package ppp)");
         QVERIFY(!debianScript(kDebianIpUp, u"ip-up"_qs).isEmpty());

@@ -4,19 +4,75 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
-ProgramHome::ProgramHome() {
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+QString buildVersion() {
+    return QString::fromUtf16(kVersion);
+}
+
+QString programBinary() {
+    return QString::fromUtf8(DOZU_BINARY);
+}
+
+ProgramHome::ProgramHome(bool makeFolders) {
+    if (makeFolders)
+        this->makeFolders();
+}
+
+void ProgramHome::makeFolders() {
     QDir().mkpath(config());
     QDir().mkpath(data());
 }
 
-void ProgramHome::writeSettings(const QString& modem, const QString& phone, const QString& telno) {
-    const QString ini = u"[ini]\nmodem="_qs + modem + u"\nphone="_qs + phone + u"\ntelno=\""_qs +
-                        telno.leftJustified(30) + u"\"\n[user]\nverreg="_qs + QString::fromUtf16(kVersion) + u'\n';
+QStringList ProgramHome::entries() const {
+    return QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+void ProgramHome::clear() {
+    QDir dir(root());
+    for (const QString& name : entries()) {
+        const QString p = dir.filePath(name);
+        if (QFileInfo(p).isDir() && !QFileInfo(p).isSymLink())
+            QDir(p).removeRecursively();
+        else
+            QFile::remove(p);
+    }
+    makeFolders();
+}
+
+bool ProgramHome::writeSettings(const ProgramSettings& s) {
+    QString ini = u"[ini]\nmodem="_qs + s.modem + u"\nphone="_qs + s.phone + u"\ntelno=\""_qs +
+                  s.telno.leftJustified(30) + u"\"\n"_qs + s.more;
+    if (s.thisVersion)
+        ini += u"[user]\nverreg="_qs + buildVersion() + u'\n';
     QFile f(settingsFile());
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(ini.toUtf8());
+    const QByteArray bytes = ini.toUtf8();
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 QProcessEnvironment ProgramHome::environment() const {
@@ -26,20 +82,86 @@ QProcessEnvironment ProgramHome::environment() const {
     return env;
 }
 
-ProgramRun ProgramHome::run(const QStringList& args, const QString& output) const {
+ProgramRun ProgramHome::run(const QStringList& args, const RunOptions& options) const {
     QProcess p;
-    p.setProcessEnvironment(environment());
-    if (!output.isEmpty())
-        p.setStandardOutputFile(output);
-    p.start(QString::fromUtf8(DOZU_BINARY), args);
+    QProcessEnvironment env = environment();
+    for (const QString& name : options.unset)
+        env.remove(name);
+    for (auto it = options.set.cbegin(); it != options.set.cend(); ++it)
+        env.insert(it.key(), it.value());
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(root());
+    if (!options.output.isEmpty())
+        p.setStandardOutputFile(options.output);
+    p.start(options.launcher.isEmpty() ? programBinary() : options.launcher, args);
     ProgramRun r;
-    if (!p.waitForFinished(120000)) {
+    if (!p.waitForFinished(options.timeoutMs)) {
         p.kill();
         p.waitForFinished();
         return r;
     }
+    r.finished = true;
     r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.output = p.readAllStandardOutput();
     r.errors = p.readAllStandardError();
     return r;
+}
+
+ProgramRun ProgramHome::runMeasured(const QStringList& args, int seconds) const {
+    QList<QByteArray> envStore;
+    for (const QString& kv : environment().toStringList())
+        envStore.append(kv.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& e : envStore)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    QList<QByteArray> argStore{QFile::encodeName(programBinary())};
+    for (const QString& a : args)
+        argStore.append(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : argStore)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QString errFile = path(u"stderr.txt"_qs);
+    const QString outFile = path(u"stdout.txt"_qs);
+    const QByteArray errPath = QFile::encodeName(errFile);
+    const QByteArray outPath = QFile::encodeName(outFile);
+
+    ProgramRun run;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int err = ::open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = ::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(err, 2);
+        ::dup2(out, 1);
+        if (!kSanitized) {
+            const rlimit cap{1L << 30, 1L << 30};
+            ::setrlimit(RLIMIT_AS, &cap);
+        }
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    if (pid < 0)
+        return run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    rusage usage{};
+    for (;;) {
+        const pid_t r = ::wait4(pid, &status, WNOHANG, &usage);
+        if (r == pid)
+            break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::wait4(pid, &status, 0, &usage);
+            run.errors = readAll(errFile);
+            return run; // not finished: it hung
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    run.finished = true;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKiB = usage.ru_maxrss;
+    run.errors = readAll(errFile);
+    run.output = readAll(outFile);
+    return run;
 }

@@ -50,17 +50,17 @@ struct Road {
         second = sv.file(u"other-driver"_qs);
         QDir().mkpath(first);
         QDir().mkpath(second);
-        st.version = u"4.2"_qs;
+        st.version = buildVersion();
         st.modempath = log();
     }
     QString log(bool inSecond = false) const { return (inSecond ? second : first) + u"/modem.log"_qs; }
-    QString history() { return sv.file(u"msnlog.txt"_qs); }
-    QString archive() { return sv.file(u"modemlog.bak"_qs); }
+    QString history() { return historyFile(sv); }
+    QString archive() { return archiveFile(sv); }
     // A run of the program: everything in memory is new, the setting kept.
     void run() {
         const QString modem = st.modempath;
         st = State();
-        st.version = u"4.2"_qs;
+        st.version = buildVersion();
         st.modempath = modem;
         startfilesteps(st, sv);
     }
@@ -253,7 +253,8 @@ private slots:
         QTemporaryDir config;
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         const QString file = config.filePath(u"dadu32raz.ini"_qs);
-        const QByteArray stored = "[ini]\nmodem=/somewhere/modem.log\ntelno=0123\n[user]\nverreg=4.2\n";
+        const QByteArray stored =
+            (u"[ini]\nmodem=/somewhere/modem.log\ntelno=0123\n[user]\nverreg="_qs + buildVersion() + u'\n').toUtf8();
         QVERIFY(writeBytes(file, stored));
         {
             HookGuard guard([&](files::Op o, const QString& p) { return o == files::Op::Read && p == file; });
@@ -274,7 +275,7 @@ private slots:
         Road r;
         QVERIFY(writeTextLines(r.log(), connections(0, 1)));
         r.sv.store.write(u"ini"_qs, u"modem"_qs, r.log());
-        r.sv.store.write(u"user"_qs, u"verreg"_qs, u"4.2"_qs);
+        r.sv.store.write(u"user"_qs, u"verreg"_qs, buildVersion());
         r.sv.store.unreadable = true;
         State st;
         QVERIFY(!startsequence(st, r.sv));
@@ -402,10 +403,10 @@ private slots:
         QFETCH(QString, form);
         ProgramHome home;
         const QString log = home.path(u"modem.log"_qs);
-        home.writeSettings(log, {}, kNumber);
+        QVERIFY(home.writeSettings({.modem = log, .telno = kNumber}));
         QVERIFY(writeTextLines(log, connections(0, 1)));
         // A history that cannot be written: a folder stands in its place.
-        QVERIFY(QDir().mkpath(home.file(u"msnlog.txt"_qs)));
+        QVERIFY(QDir().mkpath(home.history()));
         const ProgramRun run = home.run({form, u"--today"_qs, u"1998-01-10"_qs});
         QCOMPARE(run.status, kFailedStatus);
         QVERIFY2(run.errors.contains("the history could not be written"), run.errors.constData());
@@ -418,8 +419,8 @@ private slots:
 
     void aReportThatCannotBeWrittenOutFails() {
         ProgramHome home;
-        home.writeSettings({});
-        const ProgramRun run = home.run({u"--oneline"_qs}, u"/dev/full"_qs);
+        QVERIFY(home.writeSettings({}));
+        const ProgramRun run = home.run({u"--oneline"_qs}, {.output = u"/dev/full"_qs});
         QCOMPARE(run.status, kOutputStatus);
     }
 

@@ -5,13 +5,15 @@
 
 #include "app/startup.h"
 #include "core/files.h"
+#include "core/programfiles.h"
 #include "fakeservices.h"
 #include "faulthook.h"
 #include "history/archive.h"
-#include "history/roadrecord.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
+#include "history/roadrecord.h"
 #include "history_support.h"
+#include "programhome.h"
 
 #include <QDir>
 #include <QProcess>
@@ -32,11 +34,11 @@ struct Home {
     Home() {
         driverdir = sv.file(u"driver"_qs);
         QDir().mkpath(driverdir);
-        st.version = u"4.2"_qs;
+        st.version = buildVersion();
         st.modempath = driverdir + u"/modem.log"_qs;
     }
-    QString history() { return sv.file(u"msnlog.txt"_qs); }
-    QString archive() { return sv.file(u"modemlog.bak"_qs); }
+    QString history() { return historyFile(sv); }
+    QString archive() { return archiveFile(sv); }
     // What the record of the road carries into the next log.
     OpenConnection carried() {
         RoadRecord record;
@@ -50,7 +52,7 @@ struct Home {
     void restart() {
         const QString modem = st.modempath;
         st = State();
-        st.version = u"4.2"_qs;
+        st.version = buildVersion();
         st.modempath = modem;
     }
 };

@@ -9,11 +9,12 @@
 #include "core/programfiles.h"
 #include "fakeservices.h"
 #include "history/archive.h"
-#include "history/roadrecord.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
 #include "history/phone.h"
+#include "history/roadrecord.h"
 #include "history_support.h"
+#include "programhome.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,8 +30,9 @@ QString historyLine(const QString& day, const QString& from, const QString& to) 
     return historyText(kNumber, u"1997.05."_qs + day, from, to);
 }
 
+// A modem log line of 3 May 1997.
 QString logLine(const QString& time, const QString& event) {
-    return u"05-03-1997 "_qs + time + u".00 - "_qs + event;
+    return logPrefix(u"05-03-1997 "_qs + time) + event;
 }
 
 // The files of one scenario, by name in the program directory ("" when absent).
@@ -55,7 +57,7 @@ public:
     explicit Fixture(bool linked = false) : linked_(linked) {
         if (linked) {
             QDir().mkpath(sv.file(u"disk"_qs));
-            QFile::link(historyFile(), sv.file(u"msnlog.txt"_qs));
+            QFile::link(historyFile(), ::historyFile(sv));
         }
         // A history with a repeated line and a line the other program logged,
         // an archive of an earlier log, and a modem log of one new connection.
@@ -63,19 +65,18 @@ public:
                                               historyLine(u"02"_qs, u"11:00:00"_qs, u"11:10:00"_qs),
                                               historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs)}) +
                                       "not a history line \x81\r\n");
-        writeBytes(sv.file(u"modemlog.bak"_qs),
-                   cp932Lines({logLine(u"09:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
-                               logLine(u"09:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
-                               logLine(u"09:30:00"_qs, u"切断中です。"_qs)}));
+        writeBytes(archiveFile(sv), cp932Lines({logLine(u"09:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
+                                                logLine(u"09:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
+                                                logLine(u"09:30:00"_qs, u"切断中です。"_qs)}));
         writeBytes(sv.file(u"modem.log"_qs),
                    cp932Lines({logLine(u"21:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
                                logLine(u"21:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
                                logLine(u"21:40:00"_qs, u"切断中です。"_qs)}));
         writeBytes(sv.file(u"phone.txt"_qs), cp932Lines({u"other 1997.05.02(　) 11:02:00～11:06:00"_qs}));
-        st.version = u"4.2"_qs;
+        st.version = buildVersion();
         st.modempath = sv.file(u"modem.log"_qs);
         st.phonepath = sv.file(u"phone.txt"_qs);
-        st.msnlogpath = sv.file(u"msnlog.txt"_qs);
+        st.msnlogpath = ::historyFile(sv);
         // The log is taken aside and scanned, and its connections count as
         // appended, so that each step can be failed on its own.
         readmodemlog(st, sv);
@@ -84,15 +85,14 @@ public:
 
     Files files() {
         // The modem log is wherever it is: in its place or taken aside.
-        return {readBytes(sv.file(u"msnlog.txt"_qs)), readBytes(sv.file(u"msnlog.bak"_qs)),
-                readBytes(sv.file(u"modemlog.bak"_qs)),
+        return {readBytes(::historyFile(sv)), readBytes(setAsideFile(sv)), readBytes(archiveFile(sv)),
                 readBytes(sv.file(u"modem.log"_qs)) + readBytes(takenPath(sv.file(u"modem.log"_qs)))};
     }
 
     // The file that holds the history's lines.
-    QString historyFile() { return linked_ ? sv.file(u"disk/history.txt"_qs) : sv.file(u"msnlog.txt"_qs); }
+    QString historyFile() { return linked_ ? sv.file(u"disk/history.txt"_qs) : ::historyFile(sv); }
     QString historyName() { return QFileInfo(historyFile()).fileName(); }
-    bool linkKept() { return !linked_ || QFileInfo(sv.file(u"msnlog.txt"_qs)).isSymLink(); }
+    bool linkKept() { return !linked_ || QFileInfo(::historyFile(sv)).isSymLink(); }
 
     QStringList leftovers() {
         return QDir(sv.programDir()).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files) +
@@ -238,7 +238,7 @@ private slots:
                                   historyLine(u"03"_qs, u"22:00:20"_qs, u"22:10:00"_qs)};
         auto setUp = [&](FakeServices& sv, State& st) {
             QDir().mkpath(sv.file(u"driver"_qs));
-            st.version = u"4.2"_qs;
+            st.version = buildVersion();
             st.modempath = sv.file(u"driver/modem.log"_qs);
             writeBytes(st.modempath, cp932Lines(first));
         };
@@ -279,14 +279,14 @@ private slots:
                 // A restart, and as many refreshes as the leftovers need.
                 const QString modem = st.modempath;
                 st = State();
-                st.version = u"4.2"_qs;
+                st.version = buildVersion();
                 st.modempath = modem;
                 for (int run = 0; run < 3; ++run)
                     startfilesteps(st, sv);
 
-                QVERIFY2(fileLines(sv.file(u"msnlog.txt"_qs)) == history, qPrintable(where));
+                QVERIFY2(fileLines(historyFile(sv)) == history, qPrintable(where));
                 // Every line archived once, in order.
-                QVERIFY2(fileLines(sv.file(u"modemlog.bak"_qs)) == first + second, qPrintable(where));
+                QVERIFY2(fileLines(archiveFile(sv)) == first + second, qPrintable(where));
                 QVERIFY2(QDir(sv.file(u"driver"_qs)).isEmpty(QDir::Files | QDir::Hidden), qPrintable(where));
                 // The record carries nothing on and names no log still there.
                 RoadRecord record;

@@ -11,25 +11,24 @@
 #include "app/startup.h"
 #include "core/codec.h"
 #include "core/files.h"
+#include "core/programfiles.h"
 #include "fakeservices.h"
 #include "history/inputs.h"
 #include "history/msnlog.h"
 #include "history/phone.h"
 #include "history_support.h"
+#include "programhome.h"
 
 #include <QDir>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -59,8 +58,9 @@ QString historyLine(const QString& day, const QString& from, const QString& to) 
     return historyText(kNumber, u"1997.05."_qs + day, from, to);
 }
 
+// A modem log line of 3 May 1997.
 QString logLine(const QString& time, const QString& event) {
-    return u"05-03-1997 "_qs + time + u".00 - "_qs + event;
+    return logPrefix(u"05-03-1997 "_qs + time) + event;
 }
 
 QByteArray oneConnectionLog() {
@@ -114,90 +114,18 @@ bool isThere(const QString& path) {
 
 // One user's home for the real program: settings, program directory, a modem
 // log and the other program's file outside it.
-struct Home {
-    QTemporaryDir dir;
-    QString config() const { return dir.filePath(u"config"_qs); }
-    QString data() const { return dir.filePath(u"data/dozu32"_qs); }
-    QString file(const QString& name) const { return data() + u'/' + name; }
-    QString path(const QString& name) const { return dir.filePath(name); }
-
+struct Home : ProgramHome {
     void prepare(const QString& modem, const QString& phone) {
-        QDir().mkpath(config());
-        QDir().mkpath(data());
-        const QString ini = u"[ini]\nmodem="_qs + modem + u"\nphone="_qs + phone + u"\ntelno=\""_qs +
-                            kNumber.leftJustified(30) + u"\"\n[user]\nverreg=4.2\n"_qs;
-        writeBytes(config() + u"/dadu32raz.ini"_qs, ini.toUtf8());
-        writeBytes(file(u"msnlog.txt"_qs), twoLineHistory());
-        writeBytes(file(u"modemlog.bak"_qs), oneConnectionLog());
+        writeSettings({.modem = modem, .phone = phone, .telno = kNumber});
+        writeBytes(history(), twoLineHistory());
+        writeBytes(archive(), oneConnectionLog());
     }
-};
-
-struct Run {
-    bool finished = false;
-    int status = -1;
-    long peakKiB = 0; // the child's own peak resident memory
-    QByteArray output;
-    QByteArray errors;
 };
 
 // Runs `dozu32 --report` in the home, waiting at most `seconds`; a copy that
-// does not end by then is killed. Without a sanitizer its address space is
-// capped at 1 GiB, so a copy that tries to hold gigabytes fails instead of
-// taking the machine's memory.
-Run runReport(const Home& home, int seconds) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"XDG_CONFIG_HOME"_qs, home.config());
-    env.insert(u"XDG_DATA_HOME"_qs, home.dir.filePath(u"data"_qs));
-    QList<QByteArray> envStore;
-    for (const QString& kv : env.toStringList())
-        envStore.append(kv.toLocal8Bit());
-    std::vector<char*> envp;
-    for (QByteArray& e : envStore)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    QByteArray binary = QByteArray(DOZU_BINARY);
-    QByteArray a1("--report"), a2("--today"), a3("1997-05-20");
-    char* argv[] = {binary.data(), a1.data(), a2.data(), a3.data(), nullptr};
-    const QByteArray errPath = QFile::encodeName(home.path(u"stderr.txt"_qs));
-    const QByteArray outPath = QFile::encodeName(home.path(u"stdout.txt"_qs));
-
-    Run run;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int err = ::open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int out = ::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(err, 2);
-        ::dup2(out, 1);
-        if (!kSanitized) {
-            const rlimit cap{1L << 30, 1L << 30};
-            ::setrlimit(RLIMIT_AS, &cap);
-        }
-        ::execve(argv[0], argv, envp.data());
-        ::_exit(127);
-    }
-    if (pid < 0)
-        return run;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int status = 0;
-    rusage usage{};
-    for (;;) {
-        const pid_t r = ::wait4(pid, &status, WNOHANG, &usage);
-        if (r == pid)
-            break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::wait4(pid, &status, 0, &usage);
-            run.errors = readBytes(QFile::decodeName(errPath));
-            return run; // not finished: it hung
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    run.finished = true;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.peakKiB = usage.ru_maxrss;
-    run.errors = readBytes(QFile::decodeName(errPath));
-    run.output = readBytes(QFile::decodeName(outPath));
-    return run;
+// does not end by then is killed.
+ProgramRun runReport(const Home& home, int seconds) {
+    return home.runMeasured({u"--report"_qs, u"--today"_qs, u"1997-05-20"_qs}, seconds);
 }
 
 // Holds the program's lock as another running copy would, from its own open
@@ -250,7 +178,7 @@ class ProbingServices final : public ForwardingServices {
 public:
     explicit ProbingServices(FakeServices& sv) : ForwardingServices(sv), sv_(sv) {}
     void message(const QString& text, Icon icon) override {
-        freeAtMessage.append(lockIsFree(sv_.file(u".dozu32.lock"_qs)));
+        freeAtMessage.append(lockIsFree(lockFile(sv_)));
         sv_.message(text, icon);
     }
     QList<bool> freeAtMessage;
@@ -324,14 +252,14 @@ void TestInputSafety::aProgramFileIsNoInput() {
 
     FakeServices sv;
     QTemporaryDir outside; // the user's own folder, beside the program directory
-    sv.store.write(u"user"_qs, u"verreg"_qs, u"4.2"_qs);
+    sv.store.write(u"user"_qs, u"verreg"_qs, buildVersion());
     sv.store.file = outside.filePath(u"dadu32raz.ini"_qs);
     QVERIFY(writeBytes(sv.store.file, "[ini]\r\n"));
-    QVERIFY(writeBytes(sv.file(u"msnlog.txt"_qs), twoLineHistory()));
-    QVERIFY(writeBytes(sv.file(u"modemlog.bak"_qs), oneConnectionLog()));
-    QVERIFY(writeBytes(sv.file(u".dozu32.lock"_qs), QByteArray()));
+    QVERIFY(writeBytes(historyFile(sv), twoLineHistory()));
+    QVERIFY(writeBytes(archiveFile(sv), oneConnectionLog()));
+    QVERIFY(writeBytes(lockFile(sv), QByteArray()));
     if (target == u"msnlog.bak"_qs && way != Way::NotYetThroughLinkedDir)
-        QVERIFY(writeBytes(sv.file(u"msnlog.bak"_qs), twoLineHistory()));
+        QVERIFY(writeBytes(setAsideFile(sv), twoLineHistory()));
     const QString phone = outside.filePath(u"phone.txt"_qs);
     QVERIFY(writeBytes(phone, cp932Lines({u"other 1997.05.09(　) 11:02:00～11:06:00"_qs})));
 
@@ -360,12 +288,7 @@ void TestInputSafety::aProgramFileIsNoInput() {
     }
 
     // Every file as it was, by name.
-    const QStringList watched{sv.file(u"msnlog.txt"_qs),
-                              sv.file(u"modemlog.bak"_qs),
-                              sv.file(u"msnlog.bak"_qs),
-                              sv.file(u".dozu32.lock"_qs),
-                              sv.store.file,
-                              phone};
+    const QStringList watched{historyFile(sv), archiveFile(sv), setAsideFile(sv), lockFile(sv), sv.store.file, phone};
     QList<QByteArray> before;
     QList<bool> existed;
     for (const QString& f : watched) {
@@ -449,10 +372,10 @@ void TestInputSafety::anOddFileIsNoInput() {
         QVERIFY(makeSocket(odd));
     else
         QVERIFY(makeSparse(odd, kHuge));
-    const QByteArray history = readBytes(home.file(u"msnlog.txt"_qs));
-    const QByteArray archive = readBytes(home.file(u"modemlog.bak"_qs));
+    const QByteArray history = readBytes(home.history());
+    const QByteArray archive = readBytes(home.archive());
 
-    const Run run = runReport(home, 120);
+    const ProgramRun run = runReport(home, 120);
     QVERIFY2(run.finished, "the program hung");
     // A modem log that is no file is passed over as a missing one; the other
     // program's file that is none says so, and the report fails. A huge file
@@ -473,11 +396,11 @@ void TestInputSafety::anOddFileIsNoInput() {
         // Scanned (one line, no connection), archived whole, then deleted
         // like any modem log.
         QVERIFY(!isThere(odd));
-        const QString archived = home.file(u"modemlog.bak"_qs);
+        const QString archived = home.archive();
         QCOMPARE(QFileInfo(archived).size(), archive.size() + kHuge + 2);
         QCOMPARE(readPart(archived, 0, archive.size()), archive);
         QCOMPARE(readPart(archived, QFileInfo(archived).size() - 4, 4), QByteArray(2, '\0') + "\r\n");
-        QCOMPARE(readBytes(home.file(u"msnlog.txt"_qs)), history);
+        QCOMPARE(readBytes(home.history()), history);
         QCOMPARE(messages, QStringList());
         return;
     }
@@ -486,14 +409,14 @@ void TestInputSafety::anOddFileIsNoInput() {
     if (kind == u"huge"_qs)
         QCOMPARE(QFileInfo(odd).size(), kHuge);
     if (input == Input::Modem) {
-        QCOMPARE(readBytes(home.file(u"modemlog.bak"_qs)), archive);
-        QCOMPARE(readBytes(home.file(u"msnlog.txt"_qs)), history);
+        QCOMPARE(readBytes(home.archive()), archive);
+        QCOMPARE(readBytes(home.history()), history);
         QCOMPARE(messages, QStringList());
     } else {
         // The modem log is taken as usual; nothing of the history is struck.
-        QCOMPARE(readBytes(home.file(u"modemlog.bak"_qs)), archive + oneConnectionLog());
-        QVERIFY(readBytes(home.file(u"msnlog.txt"_qs)).startsWith(history));
-        QCOMPARE(splitLines(readBytes(home.file(u"msnlog.txt"_qs))).size(), 3);
+        QCOMPARE(readBytes(home.archive()), archive + oneConnectionLog());
+        QVERIFY(readBytes(home.history()).startsWith(history));
+        QCOMPARE(splitLines(readBytes(home.history())).size(), 3);
         // An unreadable file is the load's own message; a huge line is read.
         QCOMPARE(messages, kind == u"huge"_qs ? QStringList() : QStringList{u"phone.txtがﾛｰﾄﾞできませんでした"_qs});
     }
@@ -522,7 +445,7 @@ void TestInputSafety::aLongLineCountsAsOneLine() {
     // A long line in the middle: it is one line of the count.
     QByteArray bytes = cp932Lines(text.mid(0, lines / 2)) + QByteArray(3 * files::kLineBound, 'x') + "\r\n" +
                        cp932Lines(text.mid(lines / 2 + 1));
-    const QString file = input == Input::Phone ? sv.file(u"phone.txt"_qs) : sv.file(u"msnlog.txt"_qs);
+    const QString file = input == Input::Phone ? sv.file(u"phone.txt"_qs) : historyFile(sv);
     QVERIFY(writeBytes(file, bytes));
     State st;
     st.phonepath = sv.file(u"phone.txt"_qs);
@@ -559,7 +482,7 @@ void TestInputSafety::aSymlinkedHistoryStaysASymlink() {
     FakeServices sv;
     QTemporaryDir disk; // the other disk the user moved the history to
     const QString real = disk.filePath(u"history.txt"_qs);
-    const QString history = sv.file(u"msnlog.txt"_qs);
+    const QString history = historyFile(sv);
     const QList<QByteArray> lines = splitLines(twoLineHistory());
     // A repeated line for the de-duplication, or a line the other program
     // logged for the strike.
@@ -611,7 +534,7 @@ void TestInputSafety::noMessageBoxIsOpenWhileTheLockIsHeld() {
     FakeServices fake;
     ProbingServices sv(fake);
     if (when != int(Run3::Rebuild))
-        fake.store.write(u"user"_qs, u"verreg"_qs, u"4.2"_qs);
+        fake.store.write(u"user"_qs, u"verreg"_qs, buildVersion());
     QStringList expected;
     State st;
     if (when == int(Run3::Refresh)) {
@@ -620,9 +543,9 @@ void TestInputSafety::noMessageBoxIsOpenWhileTheLockIsHeld() {
         QStringList history;
         for (int i = 0; i < kHistoryCapacity + 1; ++i)
             history << historyLine(u"01"_qs, u"10:00:00"_qs, QTime(10, 0).addSecs(i + 1).toString(u"HH:mm:ss"_qs));
-        QVERIFY(writeBytes(fake.file(u"msnlog.txt"_qs), cp932Lines(history)));
+        QVERIFY(writeBytes(historyFile(fake), cp932Lines(history)));
         QVERIFY(QDir().mkpath(fake.file(u"phone-dir"_qs)));
-        st.modempath = fake.file(u"msnlog.txt"_qs);
+        st.modempath = historyFile(fake);
         st.phonepath = fake.file(u"phone-dir"_qs);
         st.refresh = true;
         expected =
@@ -631,7 +554,7 @@ void TestInputSafety::noMessageBoxIsOpenWhileTheLockIsHeld() {
         refreshcycle(st, sv);
     } else if (when == int(Run3::Start)) {
         // A rewrite of the history that fails.
-        QVERIFY(writeBytes(fake.file(u"msnlog.txt"_qs), twoLineHistory() + twoLineHistory()));
+        QVERIFY(writeBytes(historyFile(fake), twoLineHistory() + twoLineHistory()));
         files::setFailHook([](files::Op op, const QString& path) {
             return op == files::Op::Rename && path.endsWith(u"msnlog.txt"_qs);
         });
@@ -639,10 +562,10 @@ void TestInputSafety::noMessageBoxIsOpenWhileTheLockIsHeld() {
         startsequence(st, sv);
         files::setFailHook({});
     } else {
-        QVERIFY(writeBytes(fake.file(u"modemlog.bak"_qs), oneConnectionLog()));
-        expected = QStringList{versionMessage(u"旧"_qs, u"4.2"_qs)};
+        QVERIFY(writeBytes(archiveFile(fake), oneConnectionLog()));
+        expected = QStringList{versionMessage(u"旧"_qs, buildVersion())};
         startsequence(st, sv);
-        QCOMPARE(splitLines(readBytes(fake.file(u"msnlog.txt"_qs))).size(), 1); // rebuilt
+        QCOMPARE(splitLines(readBytes(historyFile(fake))).size(), 1); // rebuilt
     }
     QCOMPARE(fake.messageTexts(), expected);
     QCOMPARE(sv.freeAtMessage, QList<bool>(expected.size(), true));
@@ -660,19 +583,19 @@ void TestInputSafety::aCopyThatCannotGetTheLockChangesNothing() {
     QFETCH(int, when);
     FakeServices sv;
     if (when != int(Run3::Rebuild))
-        sv.store.write(u"user"_qs, u"verreg"_qs, u"4.2"_qs);
+        sv.store.write(u"user"_qs, u"verreg"_qs, buildVersion());
     // Work for every step: a modem log, a repeated history line, an archive.
     const QString modem = sv.file(u"modem.log"_qs);
     QVERIFY(writeBytes(modem, oneConnectionLog()));
-    QVERIFY(writeBytes(sv.file(u"msnlog.txt"_qs), twoLineHistory() + twoLineHistory()));
-    QVERIFY(writeBytes(sv.file(u"modemlog.bak"_qs), oneConnectionLog()));
+    QVERIFY(writeBytes(historyFile(sv), twoLineHistory() + twoLineHistory()));
+    QVERIFY(writeBytes(archiveFile(sv), oneConnectionLog()));
     sv.store.write(u"ini"_qs, u"modem"_qs, modem);
     const QStringList names{u"msnlog.txt"_qs, u"modemlog.bak"_qs, u"modem.log"_qs};
     QList<QByteArray> before;
     for (const QString& n : names)
         before.append(readBytes(sv.file(n)));
 
-    OtherCopy other(sv.file(u".dozu32.lock"_qs), 30);
+    OtherCopy other(lockFile(sv), 30);
     QVERIFY(other.held());
     State st;
     bool done;
@@ -689,7 +612,7 @@ void TestInputSafety::aCopyThatCannotGetTheLockChangesNothing() {
         QVERIFY2(readBytes(sv.file(names[i])) == before[i], qPrintable(names[i]));
     QStringList expected{QString::fromUtf16(kBusyMessage)};
     if (when == int(Run3::Rebuild))
-        expected.prepend(versionMessage(u"旧"_qs, u"4.2"_qs));
+        expected.prepend(versionMessage(u"旧"_qs, buildVersion()));
     QCOMPARE(sv.messageTexts(), expected);
     QVERIFY(st.connlog.isEmpty());
     if (when == int(Run3::Rebuild))
@@ -701,14 +624,14 @@ void TestInputSafety::aReportThatCannotGetTheLockExitsWith3() {
     const QString modem = home.path(u"modemlog.txt"_qs);
     home.prepare(modem, QString());
     QVERIFY(writeBytes(modem, oneConnectionLog()));
-    const QStringList files{home.file(u"msnlog.txt"_qs), home.file(u"modemlog.bak"_qs), modem};
+    const QStringList files{home.history(), home.archive(), modem};
     QList<QByteArray> before;
     for (const QString& f : files)
         before.append(readBytes(f));
 
-    OtherCopy other(home.file(u".dozu32.lock"_qs), 60);
+    OtherCopy other(home.lock(), 60);
     QVERIFY(other.held());
-    const Run run = runReport(home, 90);
+    const ProgramRun run = runReport(home, 90);
     QVERIFY2(run.finished, "the report waited for the lock without end");
     QCOMPARE(run.status, kBusyStatus);
     QCOMPARE(run.output, QByteArray());
@@ -722,10 +645,10 @@ void TestInputSafety::aReportThatCannotGetTheLockExitsWith3() {
 
 void TestInputSafety::theLockFileIsNotFollowedThroughASymlink() {
     FakeServices sv;
-    sv.store.write(u"user"_qs, u"verreg"_qs, u"4.2"_qs);
+    sv.store.write(u"user"_qs, u"verreg"_qs, buildVersion());
     QTemporaryDir elsewhere;
     const QString target = elsewhere.filePath(u"made-by-the-lock"_qs);
-    QVERIFY(QFile::link(target, sv.file(u".dozu32.lock"_qs)));
+    QVERIFY(QFile::link(target, lockFile(sv)));
     const QString modem = sv.file(u"modem.log"_qs);
     QVERIFY(writeBytes(modem, oneConnectionLog()));
     sv.store.write(u"ini"_qs, u"modem"_qs, modem);
@@ -734,7 +657,7 @@ void TestInputSafety::theLockFileIsNotFollowedThroughASymlink() {
     // made where the link points, and no step ran unlocked.
     QVERIFY(!startsequence(st, sv));
     QVERIFY(!isThere(target));
-    QVERIFY(!isThere(sv.file(u"msnlog.txt"_qs)));
+    QVERIFY(!isThere(historyFile(sv)));
     QCOMPARE(sv.messageTexts(), QStringList{QString::fromUtf16(kBusyMessage)});
 }
 

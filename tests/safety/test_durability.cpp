@@ -7,13 +7,13 @@
 #include "core/codec.h"
 #include "fakeservices.h"
 #include "history_support.h"
+#include "programhome.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <unistd.h>
@@ -28,8 +28,8 @@ QStringList modemLog(int first, int count) {
     for (int i = first; i < first + count; ++i) {
         const QString h = QString::number(10 + i / 6).rightJustified(2, u'0');
         const QString m = QString::number((i % 6) * 10).rightJustified(2, u'0');
-        const QString from = u"05-02-1997 "_qs + h + u':' + m + u":00.00 - "_qs;
-        const QString to = u"05-02-1997 "_qs + h + u':' + m + u":30.00 - "_qs;
+        const QString from = logPrefix(u"05-02-1997 "_qs + h + u':' + m + u":00"_qs);
+        const QString to = logPrefix(u"05-02-1997 "_qs + h + u':' + m + u":30"_qs);
         lines << from + u"受信 : ATDT"_qs + kNumber + u"<cr>"_qs;
         lines << from + u"28800 bps で接続が確立しました。"_qs;
         lines << to + u"切断中です。"_qs;
@@ -37,13 +37,9 @@ QStringList modemLog(int first, int count) {
     return lines;
 }
 
-// One user's home: settings, program directory and a modem log outside it.
-struct Home {
-    QTemporaryDir dir;
-    QString config() const { return dir.filePath(u"config"_qs); }
-    QString data() const { return dir.filePath(u"data/dozu32"_qs); }
-    QString file(const QString& name) const { return data() + u'/' + name; }
-    QString modemlog() const { return dir.filePath(u"modemlog.txt"_qs); }
+// One user's home with a modem log outside the program directory.
+struct Home : ProgramHome {
+    QString modemlog() const { return path(u"modemlog.txt"_qs); }
     // Where a run takes the modem log aside to read it.
     QString taken() const { return modemlog() + u".dozu32-reading"_qs; }
 
@@ -51,50 +47,21 @@ struct Home {
     // and a new modem log of four connections waits, with a fifth still open at its end (its cut
     // comes in the next log).
     void prepare(bool firstRunOfThisVersion) {
-        QDir().mkpath(config());
-        QDir().mkpath(data());
-        QString ini = u"[ini]\nmodem="_qs + modemlog() + u"\ntelno=\""_qs + kNumber.leftJustified(30) + u"\"\n"_qs;
-        if (!firstRunOfThisVersion)
-            ini += u"[user]\nverreg=4.2\n"_qs;
-        writeBytes(config() + u"/dadu32raz.ini"_qs, ini.toUtf8());
-        QStringList history;
+        writeSettings({.modem = modemlog(), .telno = kNumber, .thisVersion = !firstRunOfThisVersion});
+        QStringList lines;
         for (int i = 0; i < 3; ++i)
-            history << historyText(kNumber, u"1997.05.01"_qs, u"0%1:00:00"_qs.arg(i), u"0%1:30:00"_qs.arg(i));
+            lines << historyText(kNumber, u"1997.05.01"_qs, u"0%1:00:00"_qs.arg(i), u"0%1:30:00"_qs.arg(i));
         // One line twice, so the de-duplication has a rewrite to do.
-        writeBytes(file(u"msnlog.txt"_qs), cp932Lines(history + QStringList{history[0]}));
-        writeBytes(file(u"modemlog.bak"_qs), cp932Lines(modemLog(0, 2)));
+        writeBytes(history(), cp932Lines(lines + QStringList{lines[0]}));
+        writeBytes(archive(), cp932Lines(modemLog(0, 2)));
         writeBytes(modemlog(), cp932Lines(modemLog(2, 4) + modemLog(6, 1).mid(0, 2)));
     }
-
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"XDG_CONFIG_HOME"_qs, config());
-        env.insert(u"XDG_DATA_HOME"_qs, dir.filePath(u"data"_qs));
-        return env;
-    }
 };
-
-// Runs `program args` in the home; returns the exit code (-1 when killed).
-int run(const Home& home, const QString& program, const QStringList& args, QByteArray* errors = nullptr) {
-    QProcess p;
-    p.setProcessEnvironment(home.environment());
-    p.setWorkingDirectory(home.dir.path());
-    p.start(program, args);
-    if (!p.waitForFinished(120000))
-        return -2;
-    if (errors)
-        *errors = p.readAllStandardError();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
 
 // True when the traced line is the call `call` (e.g. "close(5)") and it succeeded;
 // strace pads the result with spaces.
 bool succeeded(const QString& line, const QString& call) {
     return line.contains(call) && line.trimmed().endsWith(u"= 0"_qs);
-}
-
-QString reportBinary() {
-    return QString::fromUtf8(DOZU_BINARY);
 }
 
 const QStringList kReport{u"--report"_qs, u"--today"_qs, u"1997-05-20"_qs};
@@ -113,13 +80,14 @@ private slots:
             QSKIP("strace is not installed (scripts/deps installs it)");
         Home home;
         home.prepare(false);
-        const QString trace = home.dir.filePath(u"trace.txt"_qs);
-        QCOMPARE(
-            run(home, strace,
-                QStringList{u"-f"_qs, u"-o"_qs, trace, u"-e"_qs,
-                            u"trace=openat,write,fsync,fdatasync,close,rename,renameat2,unlink"_qs, reportBinary()} +
-                    kReport),
-            0);
+        const QString trace = home.path(u"trace.txt"_qs);
+        QCOMPARE(home.run(QStringList{u"-f"_qs, u"-o"_qs, trace, u"-e"_qs,
+                                      u"trace=openat,write,fsync,fdatasync,close,rename,renameat2,unlink"_qs,
+                                      programBinary()} +
+                              kReport,
+                          {.launcher = strace})
+                     .status,
+                 0);
         QFile f(trace);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList calls = QString::fromUtf8(f.readAll()).split(u'\n');
@@ -187,9 +155,9 @@ private slots:
         {
             Home h;
             h.prepare(rebuild);
-            for (const QByteArray& l : splitLines(readBytes(h.file(u"msnlog.txt"_qs))))
+            for (const QByteArray& l : splitLines(readBytes(h.history())))
                 oldHistory.insert(l);
-            oldArchive = readBytes(h.file(u"modemlog.bak"_qs));
+            oldArchive = readBytes(h.archive());
             logLines = splitLines(readBytes(h.modemlog()));
         }
         int points = 0;
@@ -199,25 +167,26 @@ private slots:
                 home.prepare(rebuild);
                 const QString inject =
                     u"inject="_qs + QString::fromLatin1(call) + u":signal=KILL:when="_qs + QString::number(n);
-                const int code =
-                    run(home, strace,
-                        QStringList{u"-f"_qs, u"-qq"_qs, u"-o"_qs, u"/dev/null"_qs, u"-e"_qs, inject, reportBinary()} +
-                            kReport);
+                const int code = home.run(QStringList{u"-f"_qs, u"-qq"_qs, u"-o"_qs, u"/dev/null"_qs, u"-e"_qs, inject,
+                                                      programBinary()} +
+                                              kReport,
+                                          {.launcher = strace})
+                                     .status;
                 if (code == 0)
                     break; // fewer than n such calls: every point of this call is tried
                 ++points;
                 // Right after the kill: the history is whole lines, and every old
                 // line is in the history or in the history moved aside.
-                const QByteArray history = readBytes(home.file(u"msnlog.txt"_qs));
+                const QByteArray history = readBytes(home.history());
                 QVERIFY(history.isEmpty() || history.endsWith("\r\n"));
                 QSet<QByteArray> kept;
-                for (const QByteArray& l : splitLines(history) + splitLines(readBytes(home.file(u"msnlog.bak"_qs))))
+                for (const QByteArray& l : splitLines(history) + splitLines(readBytes(home.setAside())))
                     kept.insert(l);
                 for (const QByteArray& l : oldHistory)
                     QVERIFY2(kept.contains(l), qPrintable(u"old line lost after a kill at "_qs + inject));
                 // The archive only gained whole lines; each modem log line is
                 // in the archive or still in the modem log.
-                const QByteArray archive = readBytes(home.file(u"modemlog.bak"_qs));
+                const QByteArray archive = readBytes(home.archive());
                 QVERIFY(archive.startsWith(oldArchive));
                 QVERIFY(archive.isEmpty() || archive.endsWith("\r\n"));
                 // (it may have been taken aside to be read).
@@ -239,8 +208,8 @@ private slots:
                 more.close();
                 // A restart finishes the work: each new connection once, and
                 // after a rebuild the archive's connections too.
-                QCOMPARE(run(home, reportBinary(), kReport), 0);
-                const QByteArray after = readBytes(home.file(u"msnlog.txt"_qs));
+                QCOMPARE(home.run(kReport).status, 0);
+                const QByteArray after = readBytes(home.history());
                 // A temporary file a kill left behind is gone after the restart.
                 QCOMPARE(QDir(home.data()).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files), QStringList());
                 if (rebuild)
@@ -248,8 +217,7 @@ private slots:
                          {QByteArray("(\x81\x40) 10:00:00"), QByteArray("(\x81\x40) 10:10:00")})
                         QVERIFY2(after.count(time) == 1, qPrintable(u"rebuild lost after "_qs + inject));
                 // Every line of the modem log archived once, in order.
-                QVERIFY2(readBytes(home.file(u"modemlog.bak"_qs)) ==
-                             oldArchive + cp932Lines(modemLog(2, 4) + modemLog(6, 1)),
+                QVERIFY2(readBytes(home.archive()) == oldArchive + cp932Lines(modemLog(2, 4) + modemLog(6, 1)),
                          qPrintable(u"archive not exact after "_qs + inject));
                 for (int c = 2; c < 7; ++c) {
                     const QByteArray time = "(\x81\x40) " + QByteArray::number(10 + c / 6).rightJustified(2, '0') +
@@ -265,13 +233,13 @@ private slots:
     void twoCopiesAtOnceTakeEachConnectionOnce() {
         Home home;
         home.prepare(false);
-        const QByteArray oldArchive = readBytes(home.file(u"modemlog.bak"_qs));
+        const QByteArray oldArchive = readBytes(home.archive());
         const QByteArray log = readBytes(home.modemlog());
         QList<QProcess*> copies;
         for (int i = 0; i < 4; ++i) {
             auto* p = new QProcess(this);
             p->setProcessEnvironment(home.environment());
-            p->start(reportBinary(), kReport);
+            p->start(programBinary(), kReport);
             copies.append(p);
         }
         for (QProcess* p : copies) {
@@ -279,8 +247,8 @@ private slots:
             QCOMPARE(p->exitCode(), 0);
             delete p;
         }
-        QCOMPARE(readBytes(home.file(u"modemlog.bak"_qs)), oldArchive + log);
-        const QByteArray history = readBytes(home.file(u"msnlog.txt"_qs));
+        QCOMPARE(readBytes(home.archive()), oldArchive + log);
+        const QByteArray history = readBytes(home.history());
         const QList<QByteArray> lines = splitLines(history);
         QCOMPARE(lines.size(), 3 + 4);
         QCOMPARE(QSet<QByteArray>(lines.begin(), lines.end()).size(), 7);
@@ -292,32 +260,30 @@ private slots:
         Home home;
         home.prepare(false);
         // Everything readable by all, writable only by its owner (root).
-        for (const QString& p : {home.dir.path(), home.config(), home.dir.filePath(u"data"_qs), home.data()})
+        for (const QString& p : {home.root(), home.config(), home.dataRoot(), home.data()})
             QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
                                          QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
         // The lock file is there already, as after any earlier run: a lock
         // that cannot even be made keeps every step from running.
-        QVERIFY(writeBytes(home.file(u".dozu32.lock"_qs), QByteArray()));
-        const QStringList names{u"msnlog.txt"_qs, u"modemlog.bak"_qs};
+        QVERIFY(writeBytes(home.lock(), QByteArray()));
+        const QStringList names{home.history(), home.archive()};
         QList<QByteArray> before;
         for (const QString& n : names)
-            before << readBytes(home.file(n));
+            before << readBytes(n);
         const QByteArray log = readBytes(home.modemlog());
         const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_qs);
         if (setpriv.isEmpty())
             QSKIP("setpriv is not installed");
-        QByteArray errors;
-        const int code =
-            run(home, setpriv,
-                QStringList{u"--reuid=65534"_qs, u"--regid=65534"_qs, u"--clear-groups"_qs, reportBinary()} + kReport,
-                &errors);
+        const ProgramRun run = home.run(
+            QStringList{u"--reuid=65534"_qs, u"--regid=65534"_qs, u"--clear-groups"_qs, programBinary()} + kReport,
+            {.launcher = setpriv});
         // The figures are printed, but the status says that nothing new could be counted.
-        QCOMPARE(code, kFailedStatus);
+        QCOMPARE(run.status, kFailedStatus);
         for (qsizetype i = 0; i < names.size(); ++i)
-            QCOMPARE(readBytes(home.file(names[i])), before[i]);
+            QCOMPARE(readBytes(names[i]), before[i]);
         QCOMPARE(readBytes(home.modemlog()) + readBytes(home.taken()), log);
         // The failed rewrite of the history said so.
-        QVERIFY(QString::fromUtf8(errors).contains(u"msnlog.txt書き込みerror:step by msnlogchk"_qs));
+        QVERIFY(QString::fromUtf8(run.errors).contains(u"msnlog.txt書き込みerror:step by msnlogchk"_qs));
     }
 
     void aFullDiskKeepsEveryFileAsItWas() {
@@ -326,7 +292,7 @@ private slots:
         Home home;
         home.prepare(false);
         // A file system just big enough for the files as they are.
-        const QString mount = home.dir.filePath(u"small"_qs);
+        const QString mount = home.path(u"small"_qs);
         QDir().mkpath(mount);
         if (QProcess::execute(u"mount"_qs, {u"-t"_qs, u"tmpfs"_qs, u"-o"_qs, u"size=512k"_qs, u"tmpfs"_qs, mount}) != 0)
             QSKIP("a tmpfs cannot be mounted here");
@@ -340,11 +306,11 @@ private slots:
                                    u"0"_qs + QString::number(i % 200 / 60) + u':' +
                                        QString::number(i % 60).rightJustified(2, u'0') + u":00"_qs,
                                    u"09:00:00"_qs);
-        QVERIFY(writeBytes(data + u"/msnlog.txt"_qs, cp932Lines(history)));
+        QVERIFY(writeBytes(data + u'/' + QString::fromUtf16(kHistoryFileName), cp932Lines(history)));
         QByteArray archive = cp932Lines(modemLog(0, 2));
         const qsizetype pad = 4096 - archive.size() % 4096;
         archive += QByteArray(pad - 2, '.') + "\r\n";
-        QVERIFY(writeBytes(data + u"/modemlog.bak"_qs, archive));
+        QVERIFY(writeBytes(data + u'/' + QString::fromUtf16(kArchiveFileName), archive));
         // Fill what is left.
         QFile filler(mount + u"/filler"_qs);
         QVERIFY(filler.open(QIODevice::WriteOnly));
@@ -352,18 +318,18 @@ private slots:
         while (filler.write(block) == block.size() && filler.flush()) {
         }
         filler.close();
-        const QByteArray historyBefore = readBytes(data + u"/msnlog.txt"_qs);
-        const QByteArray archiveBefore = readBytes(data + u"/modemlog.bak"_qs);
+        const QByteArray historyBefore = readBytes(data + u'/' + QString::fromUtf16(kHistoryFileName));
+        const QByteArray archiveBefore = readBytes(data + u'/' + QString::fromUtf16(kArchiveFileName));
         const QByteArray log = readBytes(home.modemlog());
 
         QProcess p;
         QProcessEnvironment env = home.environment();
         env.insert(u"XDG_DATA_HOME"_qs, mount + u"/data"_qs);
         p.setProcessEnvironment(env);
-        p.start(reportBinary(), kReport);
+        p.start(programBinary(), kReport);
         const bool finished = p.waitForFinished(60000);
-        const QByteArray historyAfter = readBytes(data + u"/msnlog.txt"_qs);
-        const QByteArray archiveAfter = readBytes(data + u"/modemlog.bak"_qs);
+        const QByteArray historyAfter = readBytes(data + u'/' + QString::fromUtf16(kHistoryFileName));
+        const QByteArray archiveAfter = readBytes(data + u'/' + QString::fromUtf16(kArchiveFileName));
         // Whole, in its place or taken aside to be read at the next refresh.
         const QByteArray logAfter = readBytes(home.modemlog()) + readBytes(home.taken());
         QProcess::execute(u"umount"_qs, {mount});

@@ -4,7 +4,9 @@
 
 #include "app/startup.h"
 #include "core/files.h"
+#include "core/programfiles.h"
 #include "fakeservices.h"
+#include "programhome.h"
 
 #include <QtTest>
 
@@ -61,13 +63,13 @@ private slots:
         QFETCH(int, file);
         QFETCH(int, kind);
         FakeServices sv;
-        sv.store.write(u"user"_qs, u"verreg"_qs, u"4.2"_qs);
+        sv.store.write(u"user"_qs, u"verreg"_qs, buildVersion());
         const QString modem = sv.file(u"in.log"_qs);
         const QString other = sv.file(u"phone.txt"_qs);
         sv.store.write(u"ini"_qs, u"modem"_qs, modem);
         sv.store.write(u"ini"_qs, u"phone"_qs, other);
         const QByteArray bytes = badContent(kind);
-        const QString target = file == 0 ? modem : file == 1 ? sv.file(u"msnlog.txt"_qs) : other;
+        const QString target = file == 0 ? modem : file == 1 ? historyFile(sv) : other;
         QVERIFY(writeBytes(target, bytes));
 
         State st;
@@ -83,11 +85,11 @@ private slots:
             QByteArray archived;
             for (const QByteArray& l : lines)
                 archived += l + "\r\n";
-            QCOMPARE(readBytes(sv.file(u"modemlog.bak"_qs)), archived);
+            QCOMPARE(readBytes(archiveFile(sv)), archived);
             QVERIFY(!QFile::exists(modem));
         } else if (file == 1) {
             // Every distinct non-empty line is still there, byte for byte.
-            const QByteArray history = readBytes(sv.file(u"msnlog.txt"_qs));
+            const QByteArray history = readBytes(historyFile(sv));
             for (const QByteArray& l : lines)
                 if (!l.isEmpty())
                     QVERIFY(history.contains(l + "\r\n"));

@@ -1,0 +1,226 @@
+// The line reader: a file's lines streamed through a buffer that never grows,
+// and the readers built on it.
+
+#include "core/codec.h"
+#include "core/fileio.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <utility>
+
+namespace files {
+
+using namespace io;
+
+namespace {
+
+using CutLine = std::function<bool(QByteArrayView line, bool cut)>;
+
+// The lines in a stream of bytes read into one buffer of a fixed size; `cut`
+// tells that a line was longer than kLineBound and only its first kLineBound
+// bytes are given. The part of a long line past the bound is read and dropped.
+class LineScanner {
+public:
+    LineScanner(qint64 from, const CutLine& line) : line_(line), bufferAt_(from), delivered_(from) {}
+
+    // The buffer step: where the next read goes and how much it may bring. An
+    // unfinished line is moved to the start of the buffer once it reaches its end.
+    std::pair<char*, qsizetype> room() {
+        if (begin_ == end_) {
+            bufferAt_ += end_;
+            begin_ = end_ = 0;
+        } else if (end_ == buffer_.size()) {
+            std::memmove(buffer_.data(), buffer_.data() + begin_, static_cast<size_t>(end_ - begin_));
+            bufferAt_ += begin_;
+            end_ -= begin_;
+            begin_ = 0;
+        }
+        return {buffer_.data() + end_, buffer_.size() - end_};
+    }
+
+    // The line step: hands on every line the `n` bytes just read complete,
+    // and the start of a line that has grown past the bound. False when the
+    // callback asked to stop.
+    bool take(qsizetype n) {
+        qsizetype pos = end_;
+        end_ += n;
+        const char* base = buffer_.constData();
+        while (pos < end_) {
+            const void* hit = std::memchr(base + pos, '\n', static_cast<size_t>(end_ - pos));
+            if (!hit)
+                break;
+            const qsizetype nl = static_cast<const char*>(hit) - base;
+            if (skipping_) {
+                skipping_ = false; // the end of a line already given
+                delivered_ = bufferAt_ + nl + 1;
+            } else if (!deliver(base + begin_, nl - begin_, nl + 1)) {
+                return false;
+            }
+            begin_ = nl + 1;
+            pos = begin_;
+        }
+        if (skipping_) {
+            begin_ = end_;
+        } else if (end_ - begin_ > kLineBound + 1) {
+            // Longer than the bound even if a CR ends it: give its start now
+            // and drop the rest as it comes.
+            if (!line_(QByteArrayView(base + begin_, kLineBound), true))
+                return false;
+            skipping_ = true;
+            begin_ = end_;
+        }
+        return true;
+    }
+
+    // The last line, which needs no end of its own. False when the callback
+    // asked to stop.
+    bool takeLast() {
+        if (skipping_) {
+            delivered_ = bufferAt_ + end_;
+            return true;
+        }
+        return end_ <= begin_ || deliver(buffer_.constData() + begin_, end_ - begin_, end_);
+    }
+
+    // The offset after the last line whose end was reached.
+    qint64 delivered() const { return delivered_; }
+
+private:
+    static constexpr qsizetype kChunk = 64 * 1024;
+    static_assert(kChunk > 2 * (kLineBound + 2), "an unfinished line must leave room to read on");
+
+    // A whole line, its end taken off; `next` is where the line after it starts.
+    bool deliver(const char* p, qsizetype n, qsizetype next) {
+        delivered_ = bufferAt_ + next;
+        if (n > 0 && p[n - 1] == '\r')
+            --n;
+        if (n > kLineBound)
+            return line_(QByteArrayView(p, kLineBound), true);
+        return line_(QByteArrayView(p, n), false);
+    }
+
+    const CutLine& line_;
+    QByteArray buffer_ = QByteArray(kChunk, Qt::Uninitialized);
+    qint64 bufferAt_;       // the file offset of buffer_[0]
+    qint64 delivered_;      // the offset after the last line handed on
+    qsizetype begin_ = 0;   // start of the unfinished line in buffer_
+    qsizetype end_ = 0;     // end of valid data in buffer_
+    bool skipping_ = false; // inside a long line whose first bytes were given
+};
+
+// Streams the lines of a part of a file. `*endOffset` gets the offset after
+// the last line whose end was reached.
+ReadEnd scanLines(const QString& path, const LineRange& range, const CutLine& line, qint64* endOffset = nullptr) {
+    LineScanner scan(range.from, line);
+    auto finish = [&](ReadEnd r) {
+        if (endOffset)
+            *endOffset = scan.delivered();
+        return r;
+    };
+    RangeInput in(path, range);
+    if (!in.valid())
+        return finish(ReadEnd::Failed);
+    while (in.more()) {
+        const auto [into, room] = scan.room();
+        const qint64 n = in.read(into, room);
+        if (n < 0)
+            return finish(ReadEnd::Failed);
+        if (n == 0)
+            break;
+        if (!scan.take(n))
+            return finish(ReadEnd::Stopped);
+    }
+    if (in.cutShort())
+        return finish(ReadEnd::Failed); // the file is shorter than the range
+    if (!range.wholeLinesOnly && !scan.takeLast())
+        return finish(ReadEnd::Stopped);
+    in.close();
+    return finish(ReadEnd::Completed);
+}
+
+// Every line of the file, each made into an entry by `entry`; all or none.
+// With `whole`, a line past the bound refuses the file (it is to be written
+// back); otherwise its first kLineBound bytes are the entry.
+template <typename List, typename Entry>
+bool collectLines(const QString& path, List& lines, qsizetype maxLines, bool whole, Entry entry) {
+    lines.clear();
+    bool refused = false;
+    const ReadEnd r = scanLines(path, LineRange{}, [&](QByteArrayView l, bool cut) {
+        if ((whole && cut) || (maxLines >= 0 && lines.size() >= maxLines)) {
+            refused = true;
+            return false;
+        }
+        lines.append(entry(l));
+        return true;
+    });
+    if (r != ReadEnd::Completed || refused) {
+        lines.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView line)>& line) {
+    return scanLines(path, LineRange{}, [&](QByteArrayView l, bool) { return line(l); });
+}
+
+ReadEnd forEachLineIn(const QString& path, const LineRange& range, const std::function<bool(QByteArrayView line)>& line,
+                      qint64* endOffset) {
+    return scanLines(
+        path, range, [&](QByteArrayView l, bool) { return line(l); }, endOffset);
+}
+
+ReadEnd forEachWholeLine(const QString& path, const std::function<bool(QByteArrayView line)>& line) {
+    bool cutLine = false;
+    const ReadEnd r = scanLines(path, LineRange{}, [&](QByteArrayView l, bool cut) {
+        if (cut) {
+            cutLine = true;
+            return false;
+        }
+        return line(l);
+    });
+    return cutLine ? ReadEnd::Failed : r;
+}
+
+bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines) {
+    return collectLines(path, lines, maxLines, true, [](QByteArrayView l) { return l.toByteArray(); });
+}
+
+bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines) {
+    return collectLines(path, lines, maxLines, false, [](QByteArrayView l) { return decodeCp932(l); });
+}
+
+Load loadFile(const QString& path, QByteArray& bytes, qsizetype maxBytes) {
+    bytes.clear();
+    struct stat named {};
+    if (::lstat(native(path).constData(), &named) != 0 && errno == ENOENT)
+        return Load::Absent;
+    Fd f = openInput(path);
+    if (!f.valid())
+        return Load::Failed;
+    QByteArray buffer;
+    qsizetype got = 0;
+    for (;;) {
+        if (got == buffer.size()) {
+            if (got > maxBytes)
+                return Load::Failed;
+            buffer.resize(std::min<qsizetype>(maxBytes + 1, std::max<qsizetype>(4096, 2 * got)));
+        }
+        const ssize_t n = readSome(f.get(), path, buffer.data() + got, buffer.size() - got);
+        if (n < 0)
+            return Load::Failed;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > maxBytes)
+        return Load::Failed;
+    buffer.truncate(got);
+    bytes = std::move(buffer);
+    return Load::Read;
+}
+
+} // namespace files
