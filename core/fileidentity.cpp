@@ -4,7 +4,6 @@
 
 #include "core/fileio.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,8 +60,13 @@ bool sameFile(const QString& a, const QString& b) {
         return false;
     struct stat sa {};
     struct stat sb {};
-    if (::stat(native(a).constData(), &sa) == 0 && ::stat(native(b).constData(), &sb) == 0)
+    const bool aThere = ::stat(native(a).constData(), &sa) == 0;
+    const bool bThere = ::stat(native(b).constData(), &sb) == 0;
+    if (aThere && bThere)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    // A name that leads to no file is never the same as one that does.
+    if (aThere != bThere)
+        return false;
     return canonicalName(a) == canonicalName(b);
 }
 
@@ -94,23 +99,75 @@ qint64 sizeOf(const QString& path) {
     return st.st_size;
 }
 
+namespace {
+
+// A 64-bit digest taken eight bytes at a time. It only has to tell another
+// file, or a changed one, from the file that was read: whoever could forge it
+// can edit the record anyway, so a cryptographic hash would buy nothing and
+// cost a good part of a refresh on a large log.
+class WordDigest {
+public:
+    void add(const char* p, qsizetype n) {
+        length_ += static_cast<quint64>(n);
+        while (n > 0 && filled_ > 0) {
+            take(*p++);
+            --n;
+        }
+        for (; n >= 8; p += 8, n -= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            mix(word);
+        }
+        while (n-- > 0)
+            take(*p++);
+    }
+    QByteArray result() {
+        quint64 last = 0;
+        std::memcpy(&last, pending_, static_cast<size_t>(filled_));
+        mix(last);
+        mix(length_);
+        return QByteArray::number(state_, 16).rightJustified(16, '0');
+    }
+
+private:
+    void take(char c) {
+        pending_[filled_++] = c;
+        if (filled_ == 8) {
+            quint64 word;
+            std::memcpy(&word, pending_, 8);
+            mix(word);
+            filled_ = 0;
+        }
+    }
+    void mix(quint64 word) {
+        state_ = (state_ ^ word) * 0xff51afd7ed558ccdULL;
+        state_ ^= state_ >> 31;
+    }
+    quint64 state_ = 0x9e3779b97f4a7c15ULL;
+    quint64 length_ = 0;
+    char pending_[8] = {};
+    qsizetype filled_ = 0;
+};
+
+} // namespace
+
 QByteArray digestOf(const QString& path, qint64 length) {
     if (length < 0)
         return {};
     Fd f = openInput(path);
     if (!f.valid())
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    WordDigest digest;
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     qint64 left = length;
     while (left > 0) {
         const ssize_t n = readSome(f.get(), path, buffer.data(), std::min<qint64>(buffer.size(), left));
         if (n <= 0)
             return {}; // a read error, or the file is shorter than `length`
-        hash.addData(QByteArrayView(buffer.constData(), n));
+        digest.add(buffer.constData(), n);
         left -= n;
     }
-    return hash.result().toHex();
+    return digest.result();
 }
 
 bool renameNoReplace(const QString& from, const QString& to) {

@@ -162,7 +162,7 @@ bool sameFile(const QString& a, const QString& b);
 // The size of the file in bytes, -1 when it cannot be seen.
 qint64 sizeOf(const QString& path);
 
-// A digest (SHA-1, in hex) of the first `length` bytes of the file: what was
+// A 64-bit digest (16 hex digits) of the first `length` bytes of the file: what was
 // read of it can be told from what is there now. Empty when the file cannot
 // be read or is shorter than `length`.
 QByteArray digestOf(const QString& path, qint64 length);
