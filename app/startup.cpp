@@ -156,7 +156,7 @@ bool startsequence(State& st, Services& sv, const std::function<void()>& afterSe
 void recompute(State& st) {
     daysum(st);
     chargeview(st);
-    st.grid = st.gridset == 1 ? grid1col(st.start, st.daytotal) : grid2col(st.start, st.daytotal);
+    st.grid = dayGridLayout(st.gridset, st.start, st.daytotal);
 }
 
 bool refreshcycle(State& st, Services& sv) {

@@ -315,7 +315,7 @@ void jmain::chooseLayout(qint16 layout) {
     btwo->setChecked(layout != 1);
     st_.gridset = layout;
     writeNumberSetting(sv_.settings(), kGridsetSetting, layout);
-    st_.grid = layout == 1 ? grid1col(st_.start, st_.daytotal) : grid2col(st_.start, st_.daytotal);
+    st_.grid = dayGridLayout(layout, st_.start, st_.daytotal);
     Grid1->showLayout(st_.grid);
 }
 
