@@ -73,8 +73,8 @@ QString qtFileFilter(const QString& programFilter) {
         QString pattern = parts[i + 1];
         if (description.isEmpty() && pattern.isEmpty())
             continue;
-        // "*.*" means every file on the system the filters were written for;
-        // here a file need not have a dot.
+        // "*.*" in a filter means every file, and a file's name need not
+        // have a dot.
         if (pattern == u"*.*"_qs)
             pattern = u"*"_qs;
         pattern.replace(u';', u' ');
