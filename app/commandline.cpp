@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "core/version.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -46,7 +48,8 @@ struct Parser {
         // read as the long options they are, and so does -report.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.setApplicationDescription(
-            u"Dozu32 For msn: the connected time and charge of a billing period, from the modem log.\n"
+            QString::fromUtf16(kProgramTitle) +
+            u": the connected time and charge of a billing period, from the modem log.\n"
             "Without options the program opens its windows; Qt's own window options (-style, -platform,\n"
             "-geometry, ...) are passed on to Qt there. Each report form runs the start and one refresh\n"
             "without windows, exactly as the first opening of the main window does."_qs);
@@ -55,7 +58,8 @@ struct Parser {
             {u"json"_qs, u"Print the report as one JSON object."_qs},
             {u"oneline"_qs, u"Print one line: the period, the total, time left or over, the charge."_qs},
             {u"csv"_qs, u"Print one row per day of the period: date, seconds, running total."_qs},
-            {u"alert"_qs, u"Print nothing unless over the allowance; exit with 1 when over, 0 otherwise, 4 after a failure."_qs},
+            {u"alert"_qs,
+             u"Print nothing unless over the allowance; exit with 1 when over, 0 otherwise, 4 after a failure."_qs},
             {u"today"_qs, u"Take <date> (YYYY-MM-DD) as today for the billing period."_qs, u"date"_qs},
             {u"month"_qs, u"Show the period of <year-month> (1997-4, 1997-04), written as typed."_qs, u"year-month"_qs},
             {{u"h"_qs, u"help"_qs}, u"Show this text."_qs},

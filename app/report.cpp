@@ -180,8 +180,10 @@ QString textReport(const State& st, const Figures& f) {
     for (const QString& l : st.List2)
         out += l + u'\n';
     out += u'\n';
-    out += u"プラン1 スタンダードプラン: "_qs + f.plan1.list2.value(f.plan1.list2.size() - 1) + u'\n';
-    out += u"プラン2 バリュー２０: "_qs + f.plan2.list2.value(f.plan2.list2.size() - 1) + u'\n';
+    out += u"プラン1 "_qs + QString::fromUtf16(kStandardPlanName) + u": "_qs +
+           f.plan1.list2.value(f.plan1.list2.size() - 1) + u'\n';
+    out += u"プラン2 "_qs + QString::fromUtf16(kValuePlanName) + u": "_qs +
+           f.plan2.list2.value(f.plan2.list2.size() - 1) + u'\n';
     if (f.estimate)
         out += u"見込み: "_qs + durtext(f.estimatedSeconds) + u"  $"_qs + moneyText(f.estimate->total) + u'\n';
     return out;
@@ -191,7 +193,7 @@ QString textReport(const State& st, const Figures& f) {
 // enough for a status bar, in the words of the lists.
 QString onelineReport(const State& st, const Figures& f) {
     QString out = f.days.isEmpty()
-                      ? st.dispyear + u"年 "_qs + st.dispmonth + u"月分"_qs
+                      ? periodText(st)
                       : f.days.first().date.toString(Qt::ISODate) + u".."_qs + f.days.last().date.toString(Qt::ISODate);
     out += u" 合計 "_qs + durtext(f.current.seconds);
     if (f.current.over != 0)
@@ -262,9 +264,8 @@ int runReport(const ReportOptions& options, QString& out) {
     // connections, so that a script never takes them for the whole month.
     for (const QString& failure : std::as_const(st.filefailures))
         std::fputs((u"dozu32: "_qs + failure + u'\n').toUtf8().constData(), stderr);
-    const bool failed = !st.filefailures.isEmpty() ||
-                        std::any_of(sv.messages().begin(), sv.messages().end(),
-                                    [](const QString& m) { return !isVersionNotice(m); });
+    const bool failed = !st.filefailures.isEmpty() || std::any_of(sv.messages().begin(), sv.messages().end(),
+                                                                  [](const QString& m) { return !isVersionNotice(m); });
     const int fine = failed ? kFailedStatus : 0;
 
     switch (options.format) {

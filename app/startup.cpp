@@ -67,20 +67,19 @@ bool withFileLock(Services& sv, const std::function<void(Services&)>& steps, con
 }
 
 namespace {
-const QString kVersionHeading = u"旧バージョンからの更新を行います"_qs + u"\r\n"_qs;
+const QString kVersionHeading = u"旧バージョンからの更新を行います"_qs;
 } // namespace
 
 QString versionMessage(const QString& stored, const QString& version) {
-    return kVersionHeading + u"           Ver"_qs + stored + u" ==> Ver"_qs + version;
+    return messageLines({kVersionHeading, u"           Ver"_qs + stored + u" ==> Ver"_qs + version});
 }
 
 bool isVersionNotice(const QString& text) {
-    return text.startsWith(kVersionHeading);
+    return text.startsWith(kVersionHeading + kMessageLineBreak.toString());
 }
 
 QString settingsUnreadableMessage(const QString& file) {
-    return u"設定ﾌｧｲﾙを読み込めませんでした。"_qs + QString(u"\r\n"_qs) + u"ﾌｧｲﾙは読み込まず、書き換えもしません"_qs +
-           QString(u"\r\n"_qs) + file;
+    return messageLines({u"設定ﾌｧｲﾙを読み込めませんでした。"_qs, u"ﾌｧｲﾙは読み込まず、書き換えもしません"_qs, file});
 }
 
 bool settingsload(State& st, Services& sv) {
@@ -156,7 +155,7 @@ bool startsequence(State& st, Services& sv, const std::function<void()>& afterSe
 void recompute(State& st) {
     daysum(st);
     chargeview(st);
-    st.grid = st.gridset == 1 ? grid1col(st.start, st.daytotal) : grid2col(st.start, st.daytotal);
+    st.grid = dayGridLayout(st.gridset, st.start, st.daytotal);
 }
 
 bool refreshcycle(State& st, Services& sv) {

@@ -21,7 +21,7 @@ GridLayout grid2col(qint16 start, const DayTotals& daytotal) {
     GridLayout g;
     g.cols = 4;
     g.rows = 17;
-    g.widths = {280, 1150, 280, 1150};
+    g.widths = {280, kNarrowestDurationColumn, 280, kNarrowestDurationColumn};
     g.cells.reserve(g.rows);
     g.cells.append({u"日付"_qs, u"時間"_qs, u"日付"_qs, u"時間"_qs});
     // The right half starts 15 days on, so the left half's last day is
@@ -34,4 +34,8 @@ GridLayout grid2col(qint16 start, const DayTotals& daytotal) {
             {QString::number(left), durtext(daytotal[left]), QString::number(right), durtext(daytotal[right])});
     }
     return g;
+}
+
+GridLayout dayGridLayout(qint16 gridset, qint16 start, const DayTotals& daytotal) {
+    return gridset == 1 ? grid1col(start, daytotal) : grid2col(start, daytotal);
 }

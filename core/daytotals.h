@@ -15,8 +15,6 @@ struct DayTotals : std::array<Fixed, kDayTotalEntries> {
     using Entries = std::array<Fixed, kDayTotalEntries>;
 
     constexpr DayTotals() : Entries{} {}
-    // A plain table of the 32 entries converts.
-    constexpr DayTotals(const Entries& entries) : Entries(entries) {}
 
     constexpr Fixed& operator[](int day) { return Entries::operator[](static_cast<std::size_t>(day)); }
     constexpr const Fixed& operator[](int day) const { return Entries::operator[](static_cast<std::size_t>(day)); }

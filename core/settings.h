@@ -50,7 +50,7 @@ public:
     QHash<QString, QString> values; // "section/key" -> value
     QString file;                   // a file to stand for the store's, when a test needs one
     int writes = 0;
-    bool unreadable = false;        // stands for a file that cannot be read
+    bool unreadable = false; // stands for a file that cannot be read
 };
 
 // One setting of the program: its key, its section and the text a read of the
@@ -70,9 +70,22 @@ inline constexpr Setting kTelno2Setting{u"telno2", u"ini", u""};
 inline constexpr Setting kGridsetSetting{u"gridset", u"ini", u"1"};
 inline constexpr Setting kKtypeSetting{u"ktype", u"ini", u"1"};
 inline constexpr Setting kHeightSetting{u"height", u"ini", u"3870"};
+// The main window's least outer height in twips, frame included: what an
+// absent or unusable "height" gives, and the least the window is made.
+inline constexpr int kMainMinHeight = 3870;
 inline constexpr Setting kPathSetting{u"path", u"ini", u""}; // written by the version check, never read
 inline constexpr Setting kVerregSetting{u"verreg", u"user", u"旧"};
 inline constexpr Setting kStartSetting{u"start", u"user", u"1"};
+
+// A fallback's decimal digits as a number, so that a number written beside a
+// row can be held to the row's text when the program is built.
+constexpr int fallbackNumber(const Setting& setting) {
+    int value = 0;
+    for (qsizetype i = 0; i < setting.fallback.size(); ++i)
+        value = value * 10 + (setting.fallback.utf16()[i] - u'0');
+    return value;
+}
+static_assert(fallbackNumber(kHeightSetting) == kMainMinHeight);
 
 inline constexpr Setting kSettingTable[] = {kModemSetting,   kPhoneSetting, kTelnoSetting,  kTelno2Setting,
                                             kGridsetSetting, kKtypeSetting, kHeightSetting, kPathSetting,

@@ -27,10 +27,8 @@ QStringList ownFiles(Services& sv) {
 } // namespace
 
 QString ownFileMessage(const QStringList& paths) {
-    QString text = u"このﾌﾟﾛｸﾞﾗﾑ自身のﾌｧｲﾙは指定できません。"_qs + u"\r\n"_qs + u"パスを確認してください"_qs;
-    for (const QString& p : paths)
-        text += u"\r\n"_qs + p;
-    return text;
+    return messageLines(QStringList{u"このﾌﾟﾛｸﾞﾗﾑ自身のﾌｧｲﾙは指定できません。"_qs, u"パスを確認してください"_qs} +
+                        paths);
 }
 
 bool modemIsOwn(const QString& modempath, const QString& phonepath, Services& sv) {

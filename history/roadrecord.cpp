@@ -12,8 +12,6 @@ constexpr QByteArrayView kHeading = "dozu32 modem log road 1";
 // Every value of a record is short; the connect line is one bounded line.
 constexpr qsizetype kRecordBound = 64 * 1024;
 
-const QString kLineBreak = u"\r\n"_qs;
-
 struct Field {
     QByteArrayView key;
     QByteArray value;
@@ -164,20 +162,19 @@ bool writeRoadRecord(Services& sv, const RoadRecord& r) {
 }
 
 QString roadUnreadableMessage(const QString& file) {
-    return u"modemlog.posを読み込めませんでした。"_qs + kLineBreak + u"ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙは読み込まずに残します"_qs +
-           kLineBreak + file;
+    return messageLines({u"modemlog.posを読み込めませんでした。"_qs, u"ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙは読み込まずに残します"_qs, file});
 }
 
 QString roadMalformedMessage(const QString& file) {
-    return u"modemlog.posの内容が正しくないため、使いませんでした。"_qs + kLineBreak +
-           u"ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙを最初から読み込みます"_qs + kLineBreak + file;
+    return messageLines({u"modemlog.posの内容が正しくないため、使いませんでした。"_qs,
+                         u"ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙを最初から読み込みます"_qs, file});
 }
 
 QString roadForeignMessage(const QString& path) {
-    return u"modemlog.posが、ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙではないﾌｧｲﾙを指しているため、使いませんでした。"_qs + kLineBreak + path;
+    return messageLines({u"modemlog.posが、ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙではないﾌｧｲﾙを指しているため、使いませんでした。"_qs, path});
 }
 
 QString logNeverRemovedMessage(const QString& path) {
-    return u"ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙを削除できません。"_qs + kLineBreak + u"読み込んだ所から先を、次回から読み込みます"_qs +
-           kLineBreak + path;
+    return messageLines(
+        {u"ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙを削除できません。"_qs, u"読み込んだ所から先を、次回から読み込みます"_qs, path});
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The windows name their fonts by the Japanese names "ＭＳ ゴシック" and "ＭＳ Ｐゴシック";
-// on Linux these names map to the IPA fonts (or Noto Sans CJK JP when only that one is installed).
+// they stand for the IPA fonts (or Noto Sans CJK JP when only that one is installed).
 
 #include <QFont>
 

@@ -49,8 +49,7 @@ void giveTitleRoom(QMessageBox& box) {
 
 void QtServices::message(const QString& text, Icon icon) {
     QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
-                    QString::fromUtf16(kProgramTitle), QString(text).replace(u"\r\n"_qs, u"\n"_qs), QMessageBox::Ok,
-                    parentWindow());
+                    QString::fromUtf16(kProgramTitle), shownMessage(text), QMessageBox::Ok, parentWindow());
     // Above the splash, or the first box of a start would hide under it.
     if (splashShown())
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -74,8 +73,8 @@ QString qtFileFilter(const QString& programFilter) {
         QString pattern = parts[i + 1];
         if (description.isEmpty() && pattern.isEmpty())
             continue;
-        // "*.*" means every file on the system the filters were written for;
-        // here a file need not have a dot.
+        // "*.*" in a filter means every file, and a file's name need not
+        // have a dot.
         if (pattern == u"*.*"_qs)
             pattern = u"*"_qs;
         pattern.replace(u';', u' ');
@@ -102,9 +101,9 @@ QString QtServices::openFile(const QString& filter, const QString& startName) {
 void QtServices::showHelp(const QString& path) {
     const QString page = QFileInfo::exists(path) ? path : findHelpPage(helpDirs_);
     if (page.isEmpty()) {
-        message(u"ヘルプファイルが見つかりません。"_qs + QString(u"\r\n"_qs) + path);
+        message(messageLines({u"ヘルプファイルが見つかりません。"_qs, path}));
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        message(u"ヘルプファイルを開けませんでした。"_qs + QString(u"\r\n"_qs) + page);
+        message(messageLines({u"ヘルプファイルを開けませんでした。"_qs, page}));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Geometry of the windows is written in twips, the unit every place and size of
-// a control is given in; 15 twips are one logical pixel and Qt scales logical
+// Geometry of the windows is written in twips, the unit of every place and
+// size of a control; 15 twips are one logical pixel and Qt scales logical
 // pixels for high-DPI screens.
 
 #include <QRect>

@@ -42,6 +42,8 @@ private slots:
     void twoColumnDays();
     void durations();
     void allZero();
+    void gridsetChoosesTheLayout_data();
+    void gridsetChoosesTheLayout();
 };
 
 void TestDaytable::oneColumnLayout() {
@@ -143,6 +145,29 @@ void TestDaytable::allZero() {
         QCOMPARE(two.cells[r][1], u"0秒"_qs);
         QCOMPARE(two.cells[r][3], u"0秒"_qs);
     }
+}
+
+void TestDaytable::gridsetChoosesTheLayout_data() {
+    QTest::addColumn<int>("gridset");
+    QTest::addColumn<bool>("oneColumn");
+
+    QTest::newRow("gridset 1 is the one-column table") << 1 << true;
+    QTest::newRow("gridset 2 is the two-column table") << 2 << false;
+    QTest::newRow("a hand-edited gridset 0 is the two-column table") << 0 << false;
+    QTest::newRow("a hand-edited gridset 3 is the two-column table") << 3 << false;
+}
+
+// The report and the window both take their table from this choice.
+void TestDaytable::gridsetChoosesTheLayout() {
+    QFETCH(int, gridset);
+    QFETCH(bool, oneColumn);
+    DayTotals days;
+    days[7] = fixedSeconds(3600);
+    const GridLayout chosen = dayGridLayout(static_cast<qint16>(gridset), 5, days);
+    const GridLayout expected = oneColumn ? grid1col(5, days) : grid2col(5, days);
+    QCOMPARE(chosen.cols, expected.cols);
+    QCOMPARE(chosen.widths, expected.widths);
+    QCOMPARE(chosen.cells, expected.cells);
 }
 
 QTEST_GUILESS_MAIN(TestDaytable)

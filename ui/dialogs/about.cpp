@@ -1,5 +1,6 @@
 #include "ui/dialogs/about.h"
 
+#include "core/version.h"
 #include "ui/controls.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/dialogs/icon.h"
@@ -10,9 +11,9 @@
 #include <QPushButton>
 
 about::about(const State& st, QWidget* parent)
-    : QDialog(parent), Picture1(new QLabel(this)), Label1(plainLabel(this, u"Dozu32 For ms"_qs)),
-      Label2(plainLabel(this, u"n"_qs)), Label3(plainLabel(this, u"Ver"_qs)), Label11(plainLabel(this)),
-      Command1(new QPushButton(u"OK"_qs, this)) {
+    : QDialog(parent), Picture1(new QLabel(this)), Label1(plainLabel(this, QString::fromUtf16(kProgramTitleLead))),
+      Label2(plainLabel(this, QString::fromUtf16(kProgramTitleLast))), Label3(plainLabel(this, u"Ver"_qs)),
+      Label11(plainLabel(this)), Command1(new QPushButton(u"OK"_qs, this)) {
     // The box fits its picture: the 32 × 32 icon inside a two-pixel sunken edge.
     Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Picture1->setLineWidth(2);

@@ -14,8 +14,7 @@ void setupDialog(QWidget* window, const QString& title, int widthTwips, int heig
     // The dialogs' texts are sized for the Japanese UI font; controls that name
     // another font set their own.
     window->setFont(designFont(kPGothic, 9));
-    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::MSWindowsFixedSizeDialogHint);
+    window->setWindowFlags(kDialogWindowFlags);
     window->setFixedSize(px(widthTwips), px(heightTwips));
     centreOnScreen(window);
 }
@@ -34,6 +33,13 @@ void setColours(QLabel* label, const QColor& text, const QColor& background) {
     p.setColor(QPalette::Window, background);
     label->setPalette(p);
     label->setAutoFillBackground(true);
+}
+
+void setHeading(QLabel* label, const HeadingColours& colours, Qt::Alignment alignment) {
+    const QColor text = colours.text.isValid() ? colours.text : label->palette().color(QPalette::WindowText);
+    setColours(label, text, colours.ground);
+    setBorder(label);
+    label->setAlignment(alignment);
 }
 
 void setButtonColour(QPushButton* button, const QColor& face) {

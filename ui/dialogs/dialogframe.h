@@ -4,10 +4,26 @@
 
 #include <QColor>
 #include <QString>
+#include <Qt>
 
 class QLabel;
 class QPushButton;
 class QWidget;
+
+// A title bar with the close box alone, and a size the user cannot change:
+// the dialogs and the 3D graph.
+inline constexpr Qt::WindowFlags kDialogWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                      Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
+// The colours of a heading over a window's controls: its text, or the
+// window's own text colour when none is given, on its ground.
+struct HeadingColours {
+    QColor text;
+    QColor ground;
+};
+inline constexpr HeadingColours kOnCyanHeading{QColor(), QColor(0, 255, 255)};
+inline constexpr HeadingColours kBlueOnCyanHeading{QColor(0, 0, 255), QColor(0, 255, 255)};
+inline constexpr HeadingColours kCyanOnGreyHeading{QColor(0, 255, 255), QColor(64, 64, 64)};
 
 // Title, client size (twips), flags and icon; then centres the window by the
 // size it will have on screen. Call once the size is final, from the constructor.
@@ -18,6 +34,10 @@ void setBorder(QLabel* label);
 
 // Text and background colours of a label; the background is painted.
 void setColours(QLabel* label, const QColor& text, const QColor& background);
+
+// A dialog's heading: its colours, the ground painted, inside the single
+// sunken edge.
+void setHeading(QLabel* label, const HeadingColours& colours, Qt::Alignment alignment);
 
 // A button face painted in the given colour.
 void setButtonColour(QPushButton* button, const QColor& face);

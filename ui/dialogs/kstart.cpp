@@ -21,9 +21,7 @@ kstart::kstart(State& st, Services& sv, QWidget* parent)
       Line1(new QWidget(this)), Command1(new QPushButton(u"OK"_qs, this)),
       Command2(new QPushButton(u"CANCEL"_qs, this)), st_(st), sv_(sv) {
     place(Label1, 0, 60, 2952, 252);
-    setColours(Label1, QColor(0, 0, 255), QColor(0, 255, 255));
-    setBorder(Label1);
-    Label1->setAlignment(Qt::AlignCenter);
+    setHeading(Label1, kBlueOnCyanHeading, Qt::AlignCenter);
     Label1->setFont(designFont(kGothic, 8.25, true));
     place(Label2, 0, 360, 2952, 792);
     setBorder(Label2);

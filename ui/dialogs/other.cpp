@@ -17,11 +17,9 @@ other::other(State& st, Services& sv, QWidget* parent)
       Text1(new QLineEdit(this)), Command1(new QPushButton(u"-"_qs, this)), Command2(new QPushButton(u"OK"_qs, this)),
       Command3(new QPushButton(u"CANCEL"_qs, this)), st_(st), sv_(sv) {
     place(Label1, 60, 60, 4155, 615);
-    setColours(Label1, palette().color(QPalette::WindowText), QColor(0, 255, 255));
-    setBorder(Label1);
+    setHeading(Label1, kOnCyanHeading, Qt::AlignLeft | Qt::AlignTop);
     Label1->setFont(designFont(kGothic, 9, true));
     Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(Text1, 60, 720, 3912, 312);
     Text1->setText(st_.phonepath);
     place(Command1, 3960, 720, 252, 312);

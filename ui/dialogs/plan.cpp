@@ -1,5 +1,6 @@
 #include "ui/dialogs/plan.h"
 
+#include "billing/charge.h"
 #include "ui/controls.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/fonts.h"
@@ -12,12 +13,11 @@
 
 plan::plan(State& st, Services& sv, QWidget* parent)
     : QDialog(parent), Label1(plainLabel(this, u"プランを選択してください。"_qs)), Frame1(new QGroupBox(this)),
-      plan1(new QRadioButton(u"スタンダードプラン"_qs, Frame1)), plan2(new QRadioButton(u"バリュー２０"_qs, Frame1)),
-      OK(new QPushButton(u"OK"_qs, this)), CANCEL(new QPushButton(u"CANCEL"_qs, this)), st_(st), sv_(sv) {
+      plan1(new QRadioButton(QString::fromUtf16(kStandardPlanName), Frame1)),
+      plan2(new QRadioButton(QString::fromUtf16(kValuePlanName), Frame1)), OK(new QPushButton(u"OK"_qs, this)),
+      CANCEL(new QPushButton(u"CANCEL"_qs, this)), st_(st), sv_(sv) {
     place(Label1, 60, 60, 4395, 255);
-    setColours(Label1, QColor(0, 0, 255), QColor(0, 255, 255));
-    setBorder(Label1);
-    Label1->setAlignment(Qt::AlignCenter);
+    setHeading(Label1, kBlueOnCyanHeading, Qt::AlignCenter);
     Label1->setFont(designFont(kGothic, 9, true));
     place(Frame1, 120, 600, 3075, 915);
     place(plan1, 120, 180, 2835, 255);

@@ -1,5 +1,6 @@
 #include "ui/dialogs/splashpicture.h"
 
+#include "core/version.h"
 #include "ui/dialogs/icon.h"
 #include "ui/fonts.h"
 
@@ -38,8 +39,8 @@ void drawTitle(QPainter& p) {
     QFont title = designFont(kPGothic, 26, true);
     title.setPixelSize(36);
     p.setFont(title);
-    const QString main = u"Dozu32 For ms"_qs;
-    const QString last = u"n"_qs;
+    const QString main = QString::fromUtf16(kProgramTitleLead);
+    const QString last = QString::fromUtf16(kProgramTitleLast);
     const QFontMetrics fm(title);
     const int width = fm.horizontalAdvance(main) + fm.horizontalAdvance(last);
     const int x = (400 - width) / 2;

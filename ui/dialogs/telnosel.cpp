@@ -18,9 +18,7 @@ telnosel::telnosel(State& st, Services& sv, QWidget* parent)
       Label2(plainLabel(this)), Command3(new QPushButton(u"ｸﾘｱ"_qs, this)), Label4(plainLabel(this)),
       Command4(new QPushButton(u"ｸﾘｱ"_qs, this)), st_(st), sv_(sv) {
     place(Label1, 60, 60, 4032, 252);
-    setColours(Label1, palette().color(QPalette::WindowText), QColor(0, 255, 255));
-    setBorder(Label1);
-    Label1->setAlignment(Qt::AlignCenter);
+    setHeading(Label1, kOnCyanHeading, Qt::AlignCenter);
     place(List1, 60, 420, 2955, 1320);
     place(Command1, 3120, 480, 915, 315);
     place(Command2, 3120, 840, 912, 312);

@@ -39,9 +39,7 @@ ymset::ymset(State& st, Services& sv, QWidget* parent)
              QPixmap::fromImage(arrowFace(ArrowDirection::Down, true))},
       st_(st), sv_(sv) {
     place(Label1, 60, 60, 3252, 252);
-    setColours(Label1, QColor(0, 255, 255), QColor(64, 64, 64));
-    setBorder(Label1);
-    Label1->setAlignment(Qt::AlignCenter);
+    setHeading(Label1, kCyanOnGreyHeading, Qt::AlignCenter);
     place(Text1, 660, 420, 732, 312);
     place(Image3[0], 1440, 360, 192, 252);
     place(Image3[1], 1440, 600, 192, 252);

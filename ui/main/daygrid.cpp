@@ -1,5 +1,6 @@
 #include "ui/main/daygrid.h"
 
+#include "billing/daytable.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
 
@@ -13,9 +14,8 @@ namespace {
 
 // Every row of the table is 240 twips high, the header row included.
 constexpr int kRowHeight = 240;
-// The narrowest column of durations, and the widest duration it should show
-// whole: a day of nearly 24 hours, or a running total of two-digit hours.
-constexpr int kNarrowestDurationColumn = 1150;
+// The widest duration the narrowest column should show whole: a day of
+// nearly 24 hours, or a running total of two-digit hours.
 constexpr char16_t kWidestDuration[] = u"99時間59分59秒";
 // Cells keep one pixel free on each side, the header cells too.
 constexpr int kCellPadding = 1;

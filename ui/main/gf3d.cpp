@@ -2,15 +2,13 @@
 
 #include "billing/graphs.h"
 #include "ui/controls.h"
+#include "ui/dialogs/dialogframe.h"
 #include "ui/main/twipscanvas.h"
 #include "ui/twips.h"
 
 #include <QPushButton>
 
-gf3d::gf3d(const State& st, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      st_(st) {
+gf3d::gf3d(const State& st, QWidget* parent) : QDialog(parent, kDialogWindowFlags), st_(st) {
     setWindowTitle(u"ホストグラフ"_qs);
     setFixedSize(px(8610), px(4920));
 

@@ -9,6 +9,7 @@
 #include "core/version.h"
 #include "ui/controls.h"
 #include "ui/dialogs/about.h"
+#include "ui/dialogs/dialogframe.h"
 #include "ui/dialogs/kstart.h"
 #include "ui/dialogs/modemset.h"
 #include "ui/dialogs/other.h"
@@ -39,10 +40,12 @@
 
 namespace {
 
+// The main window's headings: cyan on grey, in a plain black edge in place
+// of the dialogs' sunken one.
 void styleHeading(QLabel* label) {
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(
-        u"QLabel { color: rgb(0, 255, 255); background-color: rgb(64, 64, 64); border: 1px solid black; }"_qs);
+    label->setStyleSheet(u"QLabel { color: %1; background-color: %2; border: 1px solid black; }"_qs.arg(
+        kCyanOnGreyHeading.text.name(), kCyanOnGreyHeading.ground.name()));
 }
 
 QLabel* dayMark(const QString& text, const char16_t* family, QWidget* parent) {
@@ -315,7 +318,7 @@ void jmain::chooseLayout(qint16 layout) {
     btwo->setChecked(layout != 1);
     st_.gridset = layout;
     writeNumberSetting(sv_.settings(), kGridsetSetting, layout);
-    st_.grid = layout == 1 ? grid1col(st_.start, st_.daytotal) : grid2col(st_.start, st_.daytotal);
+    st_.grid = dayGridLayout(layout, st_.start, st_.daytotal);
     Grid1->showLayout(st_.grid);
 }
 

@@ -18,9 +18,8 @@
 class QMainWindow;
 class QWidget;
 
-// Outer sizes of the window in twips, frame included: the least height and
-// the one width.
-inline constexpr int kMainMinHeight = 3870;
+// The window's one outer width in twips, frame included; its least height is
+// kMainMinHeight, beside the setting that keeps the height.
 inline constexpr int kMainWidth = 5910;
 // The day table's top in the client area, and how far above the client
 // area's bottom it ends.

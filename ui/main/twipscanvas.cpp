@@ -29,7 +29,7 @@ TwipsCanvas::TwipsCanvas(Source source, QWidget* parent) : QWidget(parent), sour
 void TwipsCanvas::render(QPainter& painter, const QList<DrawElement>& elements, const QSize& pixels) {
     painter.save();
     painter.fillRect(QRect(QPoint(0, 0), pixels), Qt::white);
-    // Crisp one-pixel lines, as on a plain picture box: no antialiasing, and
+    // Crisp one-pixel lines, the graphs' own look: no antialiasing, and
     // cosmetic pens so the twips scale does not thin them away.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);

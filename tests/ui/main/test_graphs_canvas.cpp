@@ -65,7 +65,7 @@ private slots:
 };
 
 void TestGraphsCanvas::barGraphPaintsBlueBarsOnBlackAxes() {
-    std::array<Fixed, 32> t{};
+    DayTotals t;
     t[10] = fixedSeconds(3600);
     t[20] = 1; // so small its box has no height
     const QImage image = paint(barGraph(t), QSize(px(3195), px(2355)));
@@ -80,7 +80,7 @@ void TestGraphsCanvas::barGraphPaintsBlueBarsOnBlackAxes() {
 }
 
 void TestGraphsCanvas::graph3dPaintsFacesEdgesAndFrame() {
-    std::array<Fixed, 32> t{};
+    DayTotals t;
     t[1] = fixedSeconds(5000); // the first bar, 2000 high: front face 1200..1300 × 800..2800
     const QImage image = paint(graph3d(t, 1), QSize(px(8472), px(4212)));
 
