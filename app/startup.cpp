@@ -53,7 +53,7 @@ bool withFileLock(Services& sv, const std::function<void(Services&)>& steps, con
             if (lock)
                 waiting();
             lock.emplace(lockFile(sv), waiting ? kSlice : kWait);
-        } while (lock->busy() && waiting && std::chrono::steady_clock::now() < deadline);
+        } while (lock->busy() && !lock->unobtainable() && waiting && std::chrono::steady_clock::now() < deadline);
         if (lock->busy()) {
             // Another copy is at its file steps and does not finish: nothing
             // is read or written, and the user learns why.

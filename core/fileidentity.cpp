@@ -77,6 +77,15 @@ Identity identityOf(const QString& path) {
     return Identity{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino), true};
 }
 
+Stamp stampOf(const QString& path) {
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) != 0)
+        return {};
+    constexpr qint64 kNano = 1000000000;
+    return Stamp{Identity{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino), true}, st.st_size,
+                 st.st_mtim.tv_sec * kNano + st.st_mtim.tv_nsec, st.st_ctim.tv_sec * kNano + st.st_ctim.tv_nsec};
+}
+
 bool isPlainFile(const QString& path) {
     struct stat st {};
     return ::lstat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);

@@ -75,13 +75,13 @@ ExclusiveLock::ExclusiveLock(const QString& path, std::chrono::milliseconds wait
     // Whatever keeps the lock from being had counts as another copy holding
     // it: running unlocked could interleave two copies' writes.
     if (fd < 0) {
-        busy_ = true;
+        refuse();
         return;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        busy_ = true;
+        refuse();
         return;
     }
     // Polled, so that a copy that keeps the lock is reported instead of
@@ -94,7 +94,7 @@ ExclusiveLock::ExclusiveLock(const QString& path, std::chrono::milliseconds wait
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
             ::close(fd);
-            busy_ = true;
+            refuse();
             return;
         }
         if (std::chrono::steady_clock::now() >= deadline) {

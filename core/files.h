@@ -143,6 +143,19 @@ struct Identity {
 };
 Identity identityOf(const QString& path);
 
+// What a file is at one moment: the file a name leads to (through symlinks),
+// its size and the times of its last change. Equal stamps taken under the
+// program's lock mean the file was not touched between them: any write moves
+// the change time, which no user can set back.
+struct Stamp {
+    Identity identity;
+    qint64 size = -1;
+    qint64 modified = 0; // nanoseconds
+    qint64 changed = 0;  // nanoseconds
+    bool operator==(const Stamp&) const = default;
+};
+Stamp stampOf(const QString& path);
+
 // True for a regular file that is no symlink.
 bool isPlainFile(const QString& path);
 
@@ -200,12 +213,16 @@ public:
     ExclusiveLock(const ExclusiveLock&) = delete;
     ExclusiveLock& operator=(const ExclusiveLock&) = delete;
     bool held() const { return fd_ >= 0; }
-    // Another process held the lock for the whole wait.
+    // Another process held the lock for the whole wait, or it cannot be had.
     bool busy() const { return busy_; }
+    // It cannot be had at all: waiting longer would not help.
+    bool unobtainable() const { return unobtainable_; }
 
 private:
+    void refuse() { busy_ = unobtainable_ = true; }
     int fd_ = -1;
     bool busy_ = false;
+    bool unobtainable_ = false;
 };
 
 } // namespace files

@@ -93,6 +93,9 @@ struct State {
     bool settingsfailed = false;
 
     QString msnlogpath;
+    // The history as msnlogchk last left it, free of repeats; invalid when
+    // the check did not finish.
+    files::Stamp checkedhistory;
     QStringList msnlines; // decoded history lines, at most kHistoryCapacity
     qint16 msncount = 0;
 

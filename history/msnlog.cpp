@@ -7,6 +7,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -149,6 +150,12 @@ void msnlogchk(State& st, Services& sv, HistoryTable table) {
     st.msnlines.clear();
     st.msncount = 0;
     st.msnlogpath = historyFile(sv);
+    // Checked already and not touched since (the steps run under the lock,
+    // and any write moves the stamp): it holds no repeat, and nobody wants
+    // the table.
+    const files::Stamp checked = std::exchange(st.checkedhistory, {});
+    if (table == HistoryTable::LeaveEmpty && checked.identity.valid && files::stampOf(st.msnlogpath) == checked)
+        return;
     // A missing or unreadable file, or one too long for the table, is left alone.
     HistoryBytes history;
     if (!history.read(st.msnlogpath, kHistoryCapacity))
@@ -167,15 +174,19 @@ void msnlogchk(State& st, Services& sv, HistoryTable table) {
 
     // Nothing repeated and every line already ended in CR LF: the file is what
     // a rewrite would make, so it is left as it is (no needless disk writes).
-    if (!keep.contains(false) && files::sizeOf(st.msnlogpath) == history.sizeWithLineEnds())
+    if (!keep.contains(false) && files::sizeOf(st.msnlogpath) == history.sizeWithLineEnds()) {
+        st.checkedhistory = files::stampOf(st.msnlogpath);
         return;
+    }
     // The kept lines point into the buffer read, nothing is copied for them.
     QList<QByteArray> kept;
     kept.reserve(count);
     for (qsizetype i = 0; i < count; ++i)
         if (keep[i])
             kept.append(QByteArray::fromRawData(history.line(i).data(), history.line(i).size()));
-    if (!files::replaceLines(st.msnlogpath, kept))
+    if (files::replaceLines(st.msnlogpath, kept))
+        st.checkedhistory = files::stampOf(st.msnlogpath);
+    else
         sv.message(u"msnlog.txt書き込みerror:step by msnlogchk"_qs);
 }
 

@@ -163,6 +163,49 @@ private slots:
         QVERIFY(!after.contains("\r\n\r\n"));
     }
 
+    // A second check of a history nothing touched since the first is left
+    // out; any change since, by an append or another copy's rewrite, or a
+    // caller that wants the table, makes it run.
+    void aHistoryUntouchedSinceItsCheckIsNotReadAgain_data() {
+        QTest::addColumn<QString>("since");
+        QTest::addColumn<bool>("readAgain");
+        QTest::newRow("nothing touched it: not read again") << u"nothing"_qs << false;
+        QTest::newRow("a repeated line appended: checked again") << u"append"_qs << true;
+        QTest::newRow("rewritten in another file of the same size: checked again") << u"replace"_qs << true;
+        QTest::newRow("the table is wanted: read again") << u"table"_qs << true;
+    }
+    void aHistoryUntouchedSinceItsCheckIsNotReadAgain() {
+        QFETCH(QString, since);
+        QFETCH(bool, readAgain);
+        FakeServices sv;
+        State st;
+        const QString path = sv.file(u"msnlog.txt"_qs);
+        QVERIFY(writeBytes(path, "A\r\nB\r\nA\r\n"));
+        msnlogchk(st, sv, HistoryTable::LeaveEmpty);
+        QCOMPARE(readBytes(path), QByteArray("A\r\nB\r\n"));
+        if (since == u"append"_qs) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("B\r\n");
+        } else if (since == u"replace"_qs) {
+            QVERIFY(writeBytes(path + u".new"_qs, "B\r\nB\r\n"));
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(path + u".new"_qs, path));
+        }
+        int opens = 0;
+        {
+            HookGuard guard([&](files::Op o, const QString& p) {
+                opens += o == files::Op::Open && p == path;
+                return false;
+            });
+            msnlogchk(st, sv, since == u"table"_qs ? HistoryTable::Fill : HistoryTable::LeaveEmpty);
+        }
+        QCOMPARE(opens > 0, readAgain);
+        const QByteArray after = readBytes(path);
+        QCOMPARE(after.count("B\r\n"), 1);
+        QCOMPARE(after.count("A\r\n"), since == u"replace"_qs ? 0 : 1);
+    }
+
     void undecodableLinesReallyLookAlikeDecoded() {
         // The premise of the row above: compared as text they would merge.
         QCOMPARE(decodeCp932("x\x85\x40"), decodeCp932("x\x86\x40"));
