@@ -31,15 +31,15 @@ using bench::medianMillis;
 
 void readAndDecode(const QString& path) {
     QStringList lines;
-    files::readTextLines(path, lines);
+    bench::require(files::readTextLines(path, lines));
 }
 
 void streamAndDecode(const QString& path) {
     qsizetype characters = 0;
-    files::forEachLine(path, [&](QByteArrayView line) {
+    bench::require(files::forEachLine(path, [&](QByteArrayView line) {
         characters += decodeCp932(line).size();
         return true;
-    });
+    }));
     if (characters < 0)
         std::printf("?");
 }
@@ -96,8 +96,8 @@ int main() {
     freshHistory();
     msnlogchk(st, sv);
     QList<QByteArray> kept;
-    files::readLines(historyPath, kept);
-    const double rewriteMs = medianMillis(9, {}, [&] { files::replaceLines(historyPath, kept); });
+    bench::require(files::readLines(historyPath, kept));
+    const double rewriteMs = medianMillis(9, {}, [&] { bench::require(files::replaceLines(historyPath, kept)); });
     std::printf("%-12s of it the atomic rewrite alone: %.2f ms; without it: ratio %.2f\n", "", rewriteMs,
                 (chkMs - rewriteMs) / historyBase);
 
@@ -119,10 +119,10 @@ int main() {
     freshHistory();
     phonechk(st, sv);
     QList<QByteArray> left;
-    files::readLines(historyPath, left);
+    bench::require(files::readLines(historyPath, left));
     QStringList otherText;
     QStringList historyText;
-    files::readTextLines(otherPath, otherText);
+    bench::require(files::readTextLines(otherPath, otherText));
     for (const QByteArray& l : history)
         historyText.append(decodeCp932(l));
     const double strikeMs = medianMillis(9, {}, [&] { phoneStrikes(otherText, historyText); });

@@ -13,10 +13,10 @@
 #include "core/files.h"
 #include "core/programfiles.h"
 #include "history/archive.h"
-#include "history/roadrecord.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
 #include "history/phone.h"
+#include "history/roadrecord.h"
 #include "support_bench.h"
 #include "support_historydata.h"
 
@@ -58,18 +58,18 @@ public:
         st.start = 1;
         st.gridset = 1;
         st.ktype = 1;
-        files::replaceLines(st.phonepath, data_.other);
+        bench::require(files::replaceLines(st.phonepath, data_.other));
     }
     // The files as they stand before a refresh: the history, a fresh modem log.
     void reset(bool withModemLog = true) {
-        files::replaceLines(st.msnlogpath, data_.history);
-        files::removeFile(archiveFile(sv));
-        files::removeFile(st.modempath);
-        files::removeFile(takenPath(st.modempath));
-        files::removeFile(sv.appdir() + u"modemlog.pos"_qs);
-        files::removeFile(sv.appdir() + u"modemlog.open"_qs);
+        bench::require(files::replaceLines(st.msnlogpath, data_.history));
+        bench::require(files::removeFile(archiveFile(sv)));
+        bench::require(files::removeFile(st.modempath));
+        bench::require(files::removeFile(takenPath(st.modempath)));
+        bench::require(files::removeFile(sv.appdir() + u"modemlog.pos"_qs));
+        bench::require(files::removeFile(sv.appdir() + u"modemlog.open"_qs));
         if (withModemLog)
-            files::replaceLines(st.modempath, data_.modemlog);
+            bench::require(files::replaceLines(st.modempath, data_.modemlog));
     }
 
     QTemporaryDir dir;
@@ -82,7 +82,7 @@ double floorMillis(const QStringList& paths) {
     return medianMillis(kRounds, {}, [&] {
         for (const QString& p : paths) {
             QStringList lines;
-            files::readTextLines(p, lines);
+            bench::require(files::readTextLines(p, lines));
         }
     });
 }
@@ -165,7 +165,7 @@ void rebuildScan() {
     QTemporaryDir dir;
     const QString archive = dir.filePath(u"modemlog.bak"_qs);
     const QList<QByteArray> log = historybench::modemLog(100'000'000, 999);
-    files::replaceLines(archive, log);
+    bench::require(files::replaceLines(archive, log));
     const double mb = double(QFileInfo(archive).size()) / 1e6;
     const double before = residentMiB();
     const double ms = medianMillis(5, {}, [&] { (void)scanlog(archive); });
@@ -188,10 +188,11 @@ void growth() {
         State st;
         st.msnlogpath = historyFile(sv);
         st.phonepath = dir.filePath(u"phone.txt"_qs);
-        files::replaceLines(st.phonepath, d.other);
+        bench::require(files::replaceLines(st.phonepath, d.other));
         QList<QByteArray> capped = d.history.mid(0, historyLines);
         chk << (n <= 10000 ? medianMillis(
-                                 5, [&] { files::replaceLines(st.msnlogpath, capped); }, [&] { msnlogchk(st, sv); })
+                                 5, [&] { bench::require(files::replaceLines(st.msnlogpath, capped)); },
+                                 [&] { msnlogchk(st, sv); })
                            : -1);
         load << (n <= 10000 ? medianMillis(5, {}, [&] { loadmsnlog(st, sv); }) : -1);
         QStringList history, other;
@@ -210,7 +211,7 @@ void growth() {
         const QString telno = u"0570012345"_qs.leftJustified(30);
         sum << medianMillis(5, {}, [&] { (void)dayTotals(history, other, rule, telno, QString()); });
         const QString modem = dir.filePath(u"modem.log"_qs);
-        files::replaceLines(modem, historybench::modemLog(qint64(n) * 1000, 999));
+        bench::require(files::replaceLines(modem, historybench::modemLog(qint64(n) * 1000, 999)));
         scan << medianMillis(5, {}, [&] { (void)scanlog(modem); });
     }
     auto line = [](const char* what, const QList<double>& v) {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace bench {
@@ -103,6 +105,17 @@ double peakMiB() {
 }
 double residentMiB() {
     return statusMiB("VmRSS:");
+}
+
+void require(bool ok) {
+    if (!ok) {
+        std::fprintf(stderr, "a file operation of the benchmark failed\n");
+        std::exit(1);
+    }
+}
+
+void require(files::ReadEnd end) {
+    require(end == files::ReadEnd::Completed);
 }
 
 } // namespace bench

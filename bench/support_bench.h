@@ -2,6 +2,7 @@
 // What every benchmark needs: services without a window, a median timer and
 // the peak memory of the process.
 
+#include "core/files.h"
 #include "core/services.h"
 
 #include <QByteArray>
@@ -40,6 +41,11 @@ private:
 
 // The middle value (the upper one of the two middles for an even count).
 double median(std::vector<double> values);
+
+// A file operation of a benchmark's own set-up or work that must succeed: a
+// failure ends the benchmark, which would otherwise time nothing.
+void require(bool ok);
+void require(files::ReadEnd end);
 
 // The time of each round in nanoseconds, shortest first; `prepare` runs
 // untimed before each round.

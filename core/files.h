@@ -46,7 +46,7 @@ enum class ReadEnd {
 // longer than kLineBound is given as its first kLineBound bytes. Only a regular
 // file is read: a FIFO, a device, a directory or a socket fails at once, before
 // anything is read (it is opened without blocking).
-ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView line)>& line);
+[[nodiscard]] ReadEnd forEachLine(const QString& path, const std::function<bool(QByteArrayView line)>& line);
 
 // A part of a file by byte offsets: [from, to), `to` -1 for the end of the
 // file. With `wholeLinesOnly` a last piece without its line end is left out
@@ -59,28 +59,28 @@ struct LineRange {
 
 // forEachLine over a range; `*endOffset` gets the offset after the last line
 // handed on. A range past the end of the file fails.
-ReadEnd forEachLineIn(const QString& path, const LineRange& range, const std::function<bool(QByteArrayView line)>& line,
+[[nodiscard]] ReadEnd forEachLineIn(const QString& path, const LineRange& range, const std::function<bool(QByteArrayView line)>& line,
                       qint64* endOffset = nullptr);
 
 // The same for a caller that writes the lines back: a line longer than
 // kLineBound, which could not be written back whole, fails the read.
-ReadEnd forEachWholeLine(const QString& path, const std::function<bool(QByteArrayView line)>& line);
+[[nodiscard]] ReadEnd forEachWholeLine(const QString& path, const std::function<bool(QByteArrayView line)>& line);
 
 // Reads every line, raw, for a caller that may write them back. Fails (leaving
 // `lines` empty) when the file cannot be read, holds more than `maxLines` lines
 // (no limit when negative), or holds a line longer than kLineBound, which could
 // not be written back whole.
-bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines = -1);
+[[nodiscard]] bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines = -1);
 
 // Reads every line, decoded from CP932, for reading only: a line longer than
 // kLineBound is its first kLineBound bytes, decoded.
-bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines = -1);
+[[nodiscard]] bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines = -1);
 
 // Reads a small file whole. Absent only when there is no file by that name;
 // a file that is there but cannot be opened or read (no permission, an I/O
 // error) or is longer than `maxBytes` is Failed, never taken for absent.
 enum class Load { Read, Absent, Failed };
-Load loadFile(const QString& path, QByteArray& bytes, qsizetype maxBytes);
+[[nodiscard]] Load loadFile(const QString& path, QByteArray& bytes, qsizetype maxBytes);
 
 // ---- The line writer (filewriter.cpp).
 
@@ -88,17 +88,17 @@ Load loadFile(const QString& path, QByteArray& bytes, qsizetype maxBytes);
 // whose last line lacks its end gets it first (CR LF, or the LF after a bare
 // CR). All or nothing: on any failure the file is cut back to its old length.
 // The data is on disk when this returns true.
-bool appendLines(const QString& path, const QList<QByteArray>& lines);
+[[nodiscard]] bool appendLines(const QString& path, const QList<QByteArray>& lines);
 
 // Creates the file empty when it is missing; an existing file is not touched.
-bool ensureExists(const QString& path);
+[[nodiscard]] bool ensureExists(const QString& path);
 
 // Replaces the file's contents atomically: a temporary file in the same
 // directory is written, flushed to disk, closed, renamed over the target, and
 // the directory is flushed. On failure the old file is whole and no temporary
 // file is left. When `path` is a symlink, the file it leads to is replaced (in
 // that file's directory) and the link stays.
-bool replaceLines(const QString& path, const QList<QByteArray>& lines);
+[[nodiscard]] bool replaceLines(const QString& path, const QList<QByteArray>& lines);
 
 // The same, with the lines handed over one at a time: `produce` calls `put`
 // for each line (the view is copied at once) and returns true when it gave
@@ -106,7 +106,7 @@ bool replaceLines(const QString& path, const QList<QByteArray>& lines);
 // at most about a megabyte of the lines in memory. A symlink is followed like
 // replaceLines does.
 using LineSink = std::function<bool(QByteArrayView line)>;
-bool replaceLinesFrom(const QString& path, const std::function<bool(const LineSink& put)>& produce);
+[[nodiscard]] bool replaceLinesFrom(const QString& path, const std::function<bool(const LineSink& put)>& produce);
 
 // Appends every line of `source` to `target`, byte for byte, each followed by
 // CR LF; the target is created when missing. All or nothing, and a last line
@@ -114,7 +114,7 @@ bool replaceLinesFrom(const QString& path, const std::function<bool(const LineSi
 // cannot be read completely, when it is the target itself, or when the target
 // is no regular file. Only the lines of `range` are copied, split exactly as
 // forEachLineIn splits them; a line longer than kLineBound is copied whole.
-bool appendFileLines(const QString& source, const QString& target, const LineRange& range = {});
+[[nodiscard]] bool appendFileLines(const QString& source, const QString& target, const LineRange& range = {});
 
 // Removes what a replaceLines of `path` cut off by a crash left behind: its
 // hidden temporary files (beside the file a symlink `path` leads to). Call it only while no replace of `path` can run.
@@ -123,14 +123,14 @@ void removeStaleTemporaries(const QString& path);
 // True when the file's size is that of these lines, each ended by CR LF. For
 // lines just read from the file this means every one of them ended in CR LF,
 // so the file is what replaceLines would write and a rewrite can be left out.
-bool sizeMatchesLines(const QString& path, const QList<QByteArray>& lines);
+[[nodiscard]] bool sizeMatchesLines(const QString& path, const QList<QByteArray>& lines);
 
 // Removes the file and flushes its folder.
-bool removeFile(const QString& path);
+[[nodiscard]] bool removeFile(const QString& path);
 
 // ---- File identity (fileidentity.cpp).
 
-bool exists(const QString& path);
+[[nodiscard]] bool exists(const QString& path);
 
 // A file as the file system knows it, whatever its name: a file put in the
 // place of another (a new log, a copy renamed over it) has another identity.
@@ -141,7 +141,7 @@ struct Identity {
     bool valid = false;
     bool operator==(const Identity&) const = default;
 };
-Identity identityOf(const QString& path);
+[[nodiscard]] Identity identityOf(const QString& path);
 
 // What a file is at one moment: the file a name leads to (through symlinks),
 // its size and the times of its last change. Equal stamps taken under the
@@ -154,41 +154,41 @@ struct Stamp {
     qint64 changed = 0;  // nanoseconds
     bool operator==(const Stamp&) const = default;
 };
-Stamp stampOf(const QString& path);
+[[nodiscard]] Stamp stampOf(const QString& path);
 
 // True for a regular file that is no symlink.
-bool isPlainFile(const QString& path);
+[[nodiscard]] bool isPlainFile(const QString& path);
 
 // True for a regular file (a symlink to one included); false for a missing
 // file, a FIFO, a device, a directory or a socket.
-bool isRegularFile(const QString& path);
+[[nodiscard]] bool isRegularFile(const QString& path);
 
 // Where a symlink at `path` leads, followed to its end; the path itself when it
 // is none. The target need not exist.
-QString linkTarget(const QString& path);
+[[nodiscard]] QString linkTarget(const QString& path);
 
 // True when the two paths name the same file: the same device and inode when
 // both exist (a symlink or a hard link to the file is caught), otherwise the
 // same real directory and the same name (a file not made yet is caught too).
-bool sameFile(const QString& a, const QString& b);
+[[nodiscard]] bool sameFile(const QString& a, const QString& b);
 
 // The size of the file in bytes, -1 when it cannot be seen.
-qint64 sizeOf(const QString& path);
+[[nodiscard]] qint64 sizeOf(const QString& path);
 
 // A 64-bit digest (16 hex digits) of the first `length` bytes of the file: what was
 // read of it can be told from what is there now. Empty when the file cannot
 // be read or is shorter than `length`.
-QByteArray digestOf(const QString& path, qint64 length);
+[[nodiscard]] QByteArray digestOf(const QString& path, qint64 length);
 
 // Renames; fails when `to` exists already.
-bool renameNoReplace(const QString& from, const QString& to);
+[[nodiscard]] bool renameNoReplace(const QString& from, const QString& to);
 
 // ---- Leases and the lock (filelease.cpp).
 
 // Whether some process holds the file open for writing. Unknown where the
 // file system cannot tell (no leases there, or a file of another user).
 enum class Writers { None, Some, Unknown };
-Writers writersOf(const QString& path);
+[[nodiscard]] Writers writersOf(const QString& path);
 
 // Removes the file only when it is `size` bytes long and no process holds it
 // open for writing (as far as the file system can tell), so that nothing a
@@ -197,7 +197,7 @@ Writers writersOf(const QString& path);
 // be changed (no write permission, an immutable folder, a read-only mount), so
 // it will never go.
 enum class Removal { Removed, Kept, Refused };
-Removal removeIfDone(const QString& path, qint64 size);
+[[nodiscard]] Removal removeIfDone(const QString& path, qint64 size);
 
 // Holds an exclusive lock on `path` (created when missing) for its lifetime.
 // Two running copies of the program take it around their file steps so they

@@ -26,7 +26,8 @@ qint64 archiveFrom(const ModemlogWork& work, const QString& archive) {
     if (read != files::ReadEnd::Completed || tailBytes != size - work.archived)
         return work.from;
     qsizetype matched = 0;
-    files::forEachLineIn(work.path, files::LineRange{work.from, work.to, false}, [&](QByteArrayView line) {
+    // How the read ended does not matter: only lines it compared count.
+    (void)files::forEachLineIn(work.path, files::LineRange{work.from, work.to, false}, [&](QByteArrayView line) {
         if (matched == tail.size() || line != tail[matched])
             return false;
         ++matched;
@@ -37,7 +38,9 @@ qint64 archiveFrom(const ModemlogWork& work, const QString& archive) {
     // The offset after exactly those lines.
     qsizetype counted = 0;
     qint64 after = work.from;
-    files::forEachLineIn(
+    // A read cut short leaves `after` before those lines: some of them are
+    // then copied again, never one left out.
+    (void)files::forEachLineIn(
         work.path, files::LineRange{work.from, work.to, false}, [&](QByteArrayView) { return ++counted < matched; },
         &after);
     return after;
@@ -136,5 +139,5 @@ void readbaklog(State& st, Services& sv) {
     // a failed rename (no history, or an earlier one still set aside) keeps the
     // history and the archive's connections are appended to it.
     if (scan.completed)
-        files::renameNoReplace(historyFile(sv), setAsideFile(sv));
+        (void)files::renameNoReplace(historyFile(sv), setAsideFile(sv));
 }

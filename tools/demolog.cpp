@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
                 break;
         }
     }
-    files::removeFile(logPath);
+    // A log of an earlier demo, if there is one, is replaced.
+    (void)files::removeFile(logPath);
     if (!files::appendLines(logPath, lines)) {
         std::fputs("demolog: cannot write the modem log\n", stderr);
         return 1;

@@ -190,7 +190,7 @@ private slots:
     // The configuration: a bad line is named and skipped, the lines after it count.
     void configurationLines_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("log");
+        QTest::addColumn<QString>("logPath");
         QTest::addColumn<QString>("number");
         QTest::addColumn<int>("problems");
         QTest::newRow("comments, blanks and spaces around keys and values")
@@ -209,13 +209,13 @@ private slots:
     }
     void configurationLines() {
         QFETCH(QString, text);
-        QFETCH(QString, log);
+        QFETCH(QString, logPath);
         QFETCH(QString, number);
         QFETCH(int, problems);
         writeConf(text);
         const ModemlogConfigRead read = readModemlogConfig(conf);
         QVERIFY(read.found);
-        QCOMPARE(read.config.log, log);
+        QCOMPARE(read.config.log, logPath);
         QCOMPARE(read.config.number, number);
         QCOMPARE(read.problems.size(), problems);
         for (const QString& p : read.problems)

@@ -195,10 +195,10 @@ private slots:
                     for (const QByteArray& l : logLines)
                         QVERIFY2(archived.contains(l), qPrintable(u"log line lost after "_qs + inject));
                 } else {
-                    const QByteArray kept = readBytes(QFile::exists(home.taken()) ? home.taken() : home.modemlog());
+                    const QByteArray left = readBytes(QFile::exists(home.taken()) ? home.taken() : home.modemlog());
                     const QList<QByteArray> archived = splitLines(archive);
                     for (const QByteArray& l : logLines)
-                        QVERIFY2(archived.contains(l) || splitLines(kept).contains(l),
+                        QVERIFY2(archived.contains(l) || splitLines(left).contains(l),
                                  qPrintable(u"log line lost after "_qs + inject));
                 }
                 // The driver writes the cut of the open connection.

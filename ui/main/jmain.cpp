@@ -298,7 +298,6 @@ void jmain::activate() {
     refreshcycle(st_, sv_);
     showViews();
     ++activations_;
-    emit activated();
 }
 
 void jmain::showViews() {

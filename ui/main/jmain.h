@@ -37,9 +37,6 @@ public:
 
     int activations() const { return activations_; }
 
-signals:
-    void activated();
-
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
