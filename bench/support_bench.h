@@ -4,6 +4,7 @@
 
 #include "core/files.h"
 #include "core/services.h"
+#include "memorysettings.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -52,20 +52,6 @@ QString IniSettingsStore::fileName() const {
     return settings_->fileName();
 }
 
-QString MemorySettingsStore::read(const QString& section, const QString& key, const QString& fallback) {
-    const auto it = values.constFind(address(section, key));
-    return it == values.constEnd() ? fallback : *it;
-}
-
-void MemorySettingsStore::write(const QString& section, const QString& key, const QString& value) {
-    values.insert(address(section, key), value);
-    ++writes;
-}
-
-bool MemorySettingsStore::contains(const QString& section, const QString& key) const {
-    return values.contains(address(section, key));
-}
-
 QString readSetting(SettingsStore& store, const Setting& setting) {
     return store.read(setting.section.toString(), setting.key.toString(), setting.fallback.toString());
 }

@@ -3,7 +3,6 @@
 // a section ("ini" or "user") and a key. A read of an absent key gives the
 // caller's default and never writes.
 
-#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <memory>
@@ -37,20 +36,6 @@ private:
     void open();
     std::unique_ptr<QSettings> settings_;
     bool readable_ = false;
-};
-
-// Keeps the values in memory; for tests.
-class MemorySettingsStore final : public SettingsStore {
-public:
-    QString read(const QString& section, const QString& key, const QString& fallback) override;
-    void write(const QString& section, const QString& key, const QString& value) override;
-    bool contains(const QString& section, const QString& key) const;
-    QString fileName() const override { return file; }
-    bool readable() override { return !unreadable; }
-    QHash<QString, QString> values; // "section/key" -> value
-    QString file;                   // a file to stand for the store's, when a test needs one
-    int writes = 0;
-    bool unreadable = false; // stands for a file that cannot be read
 };
 
 // One setting of the program: its key, its section and the text a read of the

@@ -2,6 +2,7 @@
 // and reading an absent key never creates it.
 
 #include "core/settings.h"
+#include "memorysettings.h"
 
 #include <QFile>
 #include <QStandardPaths>

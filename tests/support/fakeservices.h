@@ -4,6 +4,7 @@
 // memory and the program directory is a fresh temporary directory.
 
 #include "core/services.h"
+#include "memorysettings.h"
 
 #include <QDate>
 #include <QList>
