@@ -2,6 +2,7 @@
 
 #include "dialogtest.h"
 #include "fakeservices.h"
+#include "programhome.h"
 #include "tests/ui/findcontrol.h"
 
 #include "app/startup.h"
@@ -141,7 +142,7 @@ protected:
 
 void TestSplashAbout::splashIsPaintedBeforeTheStepsAndWhileTheyWaitForTheLock() {
     FakeServices sv;
-    sv.store.write(u"user"_qs, u"verreg"_qs, u"4.2"_qs);
+    sv.store.write(u"user"_qs, u"verreg"_qs, buildVersion());
     State st;
     // Another copy at its file steps, for longer than the start waits.
     const files::ExclusiveLock other(lockFile(sv));
