@@ -158,7 +158,7 @@ void recompute(State& st) {
     st.grid = dayGridLayout(st.gridset, st.start, st.daytotal);
 }
 
-bool refreshcycle(State& st, Services& sv) {
+bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting) {
     bool done = true;
     if (st.settingsfailed) {
         // Tried again at every activation until it can be read.
@@ -174,23 +174,26 @@ bool refreshcycle(State& st, Services& sv) {
         // Cleared first: a step that fails must not make every later
         // activation run the steps again.
         st.refresh = false;
-        done = withFileLock(sv, [&](Services& locked) {
-            // The steps pass a refused input over on their own; the message
-            // about it comes once here. The start's steps stay silent, as the
-            // first activation's refresh always follows them.
-            inputchk(st, locked);
-            readmodemlog(st, locked);
-            appendmsnlog(st, locked);
-            backupmodemlog(st, locked);
-            // The table msnlogchk would fill is loaded afresh by loadmsnlog below.
-            msnlogchk(st, locked, HistoryTable::LeaveEmpty);
-            // The other program's file is read once, by phonechk, and its
-            // lines handed to loadphonelog.
-            OtherProgramRead other;
-            phonechk(st, locked, &other);
-            loadmsnlog(st, locked);
-            loadphonelog(st, locked, &other);
-        });
+        done = withFileLock(
+            sv,
+            [&](Services& locked) {
+                // The steps pass a refused input over on their own; the message
+                // about it comes once here. The start's steps stay silent, as the
+                // first activation's refresh always follows them.
+                inputchk(st, locked);
+                readmodemlog(st, locked);
+                appendmsnlog(st, locked);
+                backupmodemlog(st, locked);
+                // The table msnlogchk would fill is loaded afresh by loadmsnlog below.
+                msnlogchk(st, locked, HistoryTable::LeaveEmpty);
+                // The other program's file is read once, by phonechk, and its
+                // lines handed to loadphonelog.
+                OtherProgramRead other;
+                phonechk(st, locked, &other);
+                loadmsnlog(st, locked);
+                loadphonelog(st, locked, &other);
+            },
+            waiting);
         // No step ran: the next activation tries again.
         if (!done)
             st.refresh = true;

@@ -50,7 +50,8 @@ bool startsequence(State& st, Services& sv, const std::function<void()>& afterSe
 // The seven file steps when `refresh` is set (clearing it first), then always
 // the day totals, the summary lists and the day table. When the lock stays
 // busy, no step runs and `refresh` is set again for the next activation.
-bool refreshcycle(State& st, Services& sv);
+// `waiting` runs between tries of a lock another copy holds.
+bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting = {});
 
 // Only the computations of the refresh cycle.
 void recompute(State& st);

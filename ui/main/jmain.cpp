@@ -24,7 +24,9 @@
 #include "ui/twips.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -34,6 +36,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
@@ -294,8 +297,13 @@ void jmain::showModal(QDialog* window) {
 }
 
 void jmain::activate() {
+    // The window keeps painting while another copy holds the files; what it
+    // handles meanwhile never starts a second activation inside this one.
+    if (activating_)
+        return;
+    const QScopedValueRollback<bool> activating(activating_, true);
     setWindowTitle(mainCaption(st_));
-    refreshcycle(st_, sv_);
+    refreshcycle(st_, sv_, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     showViews();
     ++activations_;
 }

@@ -109,4 +109,5 @@ private:
     bool shownOnce_ = false;
     std::unique_ptr<MainSize> size_;
     int activations_ = 0;
+    bool activating_ = false;
 };

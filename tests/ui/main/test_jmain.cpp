@@ -5,9 +5,12 @@
 #include "history_support.h"
 #include "tests/ui/findcontrol.h"
 
+#include "app/startup.h"
 #include "billing/daytable.h"
 #include "billing/period.h"
 #include "core/codec.h"
+#include "core/files.h"
+#include "core/programfiles.h"
 #include "ui/main/daygrid.h"
 #include "ui/main/jmain.h"
 #include "ui/main/twipscanvas.h"
@@ -97,6 +100,20 @@ const QString kTelno = u"0335551234"_qs.leftJustified(30, u' ');
 const QString kOtherNumber = u"0335559999"_qs.leftJustified(30, u' ');
 
 // A main window over a fake platform, with a history in its program directory.
+// Counts the paint events of the window it watches.
+class PaintWatch final : public QObject {
+public:
+    explicit PaintWatch(int* paints) : paints_(paints) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++*paints_;
+        return false;
+    }
+
+private:
+    int* paints_;
+};
+
 struct Fixture {
     FakeServices sv;
     State st;
@@ -155,6 +172,27 @@ QList<QStringList> tableCells(const DayGrid& table) {
 class TestJmain : public QObject {
     Q_OBJECT
 private slots:
+    // While another copy holds the files, the first activation waits for the
+    // lock; the window goes on painting meanwhile instead of staying blank.
+    void theWindowPaintsWhileTheRefreshWaitsForTheLock() {
+        Fixture f;
+        const files::ExclusiveLock other(lockFile(f.sv));
+        QVERIFY(other.held());
+        f.window = std::make_unique<jmain>(f.st, f.sv);
+        int paints = 0;
+        PaintWatch watch(&paints);
+        qApp->installEventFilter(&watch);
+        // Asks for repaints, as a window moved across it would.
+        QTimer cover;
+        QObject::connect(&cover, &QTimer::timeout, f.window.get(), [&] { f.window->update(); });
+        cover.start(100);
+        f.window->show();
+        QVERIFY(QTest::qWaitFor([&] { return f.window->activations() > 0; }, 20000));
+        QCOMPARE(f.sv.messageTexts(), QStringList{QString::fromUtf16(kBusyMessage)});
+        QVERIFY2(paints > 10, qPrintable(QString::number(paints)));
+        QVERIFY(f.st.refresh);
+    }
+
     void init() { QApplication::setActiveWindow(nullptr); }
     void cleanup() {
         while (QWidget* popup = QApplication::activePopupWidget())
