@@ -12,27 +12,17 @@ bool anyWithin(const std::vector<Fixed>& sorted, Fixed low, Fixed high) {
 
 } // namespace
 
-MidpointIndex::DateKey MidpointIndex::dateKey(QStringView line) const {
-    Q_ASSERT(line.size() >= (from_ == FieldsFrom::Start ? kHistoryLineLength : kHistoryTailLength));
-    const qsizetype origin = from_ == FieldsFrom::Start ? 0 : line.size() - kHistoryLineLength;
-    const auto c = [&](qsizetype at) { return quint64(line[origin + at].unicode()); };
-    const qsizetype y = kYearField.at;
-    const qsizetype m = kMonthField.at;
-    const qsizetype d = kDayField.at;
-    return DateKey{c(y) << 48 | c(y + 1) << 32 | c(y + 2) << 16 | c(y + 3),
-                   c(m) << 48 | c(m + 1) << 32 | c(d) << 16 | c(d + 1)};
+void MidpointIndex::add(QStringView otherLine) {
+    if (const std::optional<TimedLine> timed = timedLine(otherLine, from_))
+        add(*timed);
 }
 
-static_assert(kYearField.length == 4 && kMonthField.length == 2 && kDayField.length == 2);
-
-void MidpointIndex::add(QStringView otherLine) {
+void MidpointIndex::add(const TimedLine& other) {
     Q_ASSERT(!sealed_);
-    const std::optional<ConnectionSeconds> s = connectionSeconds(otherLine, from_);
-    if (!s)
-        return;
+    const ConnectionSeconds& s = other.seconds;
     // Both ends are whole seconds, so the midpoint is exact to the half second.
-    const Fixed mid = s->connect + (s->disconnect - s->connect) / 2;
-    Midpoints& m = byDate_[dateKey(otherLine)];
+    const Fixed mid = s.connect + (s.disconnect - s.connect) / 2;
+    Midpoints& m = byDate_[other.date];
     (mid % kFixedOne == 0 ? m.whole : m.half).push_back(mid);
 }
 
@@ -44,25 +34,33 @@ void MidpointIndex::seal() {
     sealed_ = true;
 }
 
-const MidpointIndex::Midpoints* MidpointIndex::midpointsOf(QStringView line) const {
+const MidpointIndex::Midpoints* MidpointIndex::midpointsOf(const DateKey& date) const {
     Q_ASSERT(sealed_);
     if (byDate_.isEmpty())
         return nullptr;
-    const auto it = byDate_.constFind(dateKey(line));
+    const auto it = byDate_.constFind(date);
     return it == byDate_.cend() ? nullptr : &*it;
 }
 
 bool MidpointIndex::strikes(QStringView line, const ConnectionSeconds& seconds) const {
-    const Midpoints* m = midpointsOf(line);
-    return m && anyWithin(m->whole, seconds.connect + kFixedOne, seconds.disconnect + kFixedOne);
+    return strikes(TimedLine{dateKey(line, from_), seconds});
+}
+
+bool MidpointIndex::strikes(const TimedLine& line) const {
+    const Midpoints* m = midpointsOf(line.date);
+    return m && anyWithin(m->whole, line.seconds.connect + kFixedOne, line.seconds.disconnect + kFixedOne);
 }
 
 bool MidpointIndex::excludes(QStringView line, const ConnectionSeconds& seconds) const {
-    const Midpoints* m = midpointsOf(line);
+    return excludes(TimedLine{dateKey(line, from_), seconds});
+}
+
+bool MidpointIndex::excludes(const TimedLine& line) const {
+    const Midpoints* m = midpointsOf(line.date);
     if (!m)
         return false;
     // Fixed point counts ten-thousandths: strictly inside is S + 1 to E - 1 of them.
-    const Fixed low = seconds.connect + 1;
-    const Fixed high = seconds.disconnect - 1;
+    const Fixed low = line.seconds.connect + 1;
+    const Fixed high = line.seconds.disconnect - 1;
     return anyWithin(m->whole, low, high) || anyWithin(m->half, low, high);
 }

@@ -18,34 +18,27 @@ public:
     // Adds the connection of one line of the other program; a line whose
     // times cannot be read adds nothing.
     void add(QStringView otherLine);
+    // The same for a line already read.
+    void add(const TimedLine& other);
 
     // Sorts what was added, for the searches below; called once, after the last add.
     void seal();
 
     // Both tests take a line with its `seconds` as connectionSeconds read them
-    // from the same end, so the line is long enough to hold its date; S and E
-    // are its connect and disconnect seconds.
+    // from the same end, so the line is long enough to hold its date, or the
+    // line as timedLine read it; S and E are its connect and disconnect seconds.
     //
     // phonechk's rule: a connection of the same date has its midpoint M on a
     // whole second with S + 1 <= M <= E + 1.
     bool strikes(QStringView line, const ConnectionSeconds& seconds) const;
+    bool strikes(const TimedLine& line) const;
 
     // The day totals' rule: a connection of the same date has its midpoint
     // strictly inside the line's connection, S < M < E, a half second included.
     bool excludes(QStringView line, const ConnectionSeconds& seconds) const;
+    bool excludes(const TimedLine& line) const;
 
 private:
-    // The three date fields of a line as they stand, held without allocating:
-    // their eight characters. Only lines whose times could be read are keyed,
-    // and those hold every character of the date.
-    struct DateKey {
-        quint64 high = 0;
-        quint64 low = 0;
-
-        bool operator==(const DateKey&) const = default;
-        friend size_t qHash(const DateKey& key, size_t seed = 0) { return qHashMulti(seed, key.high, key.low); }
-    };
-
     // The midpoints of one date, sorted: those on a whole second apart from
     // those on a half, since only the first can strike.
     struct Midpoints {
@@ -53,8 +46,7 @@ private:
         std::vector<Fixed> half;
     };
 
-    DateKey dateKey(QStringView line) const;
-    const Midpoints* midpointsOf(QStringView line) const;
+    const Midpoints* midpointsOf(const DateKey& date) const;
 
     FieldsFrom from_;
     QHash<DateKey, Midpoints> byDate_;
