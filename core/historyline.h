@@ -7,7 +7,6 @@
 #include "core/text.h"
 
 #include <QByteArrayView>
-#include <QHashFunctions>
 #include <QStringView>
 #include <QtGlobal>
 #include <optional>
@@ -82,13 +81,12 @@ struct ConnectionSeconds {
 };
 
 // The three date fields of a line as they stand: their eight characters,
-// held without allocating, so that two dates compare and hash as two words.
+// held without allocating, so that two dates compare as two words.
 struct DateKey {
     quint64 high = 0; // the year's four characters
     quint64 low = 0;  // the month's two, then the day's two
 
     bool operator==(const DateKey&) const = default;
-    friend size_t qHash(const DateKey& key, size_t seed = 0) { return qHashMulti(seed, key.high, key.low); }
 };
 
 // What the midpoint tests take of a line: its date as written and its seconds.

@@ -5,7 +5,6 @@
 
 #include "core/historyline.h"
 
-#include <QHash>
 #include <QStringView>
 #include <vector>
 
@@ -39,16 +38,28 @@ public:
     bool excludes(const TimedLine& line) const;
 
 private:
-    // The midpoints of one date, sorted: those on a whole second apart from
-    // those on a half, since only the first can strike.
-    struct Midpoints {
-        std::vector<Fixed> whole;
-        std::vector<Fixed> half;
-    };
+    // The number of a date, given in the order dates are first added; -1 for
+    // a date not added.
+    qint32 dateNumber(const DateKey& date) const;
+    quint32 addDate(const DateKey& date);
+    std::size_t slotOf(const DateKey& date) const;
+    void growSlots();
 
-    const Midpoints* midpointsOf(const DateKey& date) const;
+    // Whether a midpoint of the date, of the given half, lies from `low` to
+    // `high` half seconds.
+    bool anyWithin(quint32 date, bool half, qint64 low, qint64 high) const;
 
     FieldsFrom from_;
-    QHash<DateKey, Midpoints> byDate_;
+    std::vector<DateKey> dates_;
+    // Open addressing over the dates: each slot a date's number or -1; never
+    // more than half of them taken.
+    std::vector<qint32> slots_;
+    int slotShift_ = 64;
+    // Until sealed, how many midpoints each date has; then where its
+    // midpoints start, with the end of the last one's after it.
+    std::vector<quint32> firstOf_;
+    // Each midpoint packed with its date, in the order added; once sealed,
+    // by date and in order.
+    std::vector<quint64> midpoints_;
     bool sealed_ = false;
 };

@@ -185,6 +185,58 @@ private slots:
         QVERIFY2(placed > 10000, qPrintable(QString::number(placed)));
     }
 
+    // Many dates, many midpoints on each: the index answers as the two rules
+    // applied to every pair of lines answer.
+    void manyDatesAnswerAsEveryPairCompared() {
+        QRandomGenerator random(2604);
+        const auto clock = [](int second) {
+            return u"%1:%2:%3"_qs.arg(second / 3600 % 24, 2, 10, QChar(u'0'))
+                .arg(second / 60 % 60, 2, 10, QChar(u'0'))
+                .arg(second % 60, 2, 10, QChar(u'0'));
+        };
+        const auto randomLine = [&](int spread) {
+            const int day = int(random.bounded(600));
+            const QString date = u"%1.%2.%3"_qs.arg(1990 + day / 300)
+                                     .arg(1 + day / 25 % 12, 2, 10, QChar(u' '))
+                                     .arg(1 + day % 25, 2, 10, QChar(u'0'));
+            const int from = int(random.bounded(86400));
+            return line(clock(from), clock(from + int(random.bounded(spread))), date);
+        };
+        QStringList others;
+        for (int i = 0; i < 6000; ++i)
+            others << randomLine(600);
+        MidpointIndex index(FieldsFrom::Start);
+        for (const QString& other : others)
+            index.add(other);
+        index.seal();
+        QList<TimedLine> timedOthers;
+        for (const QString& other : others)
+            timedOthers << *timedLine(other, FieldsFrom::Start);
+        int struck = 0;
+        int excluded = 0;
+        for (int j = 0; j < 3000; ++j) {
+            const QString history = randomLine(7200);
+            const TimedLine h = *timedLine(history, FieldsFrom::Start);
+            bool strikes = false;
+            bool excludes = false;
+            for (const TimedLine& o : std::as_const(timedOthers)) {
+                if (!(o.date == h.date))
+                    continue;
+                const Fixed m = o.seconds.connect + (o.seconds.disconnect - o.seconds.connect) / 2;
+                strikes = strikes || (m % kFixedOne == 0 && h.seconds.connect + kFixedOne <= m &&
+                                      m <= h.seconds.disconnect + kFixedOne);
+                excludes = excludes || (h.seconds.connect < m && m < h.seconds.disconnect);
+            }
+            QCOMPARE(index.strikes(h), strikes);
+            QCOMPARE(index.excludes(h), excludes);
+            QCOMPARE(index.strikes(history, h.seconds), strikes);
+            struck += strikes;
+            excluded += excludes;
+        }
+        // Both answers come up often enough for the comparison to mean something.
+        QVERIFY2(struck > 100 && excluded > 100, qPrintable(u"%1 %2"_qs.arg(struck).arg(excluded)));
+    }
+
     // Each row is run on lines read from their start and again on the same
     // lines behind a prefix, read from their end: both give the same answers.
     void theTwoMidpointTests_data() {
