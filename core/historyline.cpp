@@ -2,6 +2,8 @@
 
 #include "core/codec.h"
 
+#include <QtEndian>
+
 #include <cstring>
 
 namespace {
@@ -122,6 +124,31 @@ bool historyLayout(const uchar* t) {
 
 static_assert(kTailBytes - kInParenthesesBytes == 11);
 
+// Seconds after midnight of the HH:MM:SS in the eight bytes at `p`, each from
+// 0x20 to 0x3F, or -1 when it is no time of day. Six digits, as nearly every
+// time is, are read all at once; blanks go the way of the decoded text.
+qint64 clockSecondsOf(const uchar* p) {
+    const quint64 w = qFromLittleEndian<quint64>(p);
+    // The six digit places, the separators left out.
+    constexpr quint64 kPlaces = 0xFFFF00FFFF00FFFFULL;
+    constexpr quint64 kBit4 = 0x1010101010101010ULL & kPlaces;
+    const quint64 low = w & 0x0F0F0F0F0F0F0F0FULL & kPlaces;
+    // From 0x20 to 0x3F a digit is a byte with bit 4 set and a low half
+    // below ten, which adding six does not carry into bit 4.
+    if ((w & kBit4) == kBit4 && ((low + 0x0606060606060606ULL) & kBit4) == 0) {
+        const auto digit = [low](int at) { return int(low >> (8 * at) & 0xF); };
+        const int h = 10 * digit(kHourOffset) + digit(kHourOffset + 1);
+        const int m = 10 * digit(kMinuteOffset) + digit(kMinuteOffset + 1);
+        const int s = 10 * digit(kSecondOffset) + digit(kSecondOffset + 1);
+        if (h > 23 || m > 59 || s > 59)
+            return -1;
+        return 3600 * h + 60 * m + s;
+    }
+    return clockSeconds([p](qsizetype k) { return char16_t(p[k]); });
+}
+
+static_assert(kHourOffset == 0 && kMinuteOffset == 3 && kSecondOffset == 6 && kConnectField.length == 8);
+
 } // namespace
 
 std::optional<ConnectionSeconds> connectionSeconds(QStringView line, FieldsFrom from) {
@@ -153,9 +180,8 @@ TailOfBytes timedLineFromEnd(QByteArrayView cp932Line) {
         return {};
     // Every character read is a byte that stands for itself.
     const auto c = [end](qsizetype at) { return char16_t(end[-backFromEnd(at)]); };
-    const auto at = [&c](qsizetype field) { return [&c, field](qsizetype k) { return c(field + k); }; };
-    const std::optional<ConnectionSeconds> seconds =
-        connection(clockSeconds(at(kConnectField.at)), clockSeconds(at(kDisconnectField.at)));
+    const std::optional<ConnectionSeconds> seconds = connection(clockSecondsOf(end - backFromEnd(kConnectField.at)),
+                                                                clockSecondsOf(end - backFromEnd(kDisconnectField.at)));
     if (!seconds)
         return {true, std::nullopt};
     return {true, TimedLine{dateKeyOf(c), *seconds}};

@@ -19,12 +19,12 @@ bool struckBy(const MidpointIndex& midpoints, QStringView historyLine) {
 }
 
 // A line's date and seconds read from its end: in place from its bytes where
-// they show where its characters lie, else from the line decoded into `scratch`.
-std::optional<TimedLine> timedFromEnd(QByteArrayView line, QString& scratch) {
+// they show where its characters lie, else from its text, which `text` gives.
+template <typename Text> std::optional<TimedLine> timedFromEnd(QByteArrayView line, const Text& text) {
     const TailOfBytes tail = timedLineFromEnd(line);
     if (tail.placed)
         return tail.timed;
-    return timedLine(decodeCp932(line, scratch), FieldsFrom::End);
+    return timedLine(text(), FieldsFrom::End);
 }
 
 } // namespace
@@ -65,14 +65,15 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read) {
                     if (kept.lines.isEmpty())
                         kept.lines.reserve(kHistoryCapacity);
                     kept.lines.append(decodeCp932(line));
-                    midpoints.add(kept.lines.constLast());
+                    if (const auto timed = timedFromEnd(line, [&] { return QStringView(kept.lines.constLast()); }))
+                        midpoints.add(*timed);
                     return true;
                 }
                 // One line more than the table holds: none is kept.
                 kept.overCapacity = true;
                 kept.lines = QStringList();
             }
-            if (const std::optional<TimedLine> timed = timedFromEnd(line, scratch))
+            if (const auto timed = timedFromEnd(line, [&] { return decodeCp932(line, scratch); }))
                 midpoints.add(*timed);
             return true;
         }) != files::ReadEnd::Completed)
@@ -85,7 +86,7 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read) {
     std::vector<bool> struck;
     bool anyStruck = false;
     if (files::forEachWholeLine(st.msnlogpath, [&](QByteArrayView line) {
-            const std::optional<TimedLine> timed = timedFromEnd(line, scratch);
+            const auto timed = timedFromEnd(line, [&] { return decodeCp932(line, scratch); });
             struck.push_back(timed && midpoints.strikes(*timed));
             anyStruck = anyStruck || struck.back();
             return true;
