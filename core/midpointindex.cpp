@@ -78,17 +78,24 @@ void MidpointIndex::add(const TimedLine& other) {
 }
 
 void MidpointIndex::seal() {
-    // The midpoints are put in order of their dates by counting, then each
-    // date's few are sorted: cheaper than sorting them all together.
+    // The midpoints are put in order of their dates by counting, in place, so
+    // a large file's midpoints are never held twice; then each date's few are
+    // sorted, cheaper than sorting them all together.
     quint32 start = 0;
     for (quint32& first : firstOf_)
         start += std::exchange(first, start);
     firstOf_.push_back(start);
-    std::vector<quint64> byDate(midpoints_.size());
     std::vector<quint32> next(firstOf_.begin(), firstOf_.end() - 1);
-    for (const quint64 m : midpoints_)
-        byDate[next[m >> 32]++] = m;
-    midpoints_ = std::move(byDate);
+    for (quint32 date = 0; date < next.size(); ++date) {
+        // Each midpoint not yet at its date's place goes there, and the one it
+        // displaces goes on, until one of this date comes back.
+        while (next[date] < firstOf_[date + 1]) {
+            quint64 m = midpoints_[next[date]];
+            for (quint32 its = quint32(m >> 32); its != date; its = quint32(m >> 32))
+                std::swap(m, midpoints_[next[its]++]);
+            midpoints_[next[date]++] = m;
+        }
+    }
     for (std::size_t n = 0; n + 1 < firstOf_.size(); ++n)
         std::sort(midpoints_.begin() + firstOf_[n], midpoints_.begin() + firstOf_[n + 1]);
     sealed_ = true;
