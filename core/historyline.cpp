@@ -132,11 +132,11 @@ qint64 clockSecondsOf(const uchar* p) {
     // The six digit places, the separators left out.
     constexpr quint64 kPlaces = 0xFFFF00FFFF00FFFFULL;
     constexpr quint64 kBit4 = 0x1010101010101010ULL & kPlaces;
-    const quint64 low = w & 0x0F0F0F0F0F0F0F0FULL & kPlaces;
+    const quint64 nibbles = w & 0x0F0F0F0F0F0F0F0FULL & kPlaces;
     // From 0x20 to 0x3F a digit is a byte with bit 4 set and a low half
     // below ten, which adding six does not carry into bit 4.
-    if ((w & kBit4) == kBit4 && ((low + 0x0606060606060606ULL) & kBit4) == 0) {
-        const auto digit = [low](int at) { return int(low >> (8 * at) & 0xF); };
+    if ((w & kBit4) == kBit4 && ((nibbles + 0x0606060606060606ULL) & kBit4) == 0) {
+        const auto digit = [nibbles](int at) { return int(nibbles >> (8 * at) & 0xF); };
         const int h = 10 * digit(kHourOffset) + digit(kHourOffset + 1);
         const int m = 10 * digit(kMinuteOffset) + digit(kMinuteOffset + 1);
         const int s = 10 * digit(kSecondOffset) + digit(kSecondOffset + 1);
