@@ -166,6 +166,10 @@ DateKey dateKey(QStringView line, FieldsFrom from) {
 }
 
 std::optional<TimedLine> timedLine(QStringView line, FieldsFrom from) {
+    // Many lines are too short to be read from the start (the other
+    // program's lines, for the day totals); they are told at once.
+    if (line.size() < neededFrom(from))
+        return std::nullopt;
     const std::optional<ConnectionSeconds> seconds = connectionSeconds(line, from);
     if (!seconds)
         return std::nullopt;
