@@ -130,5 +130,12 @@ int main() {
     std::printf("\n(the wall ratio run by run: median %.2f, from %.2f to %.2f)\n", bench::median(pairRatios),
                 *std::min_element(pairRatios.begin(), pairRatios.end()),
                 *std::max_element(pairRatios.begin(), pairRatios.end()));
-    return large.status == 0 ? 0 : 1;
+    // A history past the table's limit cannot be loaded: the report shows that
+    // message and exits with 4, as after any file step that showed its failure.
+    constexpr int kFileStepFailed = 4;
+    if (large.status != kFileStepFailed) {
+        std::fprintf(stderr, "report past the limits: status %d, not %d\n", large.status, kFileStepFailed);
+        return 1;
+    }
+    return 0;
 }

@@ -158,14 +158,18 @@ QByteArray encodeCp932(QStringView text) {
 bool isAscii(QByteArrayView bytes) {
     const char* p = bytes.data();
     const qsizetype n = bytes.size();
+    constexpr quint64 kHigh = 0x8080808080808080ULL;
     qsizetype i = 0;
-    quint64 any = 0;
+    // Most lines of the program's files are not plain ASCII, and the first
+    // word with a high byte tells so.
     for (; i + 8 <= n; i += 8) {
         quint64 w;
         std::memcpy(&w, p + i, 8);
-        any |= w;
+        if (w & kHigh)
+            return false;
     }
+    quint64 any = 0;
     for (; i < n; ++i)
         any |= static_cast<unsigned char>(p[i]);
-    return (any & 0x8080808080808080ULL) == 0;
+    return (any & kHigh) == 0;
 }

@@ -6,6 +6,7 @@
 
 #include "core/text.h"
 
+#include <QByteArrayView>
 #include <QStringView>
 #include <QtGlobal>
 #include <optional>
@@ -79,6 +80,23 @@ struct ConnectionSeconds {
     bool operator==(const ConnectionSeconds&) const = default;
 };
 
+// The three date fields of a line as they stand: their eight characters,
+// held without allocating, so that two dates compare as two words.
+struct DateKey {
+    quint64 high = 0; // the year's four characters
+    quint64 low = 0;  // the month's two, then the day's two
+
+    bool operator==(const DateKey&) const = default;
+};
+
+// What the midpoint tests take of a line: its date as written and its seconds.
+struct TimedLine {
+    DateKey date;
+    ConnectionSeconds seconds;
+
+    bool operator==(const TimedLine&) const = default;
+};
+
 // The connect and disconnect seconds of a line, the disconnect past midnight
 // plus one day, its fields read from the start or from the end. Each
 // two-character part of a time is read as a number with the blanks around its
@@ -87,3 +105,22 @@ struct ConnectionSeconds {
 // to hold both times give nullopt: such a line is not a connection that can be
 // timed, and a time past the day could make a duration negative.
 std::optional<ConnectionSeconds> connectionSeconds(QStringView line, FieldsFrom from);
+
+// The date of a line that holds both times when read from `from`.
+DateKey dateKey(QStringView line, FieldsFrom from);
+
+// A line's date and seconds, nullopt where connectionSeconds gives nullopt.
+std::optional<TimedLine> timedLine(QStringView line, FieldsFrom from);
+
+// What timedLine(decodeCp932(bytes), FieldsFrom::End) gives, read in place
+// from the bytes when the line ends in the history's own layout: each of its
+// last 31 characters a byte from 0x20 to 0x3F (digits, blanks, ':', '.'),
+// which CP932 never joins to a neighbour, but for the one in the parentheses
+// and the one between the times, each a lead byte with its trail (as "　" and
+// "～" are). Then every character's place is known from the bytes alone.
+// `placed` is false for any other end; such a line must be decoded to be read.
+struct TailOfBytes {
+    bool placed = false;
+    std::optional<TimedLine> timed;
+};
+TailOfBytes timedLineFromEnd(QByteArrayView cp932Line);

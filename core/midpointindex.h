@@ -5,7 +5,6 @@
 
 #include "core/historyline.h"
 
-#include <QHash>
 #include <QStringView>
 #include <vector>
 
@@ -18,45 +17,49 @@ public:
     // Adds the connection of one line of the other program; a line whose
     // times cannot be read adds nothing.
     void add(QStringView otherLine);
+    // The same for a line already read.
+    void add(const TimedLine& other);
 
     // Sorts what was added, for the searches below; called once, after the last add.
     void seal();
 
     // Both tests take a line with its `seconds` as connectionSeconds read them
-    // from the same end, so the line is long enough to hold its date; S and E
-    // are its connect and disconnect seconds.
+    // from the same end, so the line is long enough to hold its date, or the
+    // line as timedLine read it; S and E are its connect and disconnect seconds.
     //
     // phonechk's rule: a connection of the same date has its midpoint M on a
     // whole second with S + 1 <= M <= E + 1.
     bool strikes(QStringView line, const ConnectionSeconds& seconds) const;
+    bool strikes(const TimedLine& line) const;
 
     // The day totals' rule: a connection of the same date has its midpoint
     // strictly inside the line's connection, S < M < E, a half second included.
     bool excludes(QStringView line, const ConnectionSeconds& seconds) const;
+    bool excludes(const TimedLine& line) const;
 
 private:
-    // The three date fields of a line as they stand, held without allocating:
-    // their eight characters. Only lines whose times could be read are keyed,
-    // and those hold every character of the date.
-    struct DateKey {
-        quint64 high = 0;
-        quint64 low = 0;
+    // The number of a date, given in the order dates are first added; -1 for
+    // a date not added.
+    qint32 dateNumber(const DateKey& date) const;
+    quint32 addDate(const DateKey& date);
+    std::size_t slotOf(const DateKey& date) const;
+    void growSlots();
 
-        bool operator==(const DateKey&) const = default;
-        friend size_t qHash(const DateKey& key, size_t seed = 0) { return qHashMulti(seed, key.high, key.low); }
-    };
-
-    // The midpoints of one date, sorted: those on a whole second apart from
-    // those on a half, since only the first can strike.
-    struct Midpoints {
-        std::vector<Fixed> whole;
-        std::vector<Fixed> half;
-    };
-
-    DateKey dateKey(QStringView line) const;
-    const Midpoints* midpointsOf(QStringView line) const;
+    // Whether a midpoint of the date, of the given half, lies from `low` to
+    // `high` half seconds.
+    bool anyWithin(quint32 date, bool half, qint64 low, qint64 high) const;
 
     FieldsFrom from_;
-    QHash<DateKey, Midpoints> byDate_;
+    std::vector<DateKey> dates_;
+    // Open addressing over the dates: each slot a date's number or -1; never
+    // more than half of them taken.
+    std::vector<qint32> slots_;
+    int slotShift_ = 64;
+    // Until sealed, how many midpoints each date has; then where its
+    // midpoints start, with the end of the last one's after it.
+    std::vector<quint32> firstOf_;
+    // Each midpoint packed with its date, in the order added; once sealed,
+    // by date and in order.
+    std::vector<quint64> midpoints_;
     bool sealed_ = false;
 };

@@ -14,8 +14,17 @@ namespace {
 // Whether a connection of the other program on the history line's date has
 // its midpoint from one second after the line's start up to one second after its end.
 bool struckBy(const MidpointIndex& midpoints, QStringView historyLine) {
-    const std::optional<ConnectionSeconds> seconds = connectionSeconds(historyLine, FieldsFrom::End);
-    return seconds && midpoints.strikes(historyLine, *seconds);
+    const std::optional<TimedLine> timed = timedLine(historyLine, FieldsFrom::End);
+    return timed && midpoints.strikes(*timed);
+}
+
+// A line's date and seconds read from its end: in place from its bytes where
+// they show where its characters lie, else from its text, which `text` gives.
+template <typename Text> std::optional<TimedLine> timedFromEnd(QByteArrayView line, const Text& text) {
+    const TailOfBytes tail = timedLineFromEnd(line);
+    if (tail.placed)
+        return tail.timed;
+    return timedLine(text(), FieldsFrom::End);
 }
 
 } // namespace
@@ -51,15 +60,21 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read) {
     if (files::forEachLine(phonepath, [&](QByteArrayView line) {
             if (read && !kept.overCapacity) {
                 if (kept.lines.size() < kHistoryCapacity) {
+                    // Room for as many as are kept, at once: growing
+                    // step by step would move the list again and again.
+                    if (kept.lines.isEmpty())
+                        kept.lines.reserve(kHistoryCapacity);
                     kept.lines.append(decodeCp932(line));
-                    midpoints.add(kept.lines.constLast());
+                    if (const auto timed = timedFromEnd(line, [&] { return QStringView(kept.lines.constLast()); }))
+                        midpoints.add(*timed);
                     return true;
                 }
                 // One line more than the table holds: none is kept.
                 kept.overCapacity = true;
                 kept.lines = QStringList();
             }
-            midpoints.add(decodeCp932(line, scratch));
+            if (const auto timed = timedFromEnd(line, [&] { return decodeCp932(line, scratch); }))
+                midpoints.add(*timed);
             return true;
         }) != files::ReadEnd::Completed)
         return;
@@ -71,7 +86,8 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read) {
     std::vector<bool> struck;
     bool anyStruck = false;
     if (files::forEachWholeLine(st.msnlogpath, [&](QByteArrayView line) {
-            struck.push_back(struckBy(midpoints, decodeCp932(line, scratch)));
+            const auto timed = timedFromEnd(line, [&] { return decodeCp932(line, scratch); });
+            struck.push_back(timed && midpoints.strikes(*timed));
             anyStruck = anyStruck || struck.back();
             return true;
         }) != files::ReadEnd::Completed)

@@ -123,6 +123,27 @@ private slots:
         }
     }
 
+    // A history line's end is read from its bytes on these grounds: a byte
+    // from 0x20 to 0x3F is itself, and never the lead nor the trail of a pair,
+    // so it is one character wherever it stands; formsCp932Pair says what the
+    // converter joins.
+    void aByteBelow0x40StandsAloneAndPairsAreWhatTheConverterJoins() {
+        for (int a = 0; a < 256; ++a) {
+            for (int b = 0; b < 256; ++b) {
+                const char two[2] = {char(a), char(b)};
+                const bool joined = referenceDecode(QByteArrayView(two, 2)).size() == 1;
+                if (formsCp932Pair(uchar(a), uchar(b)) != joined)
+                    QFAIL(qPrintable(u"bytes "_qs + hex(QByteArrayView(two, 2))));
+                if ((a < 0x40 || b < 0x40) && joined)
+                    QFAIL(qPrintable(u"a byte below 0x40 in a pair: "_qs + hex(QByteArrayView(two, 2))));
+            }
+        }
+        for (int a = 0x20; a < 0x40; ++a) {
+            const char one[1] = {char(a)};
+            QCOMPARE(referenceDecode(QByteArrayView(one, 1)), QString(QChar(a)));
+        }
+    }
+
     void encodeMatchesQtForEveryCharacter() {
         // Each BMP code unit alone, beside an ASCII letter and beside a kanji
         // (a text with one character the tables lack goes to the converter whole).

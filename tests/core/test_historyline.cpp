@@ -2,10 +2,12 @@
 // other program's midpoints with the two tests a history line is put to: the
 // strike of phonechk and the exclusion of the day totals.
 
+#include "core/codec.h"
 #include "core/historyline.h"
 #include "core/midpointindex.h"
 #include "history_support.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(FieldsFrom)
@@ -21,6 +23,17 @@ QString line(const QString& from, const QString& to, const QString& date = kDate
 // What the other program may write before the date, which only a reading from
 // the end passes over.
 const QString kOtherPrefix = u"another program's own columns "_qs;
+
+// The history line's end in bytes, with the two two-byte characters.
+QByteArray tail(const QByteArray& date, const QByteArray& from, const QByteArray& to) {
+    return date + "(\x81\x40) " + from + "\x81\x60" + to;
+}
+
+// What reading the decoded line from its end gives: the yardstick of the
+// reading from bytes.
+std::optional<TimedLine> decodedReading(const QByteArray& bytes) {
+    return timedLine(decodeCp932(bytes), FieldsFrom::End);
+}
 
 Fixed at(int h, int m, int s) {
     return fixedSeconds(3600 * h + 60 * m + s);
@@ -81,6 +94,147 @@ private slots:
         QCOMPARE(s.has_value(), timed);
         if (timed)
             QCOMPARE(*s, (ConnectionSeconds{connect, disconnect}));
+    }
+
+    void connectionSecondsAndDate() {
+        // The date key holds the date's characters as they stand, so dates
+        // written differently never meet.
+        const QString a = line(u"10:00:00"_qs, u"10:30:00"_qs);
+        const QString b = line(u"10:00:00"_qs, u"10:30:00"_qs, u"1997. 4.15"_qs);
+        const std::optional<TimedLine> ta = timedLine(a, FieldsFrom::Start);
+        const std::optional<TimedLine> tb = timedLine(kOtherPrefix + b, FieldsFrom::End);
+        QVERIFY(ta && tb);
+        QCOMPARE(ta->seconds, (ConnectionSeconds{at(10, 0, 0), at(10, 30, 0)}));
+        QVERIFY(!(ta->date == tb->date));
+        QCOMPARE(timedLine(kOtherPrefix + a, FieldsFrom::End), ta);
+        QVERIFY(!timedLine(line(u"10:00:00"_qs, u"24:00:00"_qs), FieldsFrom::Start));
+    }
+
+    // Reading a line's end from its bytes gives what reading it decoded gives,
+    // or declines, and the line is decoded.
+    void readingFromBytes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("placed");
+
+        const QByteArray t = tail("1997.04.15", "10:00:00", "10:30:15");
+        QTest::newRow("a history line") << encodeCp932(line(u"10:00:00"_qs, u"10:30:15"_qs)) << true;
+        QTest::newRow("the tail alone") << t << true;
+        QTest::newRow("a kanji in the parentheses, kana before the date")
+            << QByteArray("\xC3\xDA\xCE\xB0"
+                          " 0570 1997.04.15(\x96\xD8) 23:50:00\x81\x60"
+                          "00:10:00")
+            << true;
+        QTest::newRow("a lead byte right before the date stays a character of its own") << "\x81" + t << true;
+        QTest::newRow("a trail byte before the date") << "\x81\x40\x60" + t << true;
+        QTest::newRow("blank-padded and blank parts") << tail("1997. 4.15", " 9:00:00", "10:  :30") << true;
+        QTest::newRow("a sign in a time") << tail("1997.04.15", "+9:00:00", "10:30:00") << true;
+        QTest::newRow("an hour of 24") << tail("1997.04.15", "10:00:00", "24:00:00") << true;
+        QTest::newRow("other bytes below 0x40 in the date") << tail("19?7/04<15", "10:00:00", "10:30:00") << true;
+        QTest::newRow("a control character in a time is decoded") << tail("1997.04.15", "10:00:00",
+                                                                          "10:30:\x1f"
+                                                                          "0")
+                                                                  << false;
+        QTest::newRow("a letter in a time is decoded") << tail("1997.04.15", "1a:00:00", "10:30:00") << false;
+        QTest::newRow("a letter in the date is decoded") << tail("1997.O4.15", "10:00:00", "10:30:00") << false;
+        QTest::newRow("an ASCII tilde is decoded") << QByteArray("1997.04.15(\x81\x40) 10:00:00~10:30:00") << false;
+        QTest::newRow("a letter in the parentheses is decoded") << QByteArray("x 1997.04.15(x) 10:00:00\x81\x60"
+                                                                              "10:30:00")
+                                                                << false;
+        QTest::newRow("a lead byte without its trail is decoded") << QByteArray("1997.04.15(\x81\x20) 10:00:00\x81\x60"
+                                                                                "10:30:00")
+                                                                  << false;
+        QTest::newRow("a half-width kana where the tilde stands is decoded")
+            << QByteArray("1997.04.15(\x81\x40) 10:00:00\xB1\xB1"
+                          "10:30:00")
+            << false;
+        QTest::newRow("a carriage return at the end is decoded") << t + "\r" << false;
+        QTest::newRow("one byte short is decoded") << t.mid(1) << false;
+        QTest::newRow("an empty line is decoded") << QByteArray() << false;
+    }
+    void readingFromBytes() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, placed);
+        const TailOfBytes read = timedLineFromEnd(bytes);
+        QCOMPARE(read.placed, placed);
+        if (placed)
+            QCOMPARE(read.timed, decodedReading(bytes));
+    }
+
+    // Lines made of the bytes that matter most at the places of the tail, each
+    // read both ways: wherever the bytes are read, they agree with the decoding.
+    void readingFromBytesAgreesWithDecoding() {
+        const QByteArray alphabet("0123456789 :.()\x81\x40\x60\x96\xD8\xB1\x82\x9F~a\r\x1f\xFD\xE0");
+        const QByteArray model = "x " + tail("1997.04.15", "23:59:58", "00:00:01");
+        QRandomGenerator random(26);
+        int placed = 0;
+        for (int i = 0; i < 50000; ++i) {
+            QByteArray bytes = model;
+            const int changes = int(random.bounded(4));
+            for (int c = 0; c < changes; ++c)
+                bytes[random.bounded(int(bytes.size()))] = alphabet[random.bounded(int(alphabet.size()))];
+            if (random.bounded(8) == 0)
+                bytes.remove(random.bounded(int(bytes.size())), 1);
+            const TailOfBytes read = timedLineFromEnd(bytes);
+            if (!read.placed)
+                continue;
+            ++placed;
+            if (read.timed != decodedReading(bytes))
+                QFAIL(qPrintable(u"read otherwise than decoded: "_qs + QString::fromLatin1(bytes.toHex(' '))));
+        }
+        // Most lines keep the layout, so the comparison is not an empty one.
+        QVERIFY2(placed > 10000, qPrintable(QString::number(placed)));
+    }
+
+    // Many dates, many midpoints on each: the index answers as the two rules
+    // applied to every pair of lines answer.
+    void manyDatesAnswerAsEveryPairCompared() {
+        QRandomGenerator random(2604);
+        const auto clock = [](int second) {
+            return u"%1:%2:%3"_qs.arg(second / 3600 % 24, 2, 10, QChar(u'0'))
+                .arg(second / 60 % 60, 2, 10, QChar(u'0'))
+                .arg(second % 60, 2, 10, QChar(u'0'));
+        };
+        const auto randomLine = [&](int spread) {
+            const int day = int(random.bounded(600));
+            const QString date = u"%1.%2.%3"_qs.arg(1990 + day / 300)
+                                     .arg(1 + day / 25 % 12, 2, 10, QChar(u' '))
+                                     .arg(1 + day % 25, 2, 10, QChar(u'0'));
+            const int from = int(random.bounded(86400));
+            return line(clock(from), clock(from + int(random.bounded(spread))), date);
+        };
+        QStringList others;
+        for (int i = 0; i < 6000; ++i)
+            others << randomLine(600);
+        MidpointIndex index(FieldsFrom::Start);
+        for (const QString& other : others)
+            index.add(other);
+        index.seal();
+        QList<TimedLine> timedOthers;
+        for (const QString& other : others)
+            timedOthers << *timedLine(other, FieldsFrom::Start);
+        int struck = 0;
+        int excluded = 0;
+        for (int j = 0; j < 3000; ++j) {
+            const QString history = randomLine(7200);
+            const TimedLine h = *timedLine(history, FieldsFrom::Start);
+            bool strikes = false;
+            bool excludes = false;
+            for (const TimedLine& o : std::as_const(timedOthers)) {
+                if (!(o.date == h.date))
+                    continue;
+                const Fixed m = o.seconds.connect + (o.seconds.disconnect - o.seconds.connect) / 2;
+                strikes = strikes || (m % kFixedOne == 0 && h.seconds.connect + kFixedOne <= m &&
+                                      m <= h.seconds.disconnect + kFixedOne);
+                excludes = excludes || (h.seconds.connect < m && m < h.seconds.disconnect);
+            }
+            QCOMPARE(index.strikes(h), strikes);
+            QCOMPARE(index.excludes(h), excludes);
+            QCOMPARE(index.strikes(history, h.seconds), strikes);
+            struck += strikes;
+            excluded += excludes;
+        }
+        // Both answers come up often enough for the comparison to mean something.
+        QVERIFY2(struck > 100 && excluded > 100, qPrintable(u"%1 %2"_qs.arg(struck).arg(excluded)));
     }
 
     // Each row is run on lines read from their start and again on the same

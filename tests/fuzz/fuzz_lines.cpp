@@ -1,7 +1,9 @@
 // Any history and other-program lines: the other program's strike test and the
-// day totals never crash, and every day total is a sane count of seconds.
+// day totals never crash, every day total is a sane count of seconds, and a
+// line's end read from its bytes is what reading it decoded gives.
 #include "billing/daysum.h"
 #include "core/codec.h"
+#include "core/historyline.h"
 #include "fuzz_support.h"
 #include "history/phone.h"
 
@@ -11,6 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qsizetype half = bytes.size() / 2;
     const QStringList history = decodeCp932(bytes.left(half)).split(u'\n');
     const QStringList other = decodeCp932(bytes.mid(half)).split(u'\n');
+    for (const QByteArray& line : bytes.split('\n')) {
+        const TailOfBytes read = timedLineFromEnd(line);
+        check(!read.placed || read.timed == timedLine(decodeCp932(line), FieldsFrom::End),
+              "a line's end read from its bytes is what its decoded text gives");
+    }
     const QList<bool> struck = phoneStrikes(other, history);
     check(struck.size() == history.size(), "one strike mark per history line");
 

@@ -116,6 +116,36 @@ private slots:
                  (QStringList{h(u"09:00:00"_qs, u"09:30:00"_qs), decodeCp932(odd), h(u"11:00:00"_qs, u"11:30:00"_qs)}));
     }
 
+    // Lines that end in the history's own layout are read from their bytes,
+    // any other end from its text: with the lines kept for loadphonelog or
+    // not, every kind strikes by the same rule.
+    void phonechkReadsEveryLayoutAlike_data() {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("read for phonechk alone") << false;
+        QTest::newRow("read and kept for loadphonelog") << true;
+    }
+    void phonechkReadsEveryLayoutAlike() {
+        QFETCH(bool, keep);
+        PhoneFixture f;
+        const auto own = [](const QString& from, const QString& to) {
+            return u"ﾃﾚﾎｰﾀﾞｲ 0570 "_qs + kDate + u"(木) "_qs + from + u'～' + to;
+        };
+        const QStringList other{own(u"10:00:00"_qs, u"10:20:00"_qs), o(u"12:00:00"_qs, u"12:20:00"_qs),
+                                kDate + u"(木) 14:00:00~14:20:00"_qs};
+        const QStringList history{h(u"10:00:00"_qs, u"10:30:00"_qs), h(u"11:00:00"_qs, u"11:30:00"_qs),
+                                  h(u"12:05:00"_qs, u"12:15:00"_qs), h(u"14:00:00"_qs, u"14:30:00"_qs),
+                                  h(u"10:10:00"_qs, u"10:30:00"_qs)};
+        QVERIFY(writeTextLines(f.st.msnlogpath, history));
+        QVERIFY(writeTextLines(f.st.phonepath, other));
+        OtherProgramRead read;
+        phonechk(f.st, f.sv, keep ? &read : nullptr);
+        // The midpoints 10:10:00, 12:10:00 and 14:10:00 strike their lines;
+        // the last line starts on one, which never strikes.
+        QCOMPARE(fileLines(f.st.msnlogpath), (QStringList{history[1], history[4]}));
+        QCOMPARE(read.lines, keep ? other : QStringList{});
+        QVERIFY(f.sv.messages.isEmpty());
+    }
+
     void phonechkLeavesTheFileUntouchedWhenNothingIsStruck_data() {
         QTest::addColumn<QStringList>("other");
         QTest::newRow("an empty other file") << QStringList{};
