@@ -59,8 +59,8 @@ struct LineRange {
 
 // forEachLine over a range; `*endOffset` gets the offset after the last line
 // handed on. A range past the end of the file fails.
-[[nodiscard]] ReadEnd forEachLineIn(const QString& path, const LineRange& range, const std::function<bool(QByteArrayView line)>& line,
-                      qint64* endOffset = nullptr);
+[[nodiscard]] ReadEnd forEachLineIn(const QString& path, const LineRange& range,
+                                    const std::function<bool(QByteArrayView line)>& line, qint64* endOffset = nullptr);
 
 // The same for a caller that writes the lines back: a line longer than
 // kLineBound, which could not be written back whole, fails the read.

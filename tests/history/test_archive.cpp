@@ -5,9 +5,9 @@
 #include "fakeservices.h"
 #include "faulthook.h"
 #include "history/archive.h"
-#include "history/roadrecord.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
+#include "history/roadrecord.h"
 #include "history_support.h"
 
 #include <QDir>

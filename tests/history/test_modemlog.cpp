@@ -3,8 +3,8 @@
 
 #include "core/codec.h"
 #include "fakeservices.h"
-#include "history/roadrecord.h"
 #include "history/modemlog.h"
+#include "history/roadrecord.h"
 #include "history_support.h"
 
 #include <QHash>
