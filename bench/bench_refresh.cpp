@@ -63,11 +63,9 @@ public:
     // The files as they stand before a refresh: the history, a fresh modem log.
     void reset(bool withModemLog = true) {
         bench::require(files::replaceLines(st.msnlogpath, data_.history));
-        bench::require(files::removeFile(archiveFile(sv)));
-        bench::require(files::removeFile(st.modempath));
-        bench::require(files::removeFile(takenPath(st.modempath)));
-        bench::require(files::removeFile(sv.appdir() + u"modemlog.pos"_qs));
-        bench::require(files::removeFile(sv.appdir() + u"modemlog.open"_qs));
+        // Whichever of these a run left; the others are not there to remove.
+        for (const QString& left : {archiveFile(sv), st.modempath, takenPath(st.modempath), progressFile(sv)})
+            (void)files::removeFile(left);
         if (withModemLog)
             bench::require(files::replaceLines(st.modempath, data_.modemlog));
     }
