@@ -223,4 +223,14 @@ Load loadFile(const QString& path, QByteArray& bytes, qsizetype maxBytes) {
     return Load::Read;
 }
 
+QList<QByteArray> splitLines(const QByteArray& bytes) {
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray& l : lines)
+        if (l.endsWith('\r'))
+            l.chop(1);
+    return lines;
+}
+
 } // namespace files

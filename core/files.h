@@ -76,6 +76,10 @@ struct LineRange {
 // kLineBound is its first kLineBound bytes, decoded.
 [[nodiscard]] bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines = -1);
 
+// The lines of bytes already in memory, split as the readers split a file's:
+// a line ends at CR LF or LF, and a last line without an end counts.
+[[nodiscard]] QList<QByteArray> splitLines(const QByteArray& bytes);
+
 // Reads a small file whole. Absent only when there is no file by that name;
 // a file that is there but cannot be opened or read (no permission, an I/O
 // error) or is longer than `maxBytes` is Failed, never taken for absent.

@@ -12,21 +12,6 @@ constexpr QByteArrayView kHeading = "dozu32 modem log road 1";
 // Every value of a record is short; the connect line is one bounded line.
 constexpr qsizetype kRecordBound = 64 * 1024;
 
-struct Field {
-    QByteArrayView key;
-    QByteArray value;
-};
-
-QList<QByteArray> splitLines(const QByteArray& bytes) {
-    QList<QByteArray> lines = bytes.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QByteArray& l : lines)
-        if (l.endsWith('\r'))
-            l.chop(1);
-    return lines;
-}
-
 bool toCount(const QByteArray& text, qint64& value) {
     bool ok = false;
     value = text.toLongLong(&ok);
@@ -92,7 +77,7 @@ bool parseEarlierRecord(const QList<QByteArray>& lines, RoadRecord& r) {
 files::Load loadLines(const QString& file, QList<QByteArray>& lines) {
     QByteArray bytes;
     const files::Load load = files::loadFile(file, bytes, kRecordBound);
-    lines = splitLines(bytes);
+    lines = files::splitLines(bytes);
     return load;
 }
 

@@ -1,6 +1,7 @@
 #include "fakeservices.h"
 
 #include "core/codec.h"
+#include "core/files.h"
 
 #include <QFile>
 
@@ -26,11 +27,5 @@ QByteArray cp932Lines(const QStringList& lines) {
 }
 
 QList<QByteArray> splitLines(const QByteArray& bytes) {
-    QList<QByteArray> lines = bytes.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QByteArray& l : lines)
-        if (l.endsWith('\r'))
-            l.chop(1);
-    return lines;
+    return files::splitLines(bytes);
 }
