@@ -99,8 +99,7 @@ void backupmodemlog(State& st, Services& sv) {
         r.appended = work.to;
         r.appendedCount = work.found;
         r.open = work.carried;
-        if (r.digest.isEmpty() || !writeRoadRecord(sv, r))
-            noteFailure(st, u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
+        saveRoadRecord(st, sv, r);
         return;
     }
     // From here on the next run goes on after `to`, with the connection open
@@ -112,10 +111,8 @@ void backupmodemlog(State& st, Services& sv) {
     const bool unchanged = work.recorded && work.to == work.from && work.open == work.carried;
     if (!unchanged) {
         r = archivedRecord(work, archive);
-        if (r.digest.isEmpty() || !writeRoadRecord(sv, r)) {
-            noteFailure(st, u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
+        if (!saveRoadRecord(st, sv, r))
             return;
-        }
     }
     // The log goes only when nothing was added to it since it was read and
     // no writer holds it open; otherwise the rest is read at the next refresh.
@@ -127,8 +124,7 @@ void backupmodemlog(State& st, Services& sv) {
     if (unchanged)
         r = archivedRecord(work, archive);
     r.told = true;
-    if (!writeRoadRecord(sv, r))
-        noteFailure(st, u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
+    saveRoadRecord(st, sv, r);
 }
 
 void readbaklog(State& st, Services& sv) {

@@ -255,10 +255,7 @@ Recorded takeRecorded(const RoadRecord& record, const QString& target, const Sta
     // cut it back and wrote on, or a new log took the place of the one read.
     // A log taken aside is read again from its start; in the setting's place
     // the new log is taken as any new log is.
-    if (isTakenName(file))
-        return Recorded::Work;
-    work = {};
-    return Recorded::Gone;
+    return isTakenName(file) ? Recorded::Work : Recorded::Gone;
 }
 
 // Chooses what this refresh reads and settles first what an earlier run left:
@@ -279,8 +276,7 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
         // Said once: an empty record takes its place.
         sv.message(roadMalformedMessage(roadRecordFile(sv)));
         record = {};
-        if (!writeRoadRecord(sv, record))
-            noteFailure(st, u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
+        saveRoadRecord(st, sv, record);
         break;
     case RoadRead::Read:
     case RoadRead::Absent:
@@ -298,8 +294,7 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
             // Said once: the record keeps only what it carries over.
             RoadRecord kept;
             kept.open = record.open;
-            if (!writeRoadRecord(sv, kept))
-                noteFailure(st, u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
+            saveRoadRecord(st, sv, kept);
             break;
         }
         case Recorded::Gone:
@@ -332,10 +327,8 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
     intent.identity = work.identity;
     intent.archive = work.archived;
     intent.open = work.carried;
-    if (!writeRoadRecord(sv, intent)) {
-        noteFailure(st, u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
+    if (!saveRoadRecord(st, sv, intent))
         return false;
-    }
     // Taken aside by one atomic rename: the driver goes on in a new log, and
     // what is read, archived and removed is this file alone. Where it cannot
     // be renamed (a folder the user may not change), it is read where it is.

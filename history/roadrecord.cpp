@@ -146,6 +146,14 @@ bool writeRoadRecord(Services& sv, const RoadRecord& r) {
     return !files::exists(earlier) || files::removeFile(earlier);
 }
 
+bool saveRoadRecord(State& st, Services& sv, const RoadRecord& record) {
+    const bool digestTaken = record.checked == 0 || !record.digest.isEmpty();
+    if (digestTaken && writeRoadRecord(sv, record))
+        return true;
+    noteFailure(st, u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
+    return false;
+}
+
 QString roadUnreadableMessage(const QString& file) {
     return messageLines({u"modemlog.posを読み込めませんでした。"_qs, u"ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙは読み込まずに残します"_qs, file});
 }

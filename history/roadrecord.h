@@ -65,6 +65,10 @@ RoadRead readRoadRecord(Services& sv, RoadRecord& record);
 // the record holds what it said.
 bool writeRoadRecord(Services& sv, const RoadRecord& record);
 
+// Writes the record for a file step: a record that cannot be written, or
+// whose digest could not be taken, is noted as the step's failure.
+bool saveRoadRecord(State& st, Services& sv, const RoadRecord& record);
+
 // The record's file, for messages.
 QString roadRecordFile(Services& sv);
 
