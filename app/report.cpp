@@ -218,6 +218,11 @@ QString csvReport(const State& st, const Figures& f) {
     return out;
 }
 
+// A note or a failure: one line on standard error, named as the program's.
+void sayOnStderr(const QString& line) {
+    std::fputs((u"dozu32: "_qs + line + u'\n').toUtf8().constData(), stderr);
+}
+
 } // namespace
 
 int displayWidth(QStringView text) {
@@ -244,7 +249,7 @@ int runReport(const ReportOptions& options, QString& out) {
         if (options.format == ReportFormat::Alert)
             return;
         for (const QString& n : notes)
-            std::fputs((u"dozu32: "_qs + n + u'\n').toUtf8().constData(), stderr);
+            sayOnStderr(n);
     });
     todayperiod(st, sv.today());
     if (options.year && options.month)
@@ -263,7 +268,7 @@ int runReport(const ReportOptions& options, QString& out) {
     // failure the figures are printed but the status says they may miss
     // connections, so that a script never takes them for the whole month.
     for (const QString& failure : std::as_const(st.filefailures))
-        std::fputs((u"dozu32: "_qs + failure + u'\n').toUtf8().constData(), stderr);
+        sayOnStderr(failure);
     const bool failed = !st.filefailures.isEmpty() || std::any_of(sv.messages().begin(), sv.messages().end(),
                                                                   [](const QString& m) { return !isVersionNotice(m); });
     const int fine = failed ? kFailedStatus : 0;
