@@ -1,6 +1,6 @@
 #pragma once
-// The program's icon, drawn here: every window carries it, and the desktop's
-// icon theme gets the same picture at each of its usual sizes.
+// The program's icon: every window carries it, and the desktop's icon theme
+// gets the same picture at each of its usual sizes.
 
 #include <QIcon>
 #include <QImage>
@@ -9,7 +9,7 @@
 inline constexpr int kProgramIconSizes[] = {16, 32, 48, 64, 128, 256};
 // The sizes the windows carry: what window managers draw in title bars, task
 // bars and switchers. Larger pictures come from the icon theme by the desktop
-// name; drawing them at every start would cost more than the rest of the icon.
+// name. The build draws these ahead, so a start only unpacks them.
 inline constexpr int kWindowIconSizes[] = {16, 32, 48, 64};
 
 // The picture of the icon, `size` × `size` pixels; drawn on a 32 × 32 grid and

@@ -10,8 +10,12 @@
 #include "core/programfiles.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/icon.h"
+#include "ui/dialogs/icondrawing.h"
 #include "ui/dialogs/inmivo.h"
+#include "ui/dialogs/splashdrawing.h"
 #include "ui/dialogs/splashpicture.h"
+#include "ui/dialogs/storedpictures.h"
+#include "ui/fonts.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -20,6 +24,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+
+#include <vector>
 
 namespace {
 
@@ -54,6 +60,7 @@ InmivoControls controls(const inmivo& w) {
 class TestSplashAbout : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void splashIsABorderlessSplashWithItsPicture();
     void splashClosesItselfOnlyOnceTheEventLoopRuns();
     void splashIsPaintedBeforeTheStepsAndWhileTheyWaitForTheLock();
@@ -65,6 +72,11 @@ private slots:
     void picturesAreDrawnAtTheScreensRatio_data();
     void picturesAreDrawnAtTheScreensRatio();
     void iconShowsTheSamePictureAtEveryThemeSize();
+    void storedPicturesAreWhatTheDrawingGivesNow_data();
+    void storedPicturesAreWhatTheDrawingGivesNow();
+    void aStoredSplashIsTakenOnlyInItsOwnFamilyAndRatio();
+    void runsThatDoNotFillTheirPictureExactlyGiveNoPicture_data();
+    void runsThatDoNotFillTheirPictureExactlyGiveNoPicture();
 };
 
 namespace {
@@ -85,6 +97,11 @@ int mixedBlocks(const QImage& picture) {
 }
 
 } // namespace
+
+// The fonts as the windows name them, as the program installs them first.
+void TestSplashAbout::initTestCase() {
+    installFontSubstitutions();
+}
 
 void TestSplashAbout::splashIsABorderlessSplashWithItsPicture() {
     auto* w = new inmivo;
@@ -301,6 +318,69 @@ void TestSplashAbout::iconShowsTheSamePictureAtEveryThemeSize() {
         // Edges differ by antialiasing; a different or shifted picture differs everywhere.
         const double perChannel = double(difference) / (32 * 32 * 4);
         QVERIFY2(perChannel < 12, qPrintable(u"size %1: mean difference %2"_qs.arg(size).arg(perChannel)));
+    }
+}
+
+// The build drew them with the same code and fonts as the test run has: a
+// stored picture that differs is a stale or broken copy the windows would show.
+void TestSplashAbout::storedPicturesAreWhatTheDrawingGivesNow_data() {
+    QTest::addColumn<QImage>("stored");
+    QTest::addColumn<QImage>("drawn");
+    for (qreal ratio : {1.0, 2.0})
+        QTest::newRow(qPrintable(u"the splash at ratio %1 is the splash drawn now"_qs.arg(ratio)))
+            << storedSplashPicture(ratio, splashFontFamily()) << drawSplashPicture(ratio);
+    for (int size : kWindowIconSizes)
+        QTest::newRow(qPrintable(u"the %1-pixel window icon is the icon drawn now"_qs.arg(size)))
+            << storedProgramIcon(size) << drawProgramIcon(size);
+}
+
+void TestSplashAbout::storedPicturesAreWhatTheDrawingGivesNow() {
+    QFETCH(QImage, stored);
+    QFETCH(QImage, drawn);
+    QVERIFY(!stored.isNull());
+    QCOMPARE(stored.size(), drawn.size());
+    QCOMPARE(stored.format(), drawn.format());
+    QCOMPARE(stored.devicePixelRatio(), drawn.devicePixelRatio());
+    QVERIFY(stored == drawn);
+}
+
+void TestSplashAbout::aStoredSplashIsTakenOnlyInItsOwnFamilyAndRatio() {
+    // Every picture the windows carry at ratio 1 and 2 is there to be taken.
+    QCOMPARE(kStoredPictureCount, std::size(kWindowIconSizes) + 2);
+    QVERIFY(splashPicture(1.0) == storedSplashPicture(1.0, splashFontFamily()));
+    QVERIFY(programIconImage(32) == storedProgramIcon(32));
+    // Fonts installed after the build, or a screen of another ratio: drawn afresh.
+    QVERIFY(storedSplashPicture(1.0, u"Another Family"_qs).isNull());
+    QVERIFY(storedSplashPicture(1.5, splashFontFamily()).isNull());
+    QVERIFY(storedProgramIcon(128).isNull());
+    const QImage drawnAtOneAndAHalf = splashPicture(1.5);
+    QCOMPARE(drawnAtOneAndAHalf.size(), QSize(600, 450));
+    QVERIFY(drawnAtOneAndAHalf == drawSplashPicture(1.5));
+}
+
+void TestSplashAbout::runsThatDoNotFillTheirPictureExactlyGiveNoPicture_data() {
+    QTest::addColumn<QList<quint32>>("runs");
+    QTest::addColumn<bool>("fills");
+    QTest::newRow("runs that fill the 2 × 2 picture exactly give it")
+        << QList<quint32>{3, 0xff0000ff, 1, 0xffffffff} << true;
+    QTest::newRow("runs one pixel short give nothing") << QList<quint32>{3, 0xff0000ff} << false;
+    QTest::newRow("runs one pixel over give nothing") << QList<quint32>{3, 0xff0000ff, 2, 0xffffffff} << false;
+    QTest::newRow("a length without its pixel gives nothing") << QList<quint32>{4, 0xff0000ff, 0} << false;
+}
+
+void TestSplashAbout::runsThatDoNotFillTheirPictureExactlyGiveNoPicture() {
+    QFETCH(QList<quint32>, runs);
+    QFETCH(bool, fills);
+    const std::vector<std::uint32_t> words(runs.begin(), runs.end());
+    const StoredPicture picture{
+        StoredPicture::Kind::Icon, 2, 2, 1.0, QImage::Format_ARGB32, u"", words.data(), words.size()};
+    const QImage image = unpackPicture(picture);
+    QCOMPARE(!image.isNull(), fills);
+    if (fills) {
+        QCOMPARE(image.size(), QSize(2, 2));
+        QCOMPARE(image.pixel(0, 0), 0xff0000ffU);
+        QCOMPARE(image.pixel(0, 1), 0xff0000ffU);
+        QCOMPARE(image.pixel(1, 1), 0xffffffffU);
     }
 }
 
