@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -44,6 +45,28 @@ QFont fittedFont() {
     return fitted;
 }
 
+// The header row, flat: the button colour, a line of the mid colour at the
+// right and the bottom of each section, the text kCellPadding in from each
+// side. Painted here rather than by a style sheet, whose style costs the
+// window's first paint more than the whole table does.
+class FlatHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        if (!rect.isValid())
+            return;
+        const QPalette& colours = palette();
+        painter->fillRect(rect, colours.button());
+        painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), colours.mid());
+        painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), colours.mid());
+        painter->setPen(colours.color(QPalette::ButtonText));
+        painter->drawText(rect.adjusted(kCellPadding, 0, -1 - kCellPadding, -1), int(defaultAlignment()),
+                          model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString());
+    }
+};
+
 } // namespace
 
 DayGrid::DayGrid(QWidget* parent) : QTableWidget(parent) {
@@ -55,11 +78,7 @@ DayGrid::DayGrid(QWidget* parent) : QTableWidget(parent) {
     setWordWrap(false);
     setFont(fittedFont());
     setTextElideMode(Qt::ElideNone);
-    setStyleSheet(
-        u"QTableView::item { padding: 0px %1px; }"
-        u" QHeaderView::section { padding: 0px %1px; background-color: palette(button);"
-        u" border: none; border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }"_qs.arg(
-            kCellPadding));
+    setHorizontalHeader(new FlatHeader(Qt::Horizontal, this));
     setCornerButtonEnabled(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalHeader()->hide();

@@ -35,21 +35,41 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
+#include <qdrawutil.h>
 
 namespace {
 
 // The main window's headings: cyan on grey, in a plain black edge in place
-// of the dialogs' sunken one.
-void styleHeading(QLabel* label) {
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(u"QLabel { color: %1; background-color: %2; border: 1px solid black; }"_qs.arg(
-        kCyanOnGreyHeading.text.name(), kCyanOnGreyHeading.ground.name()));
-}
+// of the dialogs' sunken one. The edge is the frame's room, painted over in
+// black (a plain frame is drawn in the text's colour); painted here rather
+// than by a style sheet, whose style costs the window's first paint more than
+// the headings themselves.
+class Heading : public QLabel {
+public:
+    Heading(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setAlignment(Qt::AlignCenter);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, kCyanOnGreyHeading.ground);
+        colours.setColor(QPalette::WindowText, kCyanOnGreyHeading.text);
+        setPalette(colours);
+        setAutoFillBackground(true);
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        QPainter edge(this);
+        qDrawPlainRect(&edge, rect(), Qt::black, lineWidth());
+    }
+};
 
 QLabel* dayMark(const QString& text, const char16_t* family, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -63,11 +83,10 @@ QLabel* dayMark(const QString& text, const char16_t* family, QWidget* parent) {
 }
 
 // A summary list shows its four lines without scrolling: 780 twips hold four
-// rows of an 8 point font when the rows carry no padding.
+// rows of an 8 point font, the style giving list rows no padding.
 QListWidget* summaryList(QWidget* parent) {
     auto* list = new QListWidget(parent);
     list->setFont(designFont(kPGothic, 8));
-    list->setStyleSheet(u"QListWidget::item { padding: 0px; margin: 0px; }"_qs);
     return list;
 }
 
@@ -143,16 +162,14 @@ void jmain::buildControls() {
     Label4 = dayMark(u"20"_qs, kPGothic, Picture1);
     place(Label4, 1800, 2040, 192, 252);
 
-    Label1 = new QLabel(u"時間情報"_qs, client);
+    Label1 = new Heading(u"時間情報"_qs, client);
     place(Label1, 3300, 60, 2472, 312);
-    styleHeading(Label1);
 
     List1 = summaryList(client);
     place(List1, 3300, 420, 2475, 780);
 
-    Label2 = new QLabel(u"料金情報"_qs, client);
+    Label2 = new Heading(u"料金情報"_qs, client);
     place(Label2, 3300, 1260, 2472, 312);
-    styleHeading(Label2);
 
     List2 = summaryList(client);
     place(List2, 3300, 1620, 2475, 780);

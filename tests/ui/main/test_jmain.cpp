@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -209,6 +210,7 @@ private slots:
     void gridsetChecksItsLayout_data();
     void gridsetChecksItsLayout();
     void switchingLayoutsLeavesNoStaleCell();
+    void headingsAndTheHeaderRowHaveTheirColoursAndEdges();
     void historyOfTheSelectedNumberShowsInTableAndLists();
     void mouseButtonsOpenOnlyTheirPopup_data();
     void mouseButtonsOpenOnlyTheirPopup();
@@ -383,6 +385,50 @@ void TestJmain::switchingLayoutsLeavesNoStaleCell() {
     controls(w).btwo->trigger();
     QVERIFY(controls(w).btwo->isChecked());
     QCOMPARE(f.sv.store.writes, writes + 1);
+}
+
+// The headings and the header row are painted by the window itself, not by a
+// style: their colours and one-pixel edges are checked in the pixels.
+void TestJmain::headingsAndTheHeaderRowHaveTheirColoursAndEdges() {
+    Fixture f;
+    jmain& w = f.open();
+    for (QLabel* heading : {controls(w).Label1, controls(w).Label2}) {
+        const QImage image = heading->grab().toImage();
+        const int right = image.width() - 1, bottom = image.height() - 1;
+        for (const QPoint& edge : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom),
+                                   QPoint(right / 2, 0), QPoint(0, bottom / 2)})
+            QCOMPARE(image.pixelColor(edge), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(1, 1), QColor(64, 64, 64));
+        QCOMPARE(image.pixelColor(right - 1, bottom - 1), QColor(64, 64, 64));
+        // The text's strokes, smoothed at their sides, are cyan at their core.
+        int cyan = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                cyan += c.red() < 100 && c.green() > 200 && c.blue() > 200;
+            }
+        }
+        QVERIFY2(cyan > 20, qPrintable(heading->text()));
+    }
+
+    QHeaderView* header = controls(w).Grid1->horizontalHeader();
+    const QImage image = header->grab().toImage();
+    const QPalette colours = header->palette();
+    const int bottom = header->height() - 1;
+    for (int section = 0; section < header->count(); ++section) {
+        const int left = header->sectionViewportPosition(section);
+        const int right = left + header->sectionSize(section) - 1;
+        QCOMPARE(image.pixel(right, bottom / 2), colours.color(QPalette::Mid).rgb());
+        QCOMPARE(image.pixel((left + right) / 2, bottom), colours.color(QPalette::Mid).rgb());
+        QCOMPARE(image.pixel(left, 0), colours.color(QPalette::Button).rgb());
+        QCOMPARE(image.pixel(right - 1, bottom - 1), colours.color(QPalette::Button).rgb());
+        // Its text, dark on the light ground, stands inside the section.
+        bool text = false;
+        for (int y = 0; y < bottom && !text; ++y)
+            for (int x = left; x < right && !text; ++x)
+                text = qGray(image.pixel(x, y)) < 100;
+        QVERIFY2(text, qPrintable(QString::number(section)));
+    }
 }
 
 void TestJmain::historyOfTheSelectedNumberShowsInTableAndLists() {
