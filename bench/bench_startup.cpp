@@ -16,13 +16,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 namespace {
 
-constexpr int kRuns = 15;
+constexpr int kRuns = 25;
 
 struct Run {
     double ms = 0;
@@ -136,6 +137,15 @@ int main(int argc, char** argv) {
     const double reportSteps = cases[3].median(&Run::ms) - cases[4].median(&Run::ms);
     const double windowStepsCpu = cases[0].median(&Run::cpuMs) - cases[1].median(&Run::cpuMs);
     const double reportStepsCpu = cases[3].median(&Run::cpuMs) - cases[4].median(&Run::cpuMs);
+    // Each round's programs ran within a moment of each other: the ratio of a
+    // round is less moved by the machine's other work than the medians are.
+    std::vector<double> roundRatios;
+    for (int i = 0; i < kRuns; ++i)
+        roundRatios.push_back(cases[1].runs[i].ms / bareCase.runs[i].ms);
+    std::printf("\nthe window start on a home without files against the bare window, round by round: median %.2f, "
+                "from %.2f to %.2f\n",
+                bench::median(roundRatios), *std::min_element(roundRatios.begin(), roundRatios.end()),
+                *std::max_element(roundRatios.begin(), roundRatios.end()));
     std::printf("\nfile steps (largest home - home without files): windows %.1f ms (cpu %.1f), report %.1f ms "
                 "(cpu %.1f), ratio %.2f (cpu %.2f)\n",
                 windowSteps, windowStepsCpu, reportSteps, reportStepsCpu, windowSteps / reportSteps,
