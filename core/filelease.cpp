@@ -52,7 +52,7 @@ Removal removeIfDone(const QString& path, qint64 size) {
     struct stat st {};
     Removal removal = Removal::Kept;
     if (::fstat(f.get(), &st) == 0 && st.st_size == size) {
-        if (removeFile(path))
+        if (removeFile(path, FolderFlush::Later))
             removal = Removal::Removed;
         else if (errno == EACCES || errno == EPERM || errno == EROFS)
             removal = Removal::Refused;

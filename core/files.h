@@ -129,8 +129,11 @@ void removeStaleTemporaries(const QString& path);
 // so the file is what replaceLines would write and a rewrite can be left out.
 [[nodiscard]] bool sizeMatchesLines(const QString& path, const QList<QByteArray>& lines);
 
-// Removes the file and flushes its folder.
-[[nodiscard]] bool removeFile(const QString& path);
+// Removes the file and, with FolderFlush::Now, flushes its folder so that the
+// removal outlasts a crash. Later leaves that to the system: only for a file
+// whose return after a crash the caller's own records undo.
+enum class FolderFlush { Now, Later };
+[[nodiscard]] bool removeFile(const QString& path, FolderFlush flush = FolderFlush::Now);
 
 // ---- File identity (fileidentity.cpp).
 
@@ -199,7 +202,9 @@ enum class Writers { None, Some, Unknown };
 // writer added after it was read goes with it. Kept: it grew, a writer holds
 // it, or the removal failed for a passing reason; Refused: its folder may not
 // be changed (no write permission, an immutable folder, a read-only mount), so
-// it will never go.
+// it will never go. The removal is not flushed to the folder: the modem log's
+// record says the file was read to `size`, so a log that a crash brings back
+// is found unchanged and removed again, and nothing of it is read twice.
 enum class Removal { Removed, Kept, Refused };
 [[nodiscard]] Removal removeIfDone(const QString& path, qint64 size);
 

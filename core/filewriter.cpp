@@ -228,12 +228,13 @@ bool sizeMatchesLines(const QString& path, const QList<QByteArray>& lines) {
     return sizeOf(path) == endedSize(lines);
 }
 
-bool removeFile(const QString& path) {
+bool removeFile(const QString& path, FolderFlush flush) {
     if (failing(Op::Remove, path))
         return false;
     if (::unlink(native(path).constData()) != 0)
         return false;
-    syncDirectory(path);
+    if (flush == FolderFlush::Now)
+        syncDirectory(path);
     return true;
 }
 

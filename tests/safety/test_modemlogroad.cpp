@@ -83,6 +83,16 @@ files::FailHook frozen(const QString& folder) {
     };
 }
 
+// A history one line short of the table's capacity, where the de-duplication
+// no longer runs and so no longer hides a connection appended twice.
+QStringList fillerToTheCap() {
+    QStringList filler;
+    for (int i = 0; i < kHistoryCapacity - 1; ++i)
+        filler.append(historyText(u"9999"_qs, u"1990.01.01"_qs, u"00:00:00"_qs, u"00:00:01"_qs)
+                          .replace(0, 4, QString::number(i).rightJustified(4, u'0')));
+    return filler;
+}
+
 // Replaces a file by a new one, as a driver that starts a fresh log does.
 bool replaceFile(const QString& path, const QStringList& lines) {
     const QString fresh = path + u".new"_qs;
@@ -348,15 +358,42 @@ private slots:
         QVERIFY(QFileInfo(link).isSymLink());
     }
 
+    // The delete of an archived log is not flushed to its folder. A crash that
+    // takes it back leaves the files a delete failing for a passing reason
+    // leaves: the log, and its record saying it is archived to its end. The
+    // next run deletes it again and adds nothing twice, also in a history
+    // where repeats are no longer removed.
+    void aDeleteThatDidNotLastIsDoneAgainWithNothingTwice() {
+        Road r;
+        QVERIFY(writeTextLines(r.history(), fillerToTheCap()));
+        QVERIFY(writeTextLines(r.log(), connections(0, 1)));
+        const QString taken = takenPath(r.log());
+        {
+            HookGuard guard([&](files::Op o, const QString& p) {
+                if (o != files::Op::Remove || p != taken)
+                    return false;
+                errno = EIO;
+                return true;
+            });
+            r.run();
+        }
+        QVERIFY(QFile::exists(taken));
+        QCOMPARE(r.record().read, QFileInfo(taken).size());
+        QVERIFY(writeTextLines(r.log(), connections(1, 2)));
+        r.run();
+        r.run();
+        QVERIFY(!QFile::exists(taken));
+        QCOMPARE(fileLines(r.history()).count(connectionHistoryLine(0, kNumber)), 1);
+        QCOMPARE(fileLines(r.history()).count(connectionHistoryLine(1, kNumber)), 1);
+        QCOMPARE(fileLines(r.archive()), connections(0, 2));
+        QVERIFY(r.sv.messages.isEmpty());
+    }
+
     // With a history where repeats are no longer removed, an archive that
     // cannot be written must not append the log's connections again.
     void aFailingArchiveNeverBillsTwice() {
         Road r;
-        QStringList filler;
-        for (int i = 0; i < kHistoryCapacity - 1; ++i)
-            filler.append(historyText(u"9999"_qs, u"1990.01.01"_qs, u"00:00:00"_qs, u"00:00:01"_qs)
-                              .replace(0, 4, QString::number(i).rightJustified(4, u'0')));
-        QVERIFY(writeTextLines(r.history(), filler));
+        QVERIFY(writeTextLines(r.history(), fillerToTheCap()));
         QVERIFY(writeTextLines(r.log(), connections(0, 1)));
         const QString archive = r.archive();
         {
