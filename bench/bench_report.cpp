@@ -64,15 +64,12 @@ void printRow(const Series& s) {
 
 int main() {
     QTemporaryDir dir;
-    const benchhome::Home home{dir.filePath(u"home"_qs)};
-    const QString largest = dir.filePath(u"largest"_qs);
-    const QString noFiles = dir.filePath(u"nofiles"_qs);
-    if (!benchhome::writeStore(largest, home, benchhome::Contents::Largest) ||
-        !benchhome::writeStore(noFiles, home, benchhome::Contents::NoFiles)) {
-        std::fprintf(stderr, "could not write the homes\n");
+    benchhome::Stores stores;
+    if (!benchhome::prepareStores(dir.path(), stores))
         return 1;
-    }
-    home.setEnvironment();
+    const benchhome::Home& home = stores.home;
+    const QString& largest = stores.largest;
+    const QString& noFiles = stores.noFiles;
     const std::vector<QByteArray> report{DOZU_BINARY, "--report", "--json", "--today", "1997-06-01"};
     const std::vector<QByteArray> floor{DOZU_FLOOR, QFile::encodeName(home.history()), QFile::encodeName(home.other()),
                                         QFile::encodeName(home.modemlog())};

@@ -85,31 +85,25 @@ struct Case {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const benchhome::Home home{dir.filePath(u"home"_qs)};
-    const QString largest = dir.filePath(u"largest"_qs);
-    const QString noFiles = dir.filePath(u"nofiles"_qs);
-    if (!benchhome::writeStore(largest, home, benchhome::Contents::Largest) ||
-        !benchhome::writeStore(noFiles, home, benchhome::Contents::NoFiles)) {
-        std::fprintf(stderr, "could not write the homes\n");
+    benchhome::Stores stores;
+    if (!benchhome::prepareStores(dir.path(), stores))
         return 1;
-    }
-    home.setEnvironment();
     const QString program = QString::fromLocal8Bit(DOZU_BINARY);
     const QString bare = QString::fromLocal8Bit(DOZU_BARE);
     const auto window = [](const QString& p) { return [p] { return spawnWindow(p); }; };
     // The windows use today's date; so does the report here, for the same period.
     std::vector<Case> cases{
-        {"dozu32, largest home", &largest, window(program), {}},
-        {"dozu32, a home without files", &noFiles, window(program), {}},
-        {"bare Qt window, table and two lists", &noFiles, window(bare), {}},
-        {"dozu32 --report --json, largest home", &largest, runReport, {}},
-        {"dozu32 --report --json, no files", &noFiles, runReport, {}},
+        {"dozu32, largest home", &stores.largest, window(program), {}},
+        {"dozu32, a home without files", &stores.noFiles, window(program), {}},
+        {"bare Qt window, table and two lists", &stores.noFiles, window(bare), {}},
+        {"dozu32 --report --json, largest home", &stores.largest, runReport, {}},
+        {"dozu32 --report --json, no files", &stores.noFiles, runReport, {}},
     };
     // One round of each first, not counted, to bring the programs into the
     // cache; then interleaved, so a slow moment of the machine hits all alike.
     for (int i = -1; i < kRuns; ++i) {
         for (Case& c : cases) {
-            if (!benchhome::copyFresh(*c.store, home)) {
+            if (!benchhome::copyFresh(*c.store, stores.home)) {
                 std::fprintf(stderr, "could not copy the home\n");
                 return 1;
             }

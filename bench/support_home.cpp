@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -73,6 +74,18 @@ bool writeStore(const QString& store, const Home& home, Contents contents) {
     ini += u"telno=\"0570012345                    \"\ngridset=1\nktype=1\n[user]\nverreg=4.2\nstart=1\n"_qs;
     ok = ok && files::replaceLines(QDir(store).filePath(QString::fromUtf16(kMarker)), {});
     return ok && files::replaceLines(settingsFile(stored.config()), {ini.toUtf8()});
+}
+
+bool prepareStores(const QString& folder, Stores& stores) {
+    const QDir dir(folder);
+    stores = Stores{Home{dir.filePath(u"home"_qs)}, dir.filePath(u"largest"_qs), dir.filePath(u"nofiles"_qs)};
+    if (!writeStore(stores.largest, stores.home, Contents::Largest) ||
+        !writeStore(stores.noFiles, stores.home, Contents::NoFiles)) {
+        std::fprintf(stderr, "could not write the homes\n");
+        return false;
+    }
+    stores.home.setEnvironment();
+    return true;
 }
 
 bool copyFresh(const QString& store, const Home& home) {

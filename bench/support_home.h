@@ -36,6 +36,19 @@ enum class Contents {
 // naming the places of `home`, where copyFresh puts them before each run.
 bool writeStore(const QString& store, const Home& home, Contents contents);
 
+// The largest store and the one without files, side by side under one folder,
+// and the home each timed run gets a fresh copy of one of them in.
+struct Stores {
+    Home home;
+    QString largest;
+    QString noFiles;
+};
+
+// Writes both stores under `folder` and names their home in the environment
+// (setEnvironment); says why on standard error and gives false when a store
+// cannot be written.
+bool prepareStores(const QString& folder, Stores& stores);
+
 // Replaces everything under the home's root with a copy of `store`, flushed
 // to disk, so a run starts on files as settled as a user's. Refuses a root
 // that is neither new, nor empty, nor a copy it made before.
