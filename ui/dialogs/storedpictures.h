@@ -1,7 +1,7 @@
 #pragma once
 // Pictures the build draws once ahead (tools/writepictures), so that a start
 // only unpacks them: painting them, the splash above all with its two large
-// bold fonts, cost about a sixth of a window start. Each is kept as runs of
+// bold fonts, cost about a seventh of a window start. Each is kept as runs of
 // equal pixels, row after row, which its flat skies and bars make short.
 
 #include <QImage>
