@@ -40,7 +40,7 @@ Writers writersOf(const QString& path) {
     return errno == EAGAIN ? Writers::Some : Writers::Unknown;
 }
 
-Removal removeIfDone(const QString& path, qint64 size) {
+Removal removeIfDone(const QString& path, qint64 size, FolderFlush flush) {
     Fd f = openInput(path);
     if (!f.valid())
         return Removal::Kept;
@@ -52,7 +52,7 @@ Removal removeIfDone(const QString& path, qint64 size) {
     struct stat st {};
     Removal removal = Removal::Kept;
     if (::fstat(f.get(), &st) == 0 && st.st_size == size) {
-        if (removeFile(path, FolderFlush::Later))
+        if (removeFile(path, flush))
             removal = Removal::Removed;
         else if (errno == EACCES || errno == EPERM || errno == EROFS)
             removal = Removal::Refused;

@@ -202,11 +202,9 @@ enum class Writers { None, Some, Unknown };
 // writer added after it was read goes with it. Kept: it grew, a writer holds
 // it, or the removal failed for a passing reason; Refused: its folder may not
 // be changed (no write permission, an immutable folder, a read-only mount), so
-// it will never go. The removal is not flushed to the folder: the modem log's
-// record says the file was read to `size`, so a log that a crash brings back
-// is found unchanged and removed again, and nothing of it is read twice.
+// it will never go. `flush` as for removeFile.
 enum class Removal { Removed, Kept, Refused };
-[[nodiscard]] Removal removeIfDone(const QString& path, qint64 size);
+[[nodiscard]] Removal removeIfDone(const QString& path, qint64 size, FolderFlush flush);
 
 // Holds an exclusive lock on `path` (created when missing) for its lifetime.
 // Two running copies of the program take it around their file steps so they

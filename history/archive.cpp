@@ -116,7 +116,10 @@ void backupmodemlog(State& st, Services& sv) {
     }
     // The log goes only when nothing was added to it since it was read and
     // no writer holds it open; otherwise the rest is read at the next refresh.
-    if (files::removeIfDone(work.path, work.to) != files::Removal::Refused || work.told)
+    // The delete needs no flush of its folder: the record says the log is
+    // archived to `to`, so a log a crash brings back is found unchanged and
+    // deleted again, and nothing of it is read or archived twice.
+    if (files::removeIfDone(work.path, work.to, files::FolderFlush::Later) != files::Removal::Refused || work.told)
         return;
     // A log whose folder will never let it go is read on from `to` at every
     // refresh; the user learns it once.
