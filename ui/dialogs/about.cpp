@@ -43,12 +43,12 @@ about::about(const State& st, QWidget* parent)
 
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
 
-    // Tall enough for the lowest control with a margin below it.
     nameControls({{Picture1, u"Picture1"},
                   {Label1, u"Label1"},
                   {Label2, u"Label2"},
                   {Label3, u"Label3"},
                   {Label11, u"Label11"},
                   {Command1, u"Command1"}});
+    // Tall enough for the lowest control with a margin below it.
     setupDialog(this, u"about"_qs, 3255, 900);
 }

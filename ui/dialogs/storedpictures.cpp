@@ -3,20 +3,22 @@
 #include <algorithm>
 
 QImage unpackPicture(const StoredPicture& picture) {
+    if (picture.runWords % 2 != 0)
+        return {};
     QImage image(picture.width, picture.height, picture.format);
     if (image.isNull() || image.depth() != 32 || image.bytesPerLine() != qsizetype(picture.width) * 4)
         return {};
     auto* pixels = reinterpret_cast<std::uint32_t*>(image.bits());
     const qsizetype total = qsizetype(picture.width) * picture.height;
     qsizetype filled = 0;
-    for (std::size_t i = 0; i + 1 < picture.runWords; i += 2) {
+    for (std::size_t i = 0; i < picture.runWords; i += 2) {
         const qsizetype length = picture.runs[i];
         if (length > total - filled)
             return {};
         std::fill_n(pixels + filled, length, picture.runs[i + 1]);
         filled += length;
     }
-    if (filled != total || picture.runWords % 2 != 0)
+    if (filled != total)
         return {};
     image.setDevicePixelRatio(picture.ratio);
     return image;

@@ -46,10 +46,9 @@
 namespace {
 
 // The main window's headings: cyan on grey, in a plain black edge in place
-// of the dialogs' sunken one. The edge is the frame's room, painted over in
-// black (a plain frame is drawn in the text's colour); painted here rather
-// than by a style sheet, whose style costs the window's first paint more than
-// the headings themselves.
+// of the dialogs' sunken one, one pixel wide, with the text inside it. Painted
+// here rather than by a style sheet, whose style costs the window's first
+// paint more than the headings themselves.
 class Heading : public QLabel {
 public:
     Heading(const QString& text, QWidget* parent) : QLabel(text, parent) {
@@ -59,16 +58,18 @@ public:
         colours.setColor(QPalette::WindowText, kCyanOnGreyHeading.text);
         setPalette(colours);
         setAutoFillBackground(true);
-        setFrameStyle(QFrame::Box | QFrame::Plain);
-        setLineWidth(1);
+        setContentsMargins(kEdge, kEdge, kEdge, kEdge);
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         QLabel::paintEvent(event);
         QPainter edge(this);
-        qDrawPlainRect(&edge, rect(), Qt::black, lineWidth());
+        qDrawPlainRect(&edge, rect(), Qt::black, kEdge);
     }
+
+private:
+    static constexpr int kEdge = 1;
 };
 
 QLabel* dayMark(const QString& text, const char16_t* family, QWidget* parent) {
