@@ -190,6 +190,26 @@ struct Stamp {
 // Renames; fails when `to` exists already.
 [[nodiscard]] bool renameNoReplace(const QString& from, const QString& to);
 
+// ---- Who else may change a file (filetrust.cpp).
+
+// True for the user's own regular file of one link (no symlink) in a folder
+// that is the user's and that no other user may write (a group write right
+// counts only for the user's own private group). Only such a file is the
+// user's to rename and remove: any other name another user could put in its
+// place, or the file is someone else's.
+[[nodiscard]] bool isUsersAlone(const QString& path);
+
+// Where a symlink at `path` leads, followed to its end, when every link on
+// the way may be trusted: the link is the user's or root's and stands in a
+// folder no other user may write. Otherwise `target` is empty and `refused`
+// names the first link that may not be followed. A path that is no symlink
+// leads to itself.
+struct LinkFollow {
+    QString target;
+    QString refused;
+};
+[[nodiscard]] LinkFollow followTrustedLinks(const QString& path);
+
 // ---- Leases and the lock (filelease.cpp).
 
 // Whether some process holds the file open for writing. Unknown where the

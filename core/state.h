@@ -45,6 +45,7 @@ struct ModemlogWork {
     int found = 0;            // the connections [from, to) holds
     bool told = false;        // that the log can never be removed has been said
     bool recorded = false;    // `from` and `carried` are what the record holds
+    bool inPlace = false;     // not the user's alone: read where it lies, never renamed or removed
 };
 
 inline constexpr int kConnlogCapacity = 999;

@@ -70,36 +70,53 @@ RoadRecord archivedRecord(const ModemlogWork& work, const QString& archive) {
     return r;
 }
 
+// The record once the connections of [from, to) are in the history but the
+// archive could not take those lines: it counts them, so that the next scan
+// of the same bytes does not append them again.
+RoadRecord appendedRecord(const ModemlogWork& work) {
+    RoadRecord r = recordOf(work, work.to);
+    r.read = work.from;
+    r.archive = work.archived;
+    r.appended = work.to;
+    r.appendedCount = work.found;
+    r.open = work.carried;
+    return r;
+}
+
 } // namespace
 
 void backupmodemlog(State& st, Services& sv) {
     const QString archive = archiveFile(sv);
     // The archive exists after this step even when there is no modem log.
-    if (!files::ensureExists(archive)) {
+    const bool made = files::ensureExists(archive);
+    if (!made)
         noteFailure(st, u"the archive could not be made: "_qs + archive);
-        return;
-    }
     const ModemlogWork& work = st.modemwork;
-    if (work.path.isEmpty() || !work.scanned)
+    if (work.path.isEmpty())
         return;
     // Connections that did not reach the history (read-only or full disk)
     // would be lost with the log; it stays and is scanned again next time.
     if (st.connlogpending)
         return;
+    // A scan cut short still put what it found before the failure into the
+    // history: those connections are counted in the record like those of an
+    // archive that failed, and the rest is read at the next refresh.
+    if (!work.scanned) {
+        if (work.found > 0)
+            saveRoadRecord(st, sv, appendedRecord(work));
+        return;
+    }
     // Exactly the bytes that were scanned go to the archive, all or nothing
     // and on disk; otherwise the log stays and the next run does them again.
+    // However the archive fails (it cannot be made, opened, written or
+    // flushed), the history has the connections by now.
     const qint64 from = archiveFrom(work, archive);
-    if (work.to > from && !files::appendFileLines(work.path, archive, files::LineRange{from, work.to, false})) {
-        noteFailure(st, u"the archive could not be written: "_qs + archive);
-        // The history has these connections now: the record counts them, so
-        // that the next scan of the same bytes does not append them again.
-        RoadRecord r = recordOf(work, work.to);
-        r.read = work.from;
-        r.archive = work.archived;
-        r.appended = work.to;
-        r.appendedCount = work.found;
-        r.open = work.carried;
-        saveRoadRecord(st, sv, r);
+    if (!made ||
+        (work.to > from && !files::appendFileLines(work.path, archive, files::LineRange{from, work.to, false}))) {
+        if (made)
+            noteFailure(st, u"the archive could not be written: "_qs + archive);
+        if (work.to > work.from)
+            saveRoadRecord(st, sv, appendedRecord(work));
         return;
     }
     // From here on the next run goes on after `to`, with the connection open
@@ -119,6 +136,10 @@ void backupmodemlog(State& st, Services& sv) {
     // The delete needs no flush of its folder: the record says the log is
     // archived to `to`, so a log a crash brings back is found unchanged and
     // deleted again, and nothing of it is read or archived twice.
+    // A log read where it lies is never removed: it is not the user's to
+    // remove, and other users count its connections too.
+    if (work.inPlace)
+        return;
     if (files::removeIfDone(work.path, work.to, files::FolderFlush::Later) != files::Removal::Refused || work.told)
         return;
     // A log whose folder will never let it go is read on from `to` at every

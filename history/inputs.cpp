@@ -46,8 +46,19 @@ bool phoneIsOwn(const QString& phonepath, Services& sv) {
     return namesAny(phonepath, ownFiles(sv));
 }
 
+QString untrustedLinkMessage(const QString& link) {
+    return messageLines({u"ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙへのｼﾝﾎﾞﾘｯｸﾘﾝｸは、他のﾕｰｻﾞｰが変更できるため、たどりませんでした。"_qs,
+                         u"ﾛｸﾞﾌｧｲﾙは読み込みません"_qs, link});
+}
+
+QString untrustedModemLink(const QString& modempath) {
+    return modempath.isEmpty() ? QString() : files::followTrustedLinks(modempath).refused;
+}
+
 QString modemInput(const State& st, Services& sv) {
-    return modemIsOwn(st.modempath, st.phonepath, sv) ? QString() : st.modempath;
+    if (modemIsOwn(st.modempath, st.phonepath, sv) || !untrustedModemLink(st.modempath).isEmpty())
+        return {};
+    return st.modempath;
 }
 
 QString phoneInput(const State& st, Services& sv) {
@@ -64,4 +75,6 @@ void inputchk(State& st, Services& sv) {
         refused.append(st.phonepath);
     if (!refused.isEmpty())
         sv.message(ownFileMessage(refused));
+    if (const QString link = untrustedModemLink(st.modempath); !link.isEmpty())
+        sv.message(untrustedLinkMessage(link));
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The two files the program reads but does not own: the modem log, which it
-// deletes once archived, and the other program's history, whose lines strike
-// the history's. Neither may be one of the program's own files, by its path,
-// through a symlink or as a hard link: the steps pass a refused input over and
-// the refresh cycle says so once.
+// deletes once archived when it is the user's alone, and the other program's
+// history, whose lines strike the history's. Neither may be one of the
+// program's own files, by its path, through a symlink or as a hard link, and
+// the modem log is never reached through a symlink another user could change:
+// the steps pass a refused input over and the refresh cycle says so once.
 
 #include "core/services.h"
 #include "core/state.h"
@@ -21,8 +22,17 @@ bool modemIsOwn(const QString& modempath, const QString& phonepath, Services& sv
 // Whether `phonepath` names a file of the program or the settings file.
 bool phoneIsOwn(const QString& phonepath, Services& sv);
 
+// The message for a symlink on the way to the modem log that another user
+// could change, and so point at any file of the user's.
+QString untrustedLinkMessage(const QString& link);
+
+// The first symlink on the way from `modempath` to the modem log that may not
+// be followed; empty when there is none.
+QString untrustedModemLink(const QString& modempath);
+
 // The modem log the steps work on: `modempath`, or empty when none is set or
-// it is refused.
+// it is refused (a file of the program's, or behind a link that may not be
+// followed).
 QString modemInput(const State& st, Services& sv);
 
 // The other program's file the steps read: `phonepath`, or empty when no other

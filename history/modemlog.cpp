@@ -2,6 +2,7 @@
 
 #include "core/codec.h"
 #include "core/files.h"
+#include "core/modemlogconfig.h"
 #include "core/modemlogformat.h"
 #include "core/programfiles.h"
 #include "history/inputs.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string.h>
+#include <unistd.h>
 
 namespace {
 
@@ -202,6 +204,23 @@ QString recordedFile(const RoadRecord& record, const QString& target) {
     return {};
 }
 
+// Whether the log takes the whole road (taken aside, read, archived,
+// removed): only the user's own file in a folder only the user may change.
+// Any other log is read where it lies and never renamed or removed: another
+// user could have put it there, or may read it too. The hooks' log is the
+// system's even for root, whose reading must not take connections away
+// from the users who dial.
+bool takesWholeRoad(const QString& path) {
+    if (!files::isUsersAlone(path))
+        return false;
+    return ::geteuid() != 0 || !files::sameFile(path, readModemlogConfig(modemlogConfigPath()).config.log);
+}
+
+// A log taken aside is trusted only where no one else could have put it.
+bool isTrustedTaken(const QString& path) {
+    return isTakenName(path) && files::isUsersAlone(path);
+}
+
 enum class Recorded { Work, Gone, Refused };
 
 // Takes up the log the record names. A path read back from the record passes
@@ -210,8 +229,9 @@ enum class Recorded { Work, Gone, Refused };
 Recorded takeRecorded(const RoadRecord& record, const QString& target, const State& st, Services& sv,
                       ModemlogWork& work, int& skip) {
     const QString& named = record.log;
-    if (files::exists(named) && (!files::isPlainFile(named) || modemIsOwn(named, st.phonepath, sv) ||
-                                 (!isTakenName(named) && (target.isEmpty() || !files::sameFile(named, target)))))
+    if (files::exists(named) &&
+        (!files::isPlainFile(named) || modemIsOwn(named, st.phonepath, sv) ||
+         (isTakenName(named) ? !isTrustedTaken(named) : target.isEmpty() || !files::sameFile(named, target))))
         return Recorded::Refused;
 
     work.carried = record.open;
@@ -230,7 +250,7 @@ Recorded takeRecorded(const RoadRecord& record, const QString& target, const Sta
     if (file.isEmpty()) {
         // Another file at the taken name is a log taken aside that the record
         // did not get to see: it is read from its start.
-        if (isTakenName(named) && files::isPlainFile(named)) {
+        if (isTrustedTaken(named)) {
             work.path = named;
             work.identity = files::identityOf(named);
             return Recorded::Work;
@@ -283,8 +303,9 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
         break;
     }
     // A modem log behind a symlink is read, taken aside and removed where it
-    // really lies; the link stays for the driver's next log.
-    const QString target = modempath.isEmpty() ? QString() : files::linkTarget(modempath);
+    // really lies; the link stays for the driver's next log. A link another
+    // user could change was refused before this (`modemInput`).
+    const QString target = modempath.isEmpty() ? QString() : files::followTrustedLinks(modempath).target;
     if (!record.log.isEmpty()) {
         switch (takeRecorded(record, target, st, sv, work, skip)) {
         case Recorded::Work:
@@ -309,7 +330,7 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
 
     const QString taken = takenPath(target);
     work.archived = std::max<qint64>(0, files::sizeOf(archiveFile(sv)));
-    if (files::isPlainFile(taken)) {
+    if (isTrustedTaken(taken)) {
         // Taken aside by an earlier version, which recorded it only later.
         work.path = taken;
         work.identity = files::identityOf(taken);
@@ -320,6 +341,12 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
     if (!files::isRegularFile(target))
         return false;
     work.identity = files::identityOf(target);
+    if (!takesWholeRoad(target)) {
+        // Read where it lies, from its start: the record written once it is
+        // archived says how far, so each connection is counted once.
+        work.path = target;
+        return true;
+    }
     // Recorded before the rename, so that a log taken aside is found again
     // however the run ends and whatever the setting says next time.
     RoadRecord intent;
@@ -349,8 +376,11 @@ void readmodemlog(State& st, Services& sv) {
     int skip = 0;
     if (!takeModemLog(modempath, st, sv, work, skip))
         return;
+    work.inPlace = !isTakenName(work.path) && !takesWholeRoad(work.path);
     // A line a writer is still in the middle of waits for the next refresh.
-    const bool writing = files::writersOf(work.path) == files::Writers::Some;
+    // Who holds a log read in place cannot be told (it is not the user's):
+    // its last line waits until it is ended.
+    const bool writing = work.inPlace || files::writersOf(work.path) == files::Writers::Some;
     const RangeScan scan = scanRange(work.path, files::LineRange{work.from, -1, writing}, work.carried);
     if (!scan.completed)
         noteFailure(st, u"the modem log could not be read to its end: "_qs + work.path);
@@ -362,5 +392,9 @@ void readmodemlog(State& st, Services& sv) {
     work.scanned = scan.completed;
     work.open = scan.open;
     work.found = static_cast<int>(scan.records.size());
+    // A scan cut short before it passed the connections the record already
+    // counts as in the history added none: the record stays as it is.
+    if (!scan.completed && work.found <= skip)
+        work.found = 0;
     st.modemwork = work;
 }

@@ -390,20 +390,51 @@ private slots:
     }
 
     // With a history where repeats are no longer removed, an archive that
-    // cannot be written must not append the log's connections again.
+    // fails however it fails, or a scan cut short after it found some
+    // connections, must not append the log's connections again.
+    void aFailingArchiveNeverBillsTwice_data() {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<bool>("archiveThere");
+        QTest::addColumn<bool>("onTheLog");
+        QTest::addColumn<int>("connectionCount");
+        const int writeOp = int(files::Op::Write);
+        const int openOp = int(files::Op::Open);
+        const int syncOp = int(files::Op::Sync);
+        QTest::newRow("an archive that cannot be written") << writeOp << true << false << 1;
+        QTest::newRow("an archive that cannot be opened") << openOp << true << false << 1;
+        QTest::newRow("an archive that cannot be made") << openOp << false << false << 1;
+        QTest::newRow("an archive that cannot be flushed") << syncOp << true << false << 1;
+        QTest::newRow("a log whose read fails once halfway") << int(files::Op::Read) << true << true << 600;
+    }
     void aFailingArchiveNeverBillsTwice() {
+        QFETCH(int, op);
+        QFETCH(bool, archiveThere);
+        QFETCH(bool, onTheLog);
+        QFETCH(int, connectionCount);
         Road r;
         QVERIFY(writeTextLines(r.history(), fillerToTheCap()));
-        QVERIFY(writeTextLines(r.log(), connections(0, 1)));
+        QVERIFY(writeTextLines(r.log(), connections(0, connectionCount)));
         const QString archive = r.archive();
+        if (archiveThere)
+            QVERIFY(writeBytes(archive, QByteArray()));
         {
-            HookGuard guard([&](files::Op o, const QString& p) { return o == files::Op::Write && p == archive; });
+            // The log's reads are counted so that the second one fails, once:
+            // the scan stops after the first chunk's connections.
+            int reads = 0;
+            HookGuard guard([&](files::Op o, const QString& p) {
+                if (onTheLog)
+                    return o == files::Op::Read && p.startsWith(r.first) && ++reads == 2;
+                return int(o) == op && p == archive;
+            });
             r.run();
             r.run();
         }
         r.run();
-        QCOMPARE(fileLines(r.history()).count(connectionHistoryLine(0, kNumber)), 1);
-        QCOMPARE(fileLines(r.archive()), connections(0, 1));
+        r.run();
+        const QStringList history = fileLines(r.history());
+        for (int i = 0; i < connectionCount; ++i)
+            QCOMPARE(history.count(connectionHistoryLine(i, kNumber)), 1);
+        QCOMPARE(fileLines(r.archive()), connections(0, connectionCount));
         QVERIFY(!QFile::exists(takenPath(r.log())));
     }
 
