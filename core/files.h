@@ -104,6 +104,10 @@ enum class Load { Read, Absent, Failed };
 // that file's directory) and the link stays.
 [[nodiscard]] bool replaceLines(const QString& path, const QList<QByteArray>& lines);
 
+// The same for bytes written as they are, with no line ends added: for a
+// file in another program's layout (the settings file ends its lines in LF).
+[[nodiscard]] bool replaceBytes(const QString& path, QByteArrayView bytes);
+
 // The same, with the lines handed over one at a time: `produce` calls `put`
 // for each line (the view is copied at once) and returns true when it gave
 // them all. When it returns false, or `put` fails, nothing is replaced. Holds

@@ -192,6 +192,10 @@ bool replaceLines(const QString& link, const QList<QByteArray>& lines) {
     return replaceContents(linkTarget(link), joinLines(lines), [](const LineSink&) { return true; });
 }
 
+bool replaceBytes(const QString& link, QByteArrayView bytes) {
+    return replaceContents(linkTarget(link), bytes.toByteArray(), [](const LineSink&) { return true; });
+}
+
 bool replaceLinesFrom(const QString& link, const std::function<bool(const LineSink& put)>& produce) {
     return replaceContents(linkTarget(link), QByteArray(), produce);
 }

@@ -1,9 +1,12 @@
 #include "core/settings.h"
 
 #include "core/files.h"
+#include "core/settingsformat.h"
 #include "core/text.h"
 
-#include <QSettings>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 // Far beyond the few short values the program keeps.
@@ -12,44 +15,68 @@ constexpr qsizetype kSettingsBound = 16 * 1024 * 1024;
 QString address(const QString& section, const QString& key) {
     return section + u'/' + key;
 }
+
+// The values of the file as it is now. Nothing when it is there but could not
+// be read whole (no permission, an I/O error, a FIFO or anything else that is
+// no regular file, a file past the bound) or is malformed: such a file is
+// never taken for one without values, which a write would then replace.
+std::optional<IniDocument> loadValues(const QString& file) {
+    QByteArray bytes;
+    switch (files::loadFile(file, bytes, kSettingsBound)) {
+    case files::Load::Absent:
+        return IniDocument();
+    case files::Load::Read:
+        return IniDocument::parse(bytes);
+    case files::Load::Failed:
+        break;
+    }
+    return std::nullopt;
+}
 } // namespace
 
-IniSettingsStore::IniSettingsStore() {
+IniSettingsStore::IniSettingsStore()
+    // Where QSettings(IniFormat, UserScope, "dadu32raz") keeps its file.
+    : file_(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/dadu32raz.ini"_qs) {
     open();
-}
-
-void IniSettingsStore::open() {
-    settings_ = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("dadu32raz"));
-    // QSettings takes a file it cannot read for an empty one and would write
-    // the defaults over it at the first change: the file is tried here first.
-    QByteArray bytes;
-    readable_ = files::loadFile(settings_->fileName(), bytes, kSettingsBound) != files::Load::Failed &&
-                settings_->status() == QSettings::NoError;
-}
-
-bool IniSettingsStore::readable() {
-    if (!readable_)
-        open();
-    return readable_;
 }
 
 IniSettingsStore::~IniSettingsStore() = default;
 
+void IniSettingsStore::open() {
+    std::optional<IniDocument> values = loadValues(file_);
+    values_ = values ? std::make_unique<IniDocument>(std::move(*values)) : nullptr;
+}
+
+bool IniSettingsStore::readable() {
+    if (!values_)
+        open();
+    return values_ != nullptr;
+}
+
 QString IniSettingsStore::read(const QString& section, const QString& key, const QString& fallback) {
-    const QVariant v = settings_->value(address(section, key));
-    return v.isValid() ? v.toString() : fallback;
+    if (!values_)
+        return fallback;
+    return values_->text(address(section, key)).value_or(fallback);
 }
 
 void IniSettingsStore::write(const QString& section, const QString& key, const QString& value) {
-    if (!readable_)
+    if (!values_)
         return;
-    settings_->setValue(address(section, key), value);
+    // Read again: another running copy may have saved a value since. A file
+    // that cannot be read now is not written over either.
+    std::optional<IniDocument> current = loadValues(file_);
+    if (!current)
+        return;
+    current->setText(address(section, key), value);
     // Each value is saved the moment it changes; nothing waits for the end.
-    settings_->sync();
+    // A value that could not be saved is still the one this run reads.
+    QDir().mkpath(QFileInfo(file_).path());
+    (void)files::replaceBytes(file_, current->bytes());
+    *values_ = std::move(*current);
 }
 
 QString IniSettingsStore::fileName() const {
-    return settings_->fileName();
+    return file_;
 }
 
 QString readSetting(SettingsStore& store, const Setting& setting) {

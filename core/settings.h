@@ -7,7 +7,7 @@
 #include <QStringView>
 #include <memory>
 
-class QSettings;
+class IniDocument;
 
 class SettingsStore {
 public:
@@ -22,7 +22,11 @@ public:
     virtual bool readable() { return true; }
 };
 
-// The real store: $XDG_CONFIG_HOME/dadu32raz.ini, synced after every write.
+// The real store: $XDG_CONFIG_HOME/dadu32raz.ini, the INI file that
+// QSettings(IniFormat, UserScope, "dadu32raz") keeps, read whole through the
+// file layer once and parsed from those bytes. Each write reads the file
+// again, so that a value another running copy saved meanwhile stays, and
+// replaces it atomically.
 class IniSettingsStore final : public SettingsStore {
 public:
     IniSettingsStore();
@@ -34,8 +38,8 @@ public:
 
 private:
     void open();
-    std::unique_ptr<QSettings> settings_;
-    bool readable_ = false;
+    QString file_;
+    std::unique_ptr<IniDocument> values_; // none while the file cannot be read
 };
 
 // One setting of the program: its key, its section and the text a read of the

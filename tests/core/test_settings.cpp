@@ -1,13 +1,54 @@
 // The settings file: values come back exactly as written, also in a later run,
-// and reading an absent key never creates it.
+// the file is the one QSettings keeps and reads, reading an absent key never
+// creates it, and a file that cannot be read is never written over.
 
+#include "core/files.h"
 #include "core/settings.h"
+#include "fakeservices.h"
+#include "faulthook.h"
 #include "memorysettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+// A configuration folder of its own for as long as it lives. QSettings keeps
+// a file it read in a cache by name, so each look through it is at a new
+// name; and it takes its user folder from the environment only once, so it is
+// given the file by name.
+class ConfigHome {
+public:
+    ConfigHome() : old_(qgetenv("XDG_CONFIG_HOME")) { qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path())); }
+    ~ConfigHome() { qputenv("XDG_CONFIG_HOME", old_); }
+    ConfigHome(const ConfigHome&) = delete;
+    ConfigHome& operator=(const ConfigHome&) = delete;
+    QString file() const { return dir_.filePath(u"dadu32raz.ini"_qs); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray old_;
+};
+
+std::unique_ptr<QSettings> qtSettings(const ConfigHome& config) {
+    return std::make_unique<QSettings>(config.file(), QSettings::IniFormat);
+}
+
+// The values every round trip writes, in both sections, beside the row's own.
+void writeTheRest(const std::function<void(const QString&, const QString&)>& write) {
+    write(u"ini/telno"_qs, u"0120123456                    "_qs);
+    write(u"ini/gridset"_qs, u"2"_qs);
+    write(u"user/start"_qs, u"20"_qs);
+}
+
+} // namespace
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -19,24 +60,207 @@ private slots:
         QStandardPaths::setTestModeEnabled(false);
     }
 
-    void valuesSurviveARestartExactly_data() {
+    // The file this program writes is the one QSettings writes for the same
+    // values, byte for byte, and each reads what the other wrote.
+    void valuesGoBothWaysBetweenThisStoreAndQSettings_data() {
         QTest::addColumn<QString>("value");
+        QTest::newRow("a path with spaces and Japanese") << u"/home/山田 太郎/ﾓﾃﾞﾑ ﾛｸﾞ/modem log.txt"_qs;
         QTest::newRow("a number field keeps its trailing spaces") << u"0120123456                    "_qs;
-        QTest::newRow("a path with spaces") << u"/home/a b/modemlog.txt"_qs;
         QTest::newRow("the old version mark") << u"旧"_qs;
-        QTest::newRow("an empty text") << QString(u""_qs);
-        QTest::newRow("a text with an equals sign and a semicolon") << u"a=b;c"_qs;
+        QTest::newRow("a value with a comma") << u"/home/a,b/modem.log"_qs;
+        QTest::newRow("a value with a leading @") << u"@home"_qs;
+        QTest::newRow("a value with two leading @") << u"@@String(x)"_qs;
+        QTest::newRow("a value with quotes and backslashes") << u"say \"hi\" C:\\log\\"_qs;
+        QTest::newRow("an empty value") << QString(u""_qs);
+        QTest::newRow("a value with an equals sign and a semicolon") << u"a=b;c"_qs;
+        QTest::newRow("a value with a leading and a trailing space") << u" x "_qs;
+        QTest::newRow("a value with a tab, a line break and a control character before a hex digit")
+            << u"a\tb\nc\x01d"_qs;
+        QTest::newRow("a value with a NUL") << (QString(QChar(0)) + u"1"_qs);
+        QTest::newRow("a character outside the basic plane") << u"😀"_qs;
     }
-    void valuesSurviveARestartExactly() {
+    void valuesGoBothWaysBetweenThisStoreAndQSettings() {
         QFETCH(QString, value);
+        QByteArray byQt;
+        {
+            const ConfigHome config;
+            {
+                const auto qt = qtSettings(config);
+                writeTheRest([&](const QString& k, const QString& v) { qt->setValue(k, v); });
+                qt->setValue(u"ini/modem"_qs, value);
+                qt->setValue(u"user/verreg"_qs, value);
+                qt->sync();
+                QCOMPARE(qt->status(), QSettings::NoError);
+            }
+            byQt = readBytes(config.file());
+            IniSettingsStore store;
+            QVERIFY(store.readable());
+            QCOMPARE(store.read(u"ini"_qs, u"modem"_qs, u"absent"_qs), value);
+            QCOMPARE(store.read(u"user"_qs, u"verreg"_qs, u"absent"_qs), value);
+            QCOMPARE(store.read(u"user"_qs, u"start"_qs, u"absent"_qs), u"20"_qs);
+        }
+        const ConfigHome config;
         {
             IniSettingsStore store;
-            store.write(u"ini"_qs, u"telno"_qs, value);
+            writeTheRest(
+                [&](const QString& k, const QString& v) { store.write(k.section(u'/', 0, 0), k.section(u'/', 1), v); });
+            store.write(u"ini"_qs, u"modem"_qs, value);
+            store.write(u"user"_qs, u"verreg"_qs, value);
+            QCOMPARE(store.read(u"ini"_qs, u"modem"_qs, u"absent"_qs), value);
+            QCOMPARE(store.fileName(), config.file());
         }
+        QCOMPARE(readBytes(config.file()), byQt);
+        const auto qt = qtSettings(config);
+        QCOMPARE(qt->status(), QSettings::NoError);
+        QCOMPARE(qt->value(u"ini/modem"_qs).toString(), value);
+        QCOMPARE(qt->value(u"user/verreg"_qs).toString(), value);
         IniSettingsStore later;
-        QCOMPARE(later.read(u"ini"_qs, u"telno"_qs, u"default"_qs), value);
-        QVERIFY(later.fileName().startsWith(home.path()));
-        QVERIFY(later.fileName().endsWith(u"dadu32raz.ini"_qs));
+        QCOMPARE(later.read(u"ini"_qs, u"modem"_qs, u"absent"_qs), value);
+    }
+
+    // Files as a user may have them: written by an earlier version, edited by
+    // hand. Each reads as QSettings reads it, except where said.
+    void filesOfEarlierRunsReadAsQSettingsReadsThem_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("expected"); // the text of ini/modem, null for the default
+        QTest::addColumn<bool>("asQt");
+        QTest::newRow("a file of CR LF lines with a byte order mark")
+            << QByteArray("\xEF\xBB\xBF[ini]\r\nmodem=/a/b\r\n[user]\r\nverreg=4.2\r\n") << u"/a/b"_qs << true;
+        QTest::newRow("comments, blanks around the equals sign and an empty line")
+            << QByteArray("; made by hand\n\n[ini]\n  modem =  /a/b  \n") << u"/a/b"_qs << true;
+        QTest::newRow("a semicolon outside quotes starts a comment")
+            << QByteArray("[ini]\nmodem=/a/b ; the log\n") << u"/a/b"_qs << true;
+        QTest::newRow("a key given twice counts the second time")
+            << QByteArray("[ini]\nmodem=/first\n[user]\nverreg=4.2\n[ini]\nmodem=/second\n") << u"/second"_qs << true;
+        QTest::newRow("a quoted value keeps its blanks and a line break inside the quotes")
+            << QByteArray("[ini]\nmodem=\" /a\n b \"\n") << u" /a\n b "_qs << true;
+        QTest::newRow("a line continued after a backslash")
+            << QByteArray("[ini]\nmodem=/a\\\n/b\n") << u"/a/b"_qs << true;
+        QTest::newRow("hex and octal escapes") << QByteArray("[ini]\nmodem=\\x41\\102C\n") << u"ABC"_qs << true;
+        QTest::newRow("a key with escaped characters")
+            << QByteArray("[ini]\nmo%64em=/a\n%U30AD=x\n") << u"/a"_qs << true;
+        QTest::newRow("a section heading in another case is another section")
+            << QByteArray("[INI]\nmodem=/a\n") << QString() << true;
+        QTest::newRow("a line without an equals sign is passed over")
+            << QByteArray("[ini]\nnothing here\nmodem=/a\n") << u"/a"_qs << true;
+        QTest::newRow("an invalid value gives the default")
+            << QByteArray("[ini]\nmodem=@Invalid()\n") << QString() << true;
+        QTest::newRow("a value stored as bytes") << QByteArray("[ini]\nmodem=@ByteArray(/a)\n") << u"/a"_qs << true;
+        QTest::newRow("bytes that are no UTF-8 read as replacement characters")
+            << QByteArray("[ini]\nmodem=/\xFF\n") << u"/\uFFFD"_qs << true;
+        // QSettings makes a list of it, which reads as an empty text; it never
+        // writes a text so (it quotes the comma), so only a hand edit has it.
+        QTest::newRow("an unquoted comma is kept as written, not made a list")
+            << QByteArray("[ini]\nmodem=/home/a, b/log\n") << u"/home/a, b/log"_qs << false;
+    }
+    void filesOfEarlierRunsReadAsQSettingsReadsThem() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, expected);
+        QFETCH(bool, asQt);
+        const ConfigHome config;
+        QVERIFY(writeBytes(config.file(), file));
+        IniSettingsStore store;
+        QVERIFY(store.readable());
+        QCOMPARE(store.read(u"ini"_qs, u"modem"_qs, QString()), expected);
+        if (asQt) {
+            const auto qt = qtSettings(config);
+            QCOMPARE(qt->value(u"ini/modem"_qs).toString(), expected);
+        }
+        // A value written keeps every other one, read as before.
+        store.write(u"ini"_qs, u"telno"_qs, u"0120"_qs);
+        IniSettingsStore later;
+        QCOMPARE(later.read(u"ini"_qs, u"modem"_qs, QString()), expected);
+        QCOMPARE(later.read(u"ini"_qs, u"telno"_qs, QString()), u"0120"_qs);
+    }
+
+    // A write reads the file again: what another running copy saved since
+    // this one read it is kept.
+    void aWriteKeepsWhatAnotherCopySavedMeanwhile() {
+        const ConfigHome config;
+        IniSettingsStore first;
+        IniSettingsStore second;
+        second.write(u"ini"_qs, u"telno"_qs, u"0120"_qs);
+        first.write(u"ini"_qs, u"modem"_qs, u"/a"_qs);
+        IniSettingsStore later;
+        QCOMPARE(later.read(u"ini"_qs, u"telno"_qs, QString()), u"0120"_qs);
+        QCOMPARE(later.read(u"ini"_qs, u"modem"_qs, QString()), u"/a"_qs);
+    }
+
+    // A file that is there but cannot be read whole is never taken for an
+    // empty one: the store is unreadable, gives the defaults, and writes
+    // nothing over the file, which reads again once the fault is gone.
+    void aFileThatCannotBeReadIsNeverWrittenOver_data() {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<bool>("afterOpening"); // the fault comes only once the store has read the file
+        QTest::newRow("an I/O error on reading") << int(files::Op::Read) << false;
+        QTest::newRow("an error on opening") << int(files::Op::Open) << false;
+        QTest::newRow("an I/O error on the read before a write") << int(files::Op::Read) << true;
+    }
+    void aFileThatCannotBeReadIsNeverWrittenOver() {
+        QFETCH(int, op);
+        QFETCH(bool, afterOpening);
+        const ConfigHome config;
+        const QByteArray stored = "[ini]\nktype=2\nmodem=/a/b\ntelno=0120\n\n[user]\nstart=20\nverreg=4.0\n";
+        QVERIFY(writeBytes(config.file(), stored));
+        std::unique_ptr<IniSettingsStore> early;
+        if (afterOpening)
+            early = std::make_unique<IniSettingsStore>();
+        {
+            const HookGuard guard(
+                [&](files::Op o, const QString& p) { return o == files::Op(op) && p == config.file(); });
+            IniSettingsStore store;
+            QVERIFY(!store.readable());
+            QCOMPARE(store.read(u"ini"_qs, u"modem"_qs, u"default"_qs), u"default"_qs);
+            store.write(u"user"_qs, u"verreg"_qs, u"9.9"_qs);
+            if (early) {
+                QVERIFY(early->readable());
+                early->write(u"user"_qs, u"verreg"_qs, u"9.9"_qs);
+                // What it read is still what it reads.
+                QCOMPARE(early->read(u"ini"_qs, u"modem"_qs, QString()), u"/a/b"_qs);
+            }
+        }
+        QCOMPARE(readBytes(config.file()), stored);
+        IniSettingsStore store;
+        QVERIFY(store.readable());
+        QCOMPARE(store.read(u"ini"_qs, u"modem"_qs, QString()), u"/a/b"_qs);
+    }
+
+    // Something else at the settings path is unreadable at once, never waited
+    // on, and left as it is.
+    void anythingButAFileAtThePathIsUnreadable_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a FIFO nobody writes") << u"fifo"_qs;
+        QTest::newRow("a folder") << u"folder"_qs;
+        QTest::newRow("a section heading without its bracket, which QSettings calls malformed") << u"malformed"_qs;
+    }
+    void anythingButAFileAtThePathIsUnreadable() {
+        QFETCH(QString, kind);
+        const ConfigHome config;
+        const QByteArray name = QFile::encodeName(config.file());
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        else if (kind == u"folder")
+            QVERIFY(QDir().mkpath(config.file()));
+        else
+            QVERIFY(writeBytes(config.file(), "[ini\nmodem=/a\n"));
+        struct stat before {};
+        QCOMPARE(::lstat(name.constData(), &before), 0);
+        IniSettingsStore store;
+        QVERIFY(!store.readable());
+        store.write(u"ini"_qs, u"modem"_qs, u"/b"_qs);
+        QCOMPARE(store.read(u"ini"_qs, u"modem"_qs, u"default"_qs), u"default"_qs);
+        struct stat after {};
+        QCOMPARE(::lstat(name.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        if (kind == u"malformed")
+            QCOMPARE(readBytes(config.file()), QByteArray("[ini\nmodem=/a\n"));
+    }
+
+    void theFileIsTheOneQSettingsKeeps() {
+        IniSettingsStore store;
+        QCOMPARE(store.fileName(), QSettings(QSettings::IniFormat, QSettings::UserScope, u"dadu32raz"_qs).fileName());
+        QCOMPARE(store.fileName(), home.filePath(u"dadu32raz.ini"_qs));
     }
 
     void readingAnAbsentKeyGivesTheDefaultAndWritesNothing() {
