@@ -50,6 +50,12 @@ ModemlogConfigRead readModemlogConfig(const QString& path) {
                 bad(u"log= needs the absolute path of a file"_qs, line);
             else
                 read.config.log = QDir::cleanPath(value);
+        } else if (key == u"state" || key == u"keep") {
+            // Folders root writes into, named absolutely for the same reason.
+            if (!QDir::isAbsolutePath(value))
+                bad(key + u"= needs the absolute path of a folder"_qs, line);
+            else
+                (key == u"state" ? read.config.state : read.config.keep) = QDir::cleanPath(value);
         } else if (key == u"number") {
             if (!value.isEmpty() && !isDialString(value))
                 bad(u"number= needs 1 to 30 characters of a dial string (no space, no \";\")"_qs, line);

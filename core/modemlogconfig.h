@@ -11,12 +11,22 @@
 // Where the hooks write when the configuration names no log.
 inline constexpr char16_t kDefaultModemlogPath[] = u"/var/log/dozu32/modemlog.txt";
 
+// The folder of the open connections, one state file each, when the
+// configuration names none: cleared at boot, read by the live view.
+inline constexpr char16_t kDefaultStateFolder[] = u"/run/dozu32";
+
+// The folder where a copy of each open connection outlives a reboot, so a
+// connection whose down never came is written out at the next boot.
+inline constexpr char16_t kDefaultKeepFolder[] = u"/var/lib/dozu32";
+
 // The variable that names another configuration file instead of the installed one.
 inline constexpr char kModemlogConfVariable[] = "DOZU32_MODEMLOG_CONF";
 
 struct ModemlogConfig {
     QString log = QString::fromUtf16(kDefaultModemlogPath);
     QString number; // written when no number can be found; empty when none is set
+    QString state = QString::fromUtf16(kDefaultStateFolder);
+    QString keep = QString::fromUtf16(kDefaultKeepFolder);
 };
 
 struct ModemlogConfigRead {

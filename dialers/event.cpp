@@ -17,12 +17,16 @@ QString joined(std::initializer_list<QStringView> parts) {
 
 // The stamp and the gap before the text: "04-15-1997 21:03:12.45 - ".
 QString linePrefix(const QDateTime& at) {
-    const QString stamp = at.toString(modemline::kStampFormat.toString());
-    const QString hundredths = QString::number(at.time().msec() / 10).rightJustified(2, u'0');
-    return joined({stamp, QStringView(&modemline::kGapFractionMark, 1), hundredths, modemline::kGapTail});
+    return joined({eventStamp(at), modemline::kGapTail});
 }
 
 } // namespace
+
+QString eventStamp(const QDateTime& at) {
+    const QString stamp = at.toString(modemline::kStampFormat.toString());
+    const QString hundredths = QString::number(at.time().msec() / 10).rightJustified(2, u'0');
+    return joined({stamp, QStringView(&modemline::kGapFractionMark, 1), hundredths});
+}
 
 QStringList eventLines(const QDateTime& at, ModemEvent event, const QString& number, const QString& bps) {
     const QString prefix = linePrefix(at);

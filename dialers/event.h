@@ -18,6 +18,10 @@ enum class ModemEvent {
 // `bps` the speed of a connection, or empty.
 QStringList eventLines(const QDateTime& at, ModemEvent event, const QString& number = {}, const QString& bps = {});
 
+// The stamp that begins each line, with hundredths: "04-15-1997 21:03:12.45",
+// in the time spec of `at`.
+QString eventStamp(const QDateTime& at);
+
 // The lines as they go into the log: CP932, each ended by CR LF.
 QByteArray eventBytes(const QStringList& lines);
 

@@ -1,19 +1,15 @@
 #pragma once
-// Appending to the modem log as root. The folder of the log may be changed by
-// the users who dial (so the program, running as one of them, can take the
-// log aside and delete it), so whatever stands at the log's path may have
-// been put there by such a user: the writer never follows a symlink there and
-// writes only to a regular file of one link.
+// Appending to the modem log as root. The log is the system's: its folder is
+// root's and closed to everyone else, the log root's 0644. Whatever stands at
+// the log's path is checked on the open file all the same: the writer never
+// follows a symlink there and writes only to a regular file of one link.
 
 #include <QByteArray>
 #include <QString>
 
-// The group of the users who may dial, which gets the folder the writer makes.
-inline constexpr char kDialGroup[] = "dip";
-
-// Appends `bytes` to the log at `path` in one write, opening it by name (so a
-// log the program took aside is left alone and a new one is begun), creating
-// it not world-writable when missing, and making its folder when that is
-// missing. The data is on disk when this returns true; otherwise `error` says
-// why (only a full disk can have let part of the event in).
+// Appends `bytes` to the log at `path` in one write, opening it by name,
+// creating it 0644 when missing and making its folder root's 0755 when that
+// is missing (a folder an earlier version gave the group dip is narrowed to
+// that). The data is on disk when this returns true; otherwise `error` says
+// why (only a full disk can have let part of the bytes in).
 bool appendToLog(const QString& path, const QByteArray& bytes, QString& error);

@@ -1,16 +1,24 @@
-// dozu32-modemlog: appends one modem event to the modem log, in the layout the
-// program reads, for the pppd and NetworkManager hooks (and anyone who dials
-// some other way).
+// dozu32-modemlog: writes the modem log, in the layout the program reads, for
+// the pppd and NetworkManager hooks (a connection whole, at its down) and for
+// anyone who dials some other way (one event at a time).
 //
+//   dozu32-modemlog [--log FILE] up --interface NAME [--tty TTY]
+//                   [NUMBER | --peer FILE | --keyfile FILE] [--bps BPS]
+//   dozu32-modemlog [--log FILE] down --interface NAME [--tty TTY] [--peer FILE]
 //   dozu32-modemlog [--log FILE] dial [NUMBER | --peer FILE | --keyfile FILE]
 //   dozu32-modemlog [--log FILE] connect [BPS]
 //   dozu32-modemlog [--log FILE] cut
 
 #include "core/modemlogconfig.h"
+#include "dialers/connections.h"
+#include "dialers/connectionstate.h"
 #include "dialers/dialsource.h"
+#include "dialers/dialup.h"
 #include "dialers/event.h"
 #include "dialers/logwriter.h"
+#include "dialers/trust.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QStringList>
@@ -24,7 +32,10 @@ namespace {
 constexpr int kWriteFailed = 1;
 constexpr int kBadArguments = 2;
 
-constexpr char kUsage[] = "usage: dozu32-modemlog [--log FILE] dial [NUMBER | --peer FILE | --keyfile FILE]\n"
+constexpr char kUsage[] = "usage: dozu32-modemlog [--log FILE] up --interface NAME [--tty TTY]\n"
+                          "                       [NUMBER | --peer FILE | --keyfile FILE] [--bps BPS]\n"
+                          "       dozu32-modemlog [--log FILE] down --interface NAME [--tty TTY] [--peer FILE]\n"
+                          "       dozu32-modemlog [--log FILE] dial [NUMBER | --peer FILE | --keyfile FILE]\n"
                           "       dozu32-modemlog [--log FILE] connect [BPS]\n"
                           "       dozu32-modemlog [--log FILE] cut\n";
 
@@ -32,72 +43,128 @@ void say(const QString& text) {
     std::fputs((u"dozu32-modemlog: "_qs + text + u'\n').toLocal8Bit().constData(), stderr);
 }
 
+enum class Command { Up, Down, Dial, Connect, Cut };
+
 struct Request {
-    QString log; // empty: the configured log
-    ModemEvent event = ModemEvent::Cut;
-    QString number;  // dial: the number given
-    QString peer;    // dial: pppd's peer file to find it in
-    QString keyfile; // dial: NetworkManager's keyfile to find it in
-    QString bps;     // connect
+    Command command = Command::Cut;
+    QString log;       // empty: the configured log
+    QString interface; // up, down
+    QString tty;       // up, down: pppd's device, when given
+    bool ttyGiven = false;
+    QString number;  // up, dial: the number given
+    QString peer;    // up, dial: pppd's peer file to find it in; down: only to tell dial-up
+    QString keyfile; // up, dial: NetworkManager's keyfile to find it in
+    QString bps;     // up, connect
 };
 
 // Every argument is checked before anything is read or written.
-std::optional<Request> parse(QStringList args, QString& error) {
-    Request r;
-    if (!args.isEmpty() && (args[0] == u"--log" || args[0].startsWith(u"--log="))) {
-        if (args[0] == u"--log") {
-            if (args.size() < 2 || args[1].isEmpty()) {
-                error = u"--log needs a file"_qs;
-                return std::nullopt;
-            }
-            r.log = args[1];
-            args.remove(0, 2);
-        } else {
-            r.log = args[0].mid(6);
-            args.remove(0, 1);
-            if (r.log.isEmpty()) {
-                error = u"--log needs a file"_qs;
-                return std::nullopt;
-            }
-        }
+std::optional<Request> parse(const QStringList& arguments, QString& error) {
+    QCommandLineParser parser;
+    const QCommandLineOption log(u"log"_qs, {}, u"FILE"_qs);
+    const QCommandLineOption interface(u"interface"_qs, {}, u"NAME"_qs);
+    const QCommandLineOption tty(u"tty"_qs, {}, u"TTY"_qs);
+    const QCommandLineOption peer(u"peer"_qs, {}, u"FILE"_qs);
+    const QCommandLineOption keyfile(u"keyfile"_qs, {}, u"FILE"_qs);
+    const QCommandLineOption bps(u"bps"_qs, {}, u"BPS"_qs);
+    parser.addOptions({log, interface, tty, peer, keyfile, bps});
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return std::nullopt;
     }
+    for (const QCommandLineOption* o : {&log, &interface, &tty, &peer, &keyfile, &bps})
+        if (parser.values(*o).size() > 1) {
+            error = u"--"_qs + o->names().constFirst() + u" is given twice"_qs;
+            return std::nullopt;
+        }
+    Request r;
+    r.log = parser.value(log);
+    if (parser.isSet(log) && r.log.isEmpty()) {
+        error = u"--log needs a file"_qs;
+        return std::nullopt;
+    }
+    QStringList args = parser.positionalArguments();
     if (args.isEmpty()) {
-        error = u"no event given (dial, connect or cut)"_qs;
+        error = u"no event given (up, down, dial, connect or cut)"_qs;
         return std::nullopt;
     }
     const QString command = args.takeFirst();
-    if (command == u"dial") {
-        r.event = ModemEvent::Dial;
-        if (args.size() == 2 && (args[0] == u"--peer" || args[0] == u"--keyfile") && !args[1].isEmpty()) {
-            (args[0] == u"--peer" ? r.peer : r.keyfile) = args[1];
-        } else if (args.size() == 1 && !args[0].startsWith(u'-')) {
-            if (!isDialString(args[0])) {
-                error = u"not a dial string: \""_qs + args[0] + u"\" (1 to 30 characters, no space, no \";\")"_qs;
-                return std::nullopt;
-            }
-            r.number = args[0];
-        } else if (!args.isEmpty()) {
-            error = u"dial takes a number, --peer FILE or --keyfile FILE"_qs;
+    const std::initializer_list<std::pair<QStringView, Command>> commands{{u"up", Command::Up},
+                                                                          {u"down", Command::Down},
+                                                                          {u"dial", Command::Dial},
+                                                                          {u"connect", Command::Connect},
+                                                                          {u"cut", Command::Cut}};
+    const auto found =
+        std::find_if(commands.begin(), commands.end(), [&](const auto& c) { return c.first == command; });
+    if (found == commands.end()) {
+        error = u"unknown event \""_qs + command + u"\" (up, down, dial, connect or cut)"_qs;
+        return std::nullopt;
+    }
+    r.command = found->second;
+    const bool link = r.command == Command::Up || r.command == Command::Down;
+    const bool dials = r.command == Command::Up || r.command == Command::Dial;
+    // Which options each event takes.
+    const auto allowed = [&](const QCommandLineOption& o, bool yes) {
+        if (parser.isSet(o) && !yes) {
+            error = command + u" takes no --"_qs + o.names().constFirst();
+            return false;
+        }
+        if (parser.isSet(o) && parser.value(o).isEmpty() && &o != &tty) {
+            error = u"--"_qs + o.names().constFirst() + u" needs a value"_qs;
+            return false;
+        }
+        return true;
+    };
+    if (!allowed(interface, link) || !allowed(tty, link) || !allowed(peer, link || dials) || !allowed(keyfile, dials) ||
+        !allowed(bps, r.command == Command::Up))
+        return std::nullopt;
+    r.interface = parser.value(interface);
+    r.tty = parser.value(tty);
+    r.ttyGiven = parser.isSet(tty);
+    r.peer = parser.value(peer);
+    r.keyfile = parser.value(keyfile);
+    r.bps = parser.value(bps);
+    if (link && !isInterfaceName(r.interface)) {
+        error = command + (r.interface.isEmpty() ? u" needs --interface NAME"_qs
+                                                 : u": not an interface name: \""_qs + r.interface + u'"');
+        return std::nullopt;
+    }
+    if (!r.peer.isEmpty() && !r.keyfile.isEmpty()) {
+        error = command + u" takes --peer or --keyfile, not both"_qs;
+        return std::nullopt;
+    }
+    if (dials) {
+        if (args.size() > 1 || (args.size() == 1 && (!r.peer.isEmpty() || !r.keyfile.isEmpty()))) {
+            error = command + u" takes a number, --peer FILE or --keyfile FILE"_qs;
             return std::nullopt;
         }
-    } else if (command == u"connect") {
-        r.event = ModemEvent::Connect;
+        if (args.size() == 1 && !isDialString(args[0])) {
+            error = u"not a dial string: \""_qs + args[0] + u"\" (1 to 30 characters, no space, no \";\")"_qs;
+            return std::nullopt;
+        }
+        r.number = args.value(0);
+    } else if (r.command == Command::Connect) {
         if (args.size() > 1 || (args.size() == 1 && !isSpeed(args[0]))) {
             error = u"connect takes at most a speed in bits per second (digits)"_qs;
             return std::nullopt;
         }
         r.bps = args.value(0);
-    } else if (command == u"cut") {
-        r.event = ModemEvent::Cut;
-        if (!args.isEmpty()) {
-            error = u"cut takes no argument"_qs;
-            return std::nullopt;
-        }
-    } else {
-        error = u"unknown event \""_qs + command + u"\" (dial, connect or cut)"_qs;
+    } else if (!args.isEmpty()) {
+        error = command + u" takes no "_qs + (link ? u"number"_qs : u"argument"_qs);
+        return std::nullopt;
+    }
+    if (!r.bps.isEmpty() && !isSpeed(r.bps)) {
+        error = u"--bps takes a speed in bits per second (digits)"_qs;
         return std::nullopt;
     }
     return r;
+}
+
+// A link that is not dial-up is left alone, at its up and its down alike.
+bool isDialup(const Request& r) {
+    if (r.ttyGiven && !isDialupTty(r.tty))
+        return false;
+    return r.peer.isEmpty() || tunnelPlugin(r.peer).isEmpty();
 }
 
 // The number of a dial: the one given, else the one found where the hook
@@ -124,31 +191,64 @@ QString dialNumber(const Request& r, const ModemlogConfig& config) {
     return config.number;
 }
 
+// The configuration decides where root writes: it is used only when nobody
+// but root can have changed it.
+std::optional<ModemlogConfig> configuration() {
+    const QString path = modemlogConfigPath();
+    QString error;
+    const Fd trusted = openTrustedFileForReading(path, error);
+    if (!error.isEmpty()) {
+        say(error + u": nothing written"_qs);
+        return std::nullopt;
+    }
+    if (!trusted.valid())
+        return ModemlogConfig{};
+    const ModemlogConfigRead conf = readModemlogConfig(path);
+    for (const QString& problem : conf.problems)
+        say(problem);
+    return conf.config;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     // Root runs this from the hooks with whatever umask pppd or
-    // NetworkManager left: a log or folder made here is never group- or
+    // NetworkManager left: a file or folder made here is never group- or
     // world-writable by accident.
     ::umask(022);
     QCoreApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h")) {
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 2 && (arguments[1] == u"--help" || arguments[1] == u"-h")) {
         std::fputs(kUsage, stdout);
         return 0;
     }
     QString error;
-    const std::optional<Request> request = parse(args, error);
+    const std::optional<Request> request = parse(arguments, error);
     if (!request) {
         say(error);
         return kBadArguments;
     }
-    const ModemlogConfigRead conf = readModemlogConfig(modemlogConfigPath());
-    for (const QString& problem : conf.problems)
-        say(problem);
-    const QString log = request->log.isEmpty() ? conf.config.log : request->log;
-    const QString number = request->event == ModemEvent::Dial ? dialNumber(*request, conf.config) : QString();
-    const QStringList lines = eventLines(QDateTime::currentDateTime(), request->event, number, request->bps);
+    const bool link = request->command == Command::Up || request->command == Command::Down;
+    if (link && !isDialup(*request))
+        return 0;
+    const std::optional<ModemlogConfig> config = configuration();
+    if (!config)
+        return kWriteFailed;
+    const QString log = request->log.isEmpty() ? config->log : request->log;
+    if (link) {
+        const Outcome outcome =
+            request->command == Command::Up
+                ? connectionUp(*config, log, {request->interface, dialNumber(*request, *config), request->bps})
+                : connectionDown(*config, log, request->interface);
+        for (const QString& text : outcome.said)
+            say(text);
+        return outcome.ok ? 0 : kWriteFailed;
+    }
+    const ModemEvent event = request->command == Command::Dial      ? ModemEvent::Dial
+                             : request->command == Command::Connect ? ModemEvent::Connect
+                                                                    : ModemEvent::Cut;
+    const QString number = event == ModemEvent::Dial ? dialNumber(*request, *config) : QString();
+    const QStringList lines = eventLines(QDateTime::currentDateTime(), event, number, request->bps);
     if (!appendToLog(log, eventBytes(lines), error)) {
         say(error);
         return kWriteFailed;

@@ -1,0 +1,31 @@
+#include "dialers/dialup.h"
+
+#include "dialers/dialsource.h"
+
+#include "core/files.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+bool isDialupTty(const QString& tty) {
+    if (!tty.startsWith(u"/dev/"_qs) || tty.size() == 5 || tty.contains(u"/../"_qs))
+        return false;
+    // Unix98 pseudo-terminals and their master, and the old BSD ones
+    // (ttyp0, ptyp0 ... ttye9), which is what pptp and l2tp run pppd on.
+    static const QRegularExpression pty(u"^/dev/(pts/.*|ptmx|(tty|pty)[p-za-e].*)$"_qs);
+    return !pty.match(tty).hasMatch();
+}
+
+QString tunnelPlugin(const QString& peerFile) {
+    QStringList lines;
+    if (!files::readTextLines(peerFile, lines))
+        return {};
+    const QStringList words = optionWords(lines.join(u'\n'));
+    static const QRegularExpression tunnel(u"(pppoe|pppoa|pppoatm|l2tp|pptp)"_qs,
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (qsizetype i = 0; i + 1 < words.size(); ++i)
+        if (words[i] == u"plugin" && tunnel.match(QFileInfo(words[i + 1]).fileName()).hasMatch())
+            return words[i + 1];
+    return {};
+}

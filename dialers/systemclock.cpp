@@ -1,0 +1,60 @@
+#include "dialers/systemclock.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+
+#include <ctime>
+
+namespace {
+
+constexpr char kBootIdFile[] = "/proc/sys/kernel/random/boot_id";
+
+// By absolute path: the writer runs as root with whatever PATH its caller had.
+constexpr const char* kJournalctl[] = {"/usr/bin/journalctl", "/bin/journalctl"};
+
+} // namespace
+
+qint64 boottimeNs() {
+    struct timespec t {};
+    ::clock_gettime(CLOCK_BOOTTIME, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+QString currentBootId() {
+    QFile f(QString::fromLatin1(kBootIdFile));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.read(64)).trimmed();
+}
+
+std::optional<qint64> lastJournalEntryMs(const QString& bootId) {
+    QString journalctl;
+    for (const char* candidate : kJournalctl)
+        if (QFileInfo(QString::fromLatin1(candidate)).isExecutable()) {
+            journalctl = QString::fromLatin1(candidate);
+            break;
+        }
+    if (journalctl.isEmpty() || bootId.isEmpty())
+        return std::nullopt;
+    QString id = bootId;
+    id.remove(u'-');
+    QProcess p;
+    p.setProcessEnvironment(QProcessEnvironment());
+    p.start(journalctl,
+            {u"--boot="_qs + id, u"-n"_qs, u"1"_qs, u"-o"_qs, u"short-unix"_qs, u"--no-pager"_qs, u"-q"_qs});
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        p.kill();
+        p.waitForFinished(1000);
+        return std::nullopt;
+    }
+    // "1713210192.123456 host pppd[812]: ...": the first word is the time.
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    const QString first = out.section(u'\n', -1).section(u' ', 0, 0);
+    bool ok = false;
+    const double seconds = first.toDouble(&ok);
+    if (!ok || seconds <= 0)
+        return std::nullopt;
+    return qint64(seconds * 1000.0);
+}

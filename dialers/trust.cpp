@@ -1,0 +1,219 @@
+#include "dialers/trust.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <unistd.h>
+
+namespace {
+
+// Enough for any real chain of symlinks, as the kernel's own limit.
+constexpr int kMaxLinks = 40;
+
+// The group an earlier version gave the log's folder.
+constexpr char kEarlierDialGroup[] = "dip";
+
+bool trustedOwner(uid_t uid) {
+    return uid == 0 || uid == ::geteuid();
+}
+
+// A folder on the way may be sticky instead of closed (an entry in it can be
+// replaced only by its owner, who is checked at the next step); the folder
+// written into may not.
+QString folderProblem(const struct stat& st, bool last) {
+    if (!S_ISDIR(st.st_mode))
+        return u"is not a folder"_qs;
+    if (!trustedOwner(st.st_uid))
+        return u"is not root's"_qs;
+    if ((st.st_mode & 022) != 0 && (last || (st.st_mode & S_ISVTX) == 0))
+        return u"may be written by other users"_qs;
+    return {};
+}
+
+bool madeByEarlierVersion(const struct stat& st) {
+    if (st.st_uid != 0 || (st.st_mode & 07777) != 02775)
+        return false;
+    const struct group* g = ::getgrnam(kEarlierDialGroup);
+    return g && g->gr_gid == st.st_gid;
+}
+
+QString joinedPath(const QString& walked, const QString& name) {
+    return walked.endsWith(u'/') ? walked + name : walked + u'/' + name;
+}
+
+} // namespace
+
+Fd& Fd::operator=(Fd&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+Fd::~Fd() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+int Fd::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+QString systemError(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+Fd openTrustedFolder(const QString& path, const FolderMaking& making, QString& error, bool* missing) {
+    if (missing)
+        *missing = false;
+    const QString what = making.what.isEmpty() ? u"the folder"_qs : making.what;
+    if (!QDir::isAbsolutePath(path)) {
+        error = what + u" "_qs + path + u" is not an absolute path"_qs;
+        return {};
+    }
+    QStringList pending = QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts);
+    Fd dir(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    QString walked = u"/"_qs;
+    int links = 0;
+    const auto refuse = [&](const QString& where, const QString& problem) {
+        error = what + u" "_qs + path + u": "_qs + where + u" "_qs + problem + u": nothing written"_qs;
+        return Fd();
+    };
+    struct stat st {};
+    if (!dir.valid() || ::fstat(dir.get(), &st) != 0)
+        return refuse(walked, systemError(errno));
+    if (const QString problem = folderProblem(st, pending.isEmpty()); !problem.isEmpty())
+        return refuse(walked, problem);
+    while (!pending.isEmpty()) {
+        const QString name = pending.takeFirst();
+        const bool last = pending.isEmpty();
+        if (name == u".")
+            continue;
+        // A symlink's target may hold "..": the walk keeps no folders to go
+        // back to, and such targets are not where system folders point.
+        if (name == u"..")
+            return refuse(walked, u"leads through a symlink with \"..\""_qs);
+        const QByteArray native = QFile::encodeName(name);
+        const QString here = joinedPath(walked, name);
+        if (::fstatat(dir.get(), native.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                return refuse(here, systemError(errno));
+            if (!last || !making.make) {
+                if (missing)
+                    *missing = true;
+                error = here + u" does not exist"_qs;
+                return {};
+            }
+            if (::mkdirat(dir.get(), native.constData(), 0700) != 0 && errno != EEXIST)
+                return refuse(here, u"cannot be made: "_qs + systemError(errno));
+            Fd made(::openat(dir.get(), native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!made.valid() || ::fchmod(made.get(), making.mode) != 0)
+                return refuse(here, u"cannot be made: "_qs + systemError(errno));
+            if (::fstat(made.get(), &st) != 0)
+                return refuse(here, systemError(errno));
+            if (const QString problem = folderProblem(st, true); !problem.isEmpty())
+                return refuse(here, problem);
+            return made;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            // Its folder is trusted; the link itself must be root's too, or
+            // in a sticky folder another user could have put it there.
+            if (!trustedOwner(st.st_uid))
+                return refuse(here, u"is a symlink that is not root's"_qs);
+            if (++links > kMaxLinks)
+                return refuse(here, u"leads through too many symlinks"_qs);
+            QByteArray target(PATH_MAX, '\0');
+            const ssize_t n = ::readlinkat(dir.get(), native.constData(), target.data(), target.size());
+            if (n <= 0 || n >= target.size())
+                return refuse(here, u"is a symlink that cannot be read"_qs);
+            target.truncate(n);
+            const QString to = QFile::decodeName(target);
+            pending = to.split(u'/', Qt::SkipEmptyParts) + pending;
+            if (to.startsWith(u'/')) {
+                dir = Fd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                walked = u"/"_qs;
+                if (!dir.valid())
+                    return refuse(walked, systemError(errno));
+            }
+            continue;
+        }
+        Fd next(::openat(dir.get(), native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.valid())
+            return refuse(here, errno == ENOTDIR ? u"is not a folder"_qs : systemError(errno));
+        if (::fstat(next.get(), &st) != 0)
+            return refuse(here, systemError(errno));
+        if (last && making.narrow && madeByEarlierVersion(st)) {
+            // The folder an earlier version made for the dialling users to
+            // take the log aside in: now root's alone.
+            if (::fchown(next.get(), 0, 0) != 0 || ::fchmod(next.get(), making.mode) != 0 ||
+                ::fstat(next.get(), &st) != 0)
+                return refuse(here, u"cannot be narrowed to root's: "_qs + systemError(errno));
+        }
+        if (const QString problem = folderProblem(st, last); !problem.isEmpty())
+            return refuse(here, problem);
+        dir = std::move(next);
+        walked = here;
+    }
+    return dir;
+}
+
+bool isTrustedFile(int fd, const QString& name, QString& error) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = u"cannot look at "_qs + name + u": "_qs + systemError(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = name + u" is not a regular file: not used"_qs;
+        return false;
+    }
+    // A hard link put there would lead a write into another file.
+    if (st.st_nlink != 1) {
+        error = name + u" has other hard links: not used"_qs;
+        return false;
+    }
+    if (!trustedOwner(st.st_uid)) {
+        error = name + u" is not root's: not used"_qs;
+        return false;
+    }
+    if ((st.st_mode & 022) != 0) {
+        error = name + u" may be written by other users: not used"_qs;
+        return false;
+    }
+    return true;
+}
+
+Fd openTrustedFileForReading(const QString& path, QString& error) {
+    error.clear();
+    const QString folder = QFileInfo(path).absolutePath();
+    bool missing = false;
+    Fd dir = openTrustedFolder(folder, {.what = u"the folder of "_qs + path}, error, &missing);
+    if (!dir.valid()) {
+        if (missing)
+            error.clear();
+        return {};
+    }
+    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+    Fd fd(::openat(dir.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) {
+        if (errno == ELOOP)
+            error = path + u" is a symbolic link: not used"_qs;
+        else if (errno != ENOENT)
+            error = u"cannot open "_qs + path + u": "_qs + systemError(errno);
+        return {};
+    }
+    if (!isTrustedFile(fd.get(), path, error))
+        return {};
+    return fd;
+}
