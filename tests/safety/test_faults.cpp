@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QtTest>
 
 #include <functional>
@@ -301,6 +302,95 @@ private slots:
             }
         }
         qInfo() << "operations in a clean run:" << operations << "fault points tried:" << tried;
+    }
+
+    // The settings file under faults, from the start's read to the version
+    // update's writes: a read that fails is never taken for an empty file
+    // (the store is unreadable and the file keeps its bytes), a write that
+    // fails leaves the old file or the new one, and every setting outlives it.
+    void everyOperationOnTheSettingsMayFail() {
+        const QByteArray stored = "[ini]\nktype=2\nmodem=/home/\xE5\xB1\xB1 a/modem.log\ntelno=\"0120123456   \"\n"
+                                  "\n[user]\nstart=20\nverreg=4.0\n";
+        struct Run {
+            QTemporaryDir config;
+            QByteArray oldHome = qgetenv("XDG_CONFIG_HOME");
+            QString file() const { return config.filePath(u"dadu32raz.ini"_qs); }
+            ~Run() { qputenv("XDG_CONFIG_HOME", oldHome); }
+        };
+        // The program's start with the real store on a file of an earlier version.
+        class SettingsFileServices final : public ForwardingServices {
+        public:
+            SettingsFileServices(Services& inner, SettingsStore& store) : ForwardingServices(inner), store_(store) {}
+            SettingsStore& settings() override { return store_; }
+
+        private:
+            SettingsStore& store_;
+        };
+        auto start = [&](Run& run, const files::FailHook& hook) {
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(run.config.path()));
+            writeBytes(run.file(), stored);
+            FakeServices fake;
+            State st;
+            files::setFailHook(hook);
+            IniSettingsStore store;
+            SettingsFileServices sv(fake, store);
+            startsequence(st, sv);
+            files::setFailHook({});
+            return st.settingsfailed;
+        };
+        auto onSettings = [](const Run& run, const QString& path) { return path.startsWith(run.config.path()); };
+
+        int operations = 0;
+        {
+            Run run;
+            QVERIFY(!start(run, [&](files::Op, const QString& path) {
+                operations += onSettings(run, path);
+                return false;
+            }));
+            QVERIFY2(readBytes(run.file()) != stored, "the clean start stamps the version");
+        }
+        QVERIFY(operations > 0);
+        int tried = 0;
+        for (bool persistent : {false, true}) {
+            for (int n = 1; n <= operations; ++n) {
+                Run run;
+                int count = 0;
+                const bool unreadable = start(run, [&](files::Op, const QString& path) {
+                    if (!onSettings(run, path))
+                        return false;
+                    ++count;
+                    return persistent ? count >= n : count == n;
+                });
+                ++tried;
+                const QString where =
+                    u"failing operation "_qs + QString::number(n) + (persistent ? u" and after"_qs : u" once"_qs);
+                const QByteArray got = readBytes(run.file());
+                if (unreadable)
+                    QVERIFY2(got == stored, qPrintable(where));
+                // Every setting is there, read by QSettings, and the version
+                // is the old one or the new one.
+                const QSettings qt(run.file(), QSettings::IniFormat);
+                QVERIFY2(qt.value(u"ini/modem"_qs).toString() == u"/home/山 a/modem.log"_qs, qPrintable(where));
+                QVERIFY2(qt.value(u"ini/telno"_qs).toString() == u"0120123456   "_qs, qPrintable(where));
+                QVERIFY2(qt.value(u"ini/ktype"_qs).toString() == u"2"_qs, qPrintable(where));
+                QVERIFY2(qt.value(u"user/start"_qs).toString() == u"20"_qs, qPrintable(where));
+                const QString verreg = qt.value(u"user/verreg"_qs).toString();
+                QVERIFY2(verreg == u"4.0"_qs || verreg == buildVersion(), qPrintable(where));
+                QVERIFY2(got == stored || verreg == buildVersion(), qPrintable(where));
+                QVERIFY2(QDir(run.config.path()).entryList(QDir::Hidden | QDir::Files) ==
+                             QStringList{u"dadu32raz.ini"_qs},
+                         qPrintable(where));
+            }
+        }
+        // The first operation is the start's read of the file.
+        {
+            Run run;
+            QVERIFY(start(run, [&](files::Op op, const QString& path) {
+                return op == files::Op::Read && onSettings(run, path);
+            }));
+            QCOMPARE(readBytes(run.file()), stored);
+        }
+        qInfo() << "settings operations in a clean start:" << operations << "fault points tried:" << tried;
     }
 };
 
