@@ -40,6 +40,41 @@ private:
 
 } // namespace
 
+QString lockRefusedMessage(const QString& lockFile, files::LockRefusal why, int error) {
+    using files::LockRefusal;
+    QString cause;
+    switch (why) {
+    case LockRefusal::NoFolder:
+        cause = u"ﾌｫﾙﾀﾞがありません"_qs;
+        break;
+    case LockRefusal::NotWritable:
+        cause = u"ﾌｫﾙﾀﾞに書き込めません"_qs;
+        break;
+    case LockRefusal::Symlink:
+        cause = u"ｼﾝﾎﾞﾘｯｸﾘﾝｸが置かれています"_qs;
+        break;
+    case LockRefusal::Folder:
+        cause = u"ﾌｫﾙﾀﾞが置かれています"_qs;
+        break;
+    case LockRefusal::NotAFile:
+        cause = u"ﾌｧｲﾙでないものが置かれています"_qs;
+        break;
+    case LockRefusal::NoLocking:
+        cause = u"ﾌｧｲﾙｼｽﾃﾑがﾛｯｸできません"_qs;
+        break;
+    case LockRefusal::None:
+    case LockRefusal::Other:
+        break;
+    }
+    // The system's own words, so that the cause can be looked up.
+    const QString system = error != 0 ? qt_error_string(error) : QString();
+    if (cause.isEmpty())
+        cause = system;
+    else if (!system.isEmpty())
+        cause += u" ("_qs + system + u')';
+    return u"ﾛｯｸﾌｧｲﾙを使えないため、ﾌｧｲﾙを読み込めませんでした: "_qs + cause + u": "_qs + lockFile;
+}
+
 bool withFileLock(Services& sv, const std::function<void(Services&)>& steps, const std::function<void()>& waiting) {
     HeldMessages held(sv);
     {
@@ -55,9 +90,11 @@ bool withFileLock(Services& sv, const std::function<void(Services&)>& steps, con
             lock.emplace(lockFile(sv), waiting ? kSlice : kWait);
         } while (lock->busy() && !lock->unobtainable() && waiting && std::chrono::steady_clock::now() < deadline);
         if (lock->busy()) {
-            // Another copy is at its file steps and does not finish: nothing
-            // is read or written, and the user learns why.
-            sv.message(QString::fromUtf16(kBusyMessage));
+            // Another copy is at its file steps and does not finish, or the
+            // lock cannot be had: nothing is read or written, and the user
+            // learns why.
+            sv.message(lock->unobtainable() ? lockRefusedMessage(lockFile(sv), lock->refusal(), lock->error())
+                                            : QString::fromUtf16(kBusyMessage));
             return false;
         }
         steps(held);

@@ -7,6 +7,7 @@
 // released, and a copy that cannot get the lock within a few seconds runs no
 // file step and says so; those functions then return false.
 
+#include "core/files.h"
 #include "core/services.h"
 #include "core/state.h"
 
@@ -16,8 +17,15 @@
 // report) when another copy keeps the lock.
 inline constexpr char16_t kBusyMessage[] = u"他のDozu32がﾌｧｲﾙを使用中のため、ﾌｧｲﾙを読み込めませんでした";
 
+// Shown in its place when the lock cannot be had at all (its folder may not
+// be written, something else stands at its place): still no file step runs,
+// but the one line names the cause and the lock file, since no other copy is
+// there to wait for.
+QString lockRefusedMessage(const QString& lockFile, files::LockRefusal why, int error);
+
 // Runs `steps` under the lock with their messages held back until it is
-// released. When the lock stays busy, nothing runs, kBusyMessage is shown and
+// released. When the lock stays busy, nothing runs, kBusyMessage (or
+// lockRefusedMessage) is shown and
 // the result is false. While another copy keeps the lock, `waiting` runs
 // every few tens of milliseconds (the windows repaint with it).
 bool withFileLock(Services& sv, const std::function<void(Services&)>& steps, const std::function<void()>& waiting = {});

@@ -62,26 +62,67 @@ Removal removeIfDone(const QString& path, qint64 size, FolderFlush flush) {
     return removal;
 }
 
+namespace {
+
+// What an error of the lock file's open says of its place.
+LockRefusal openRefusal(int error) {
+    switch (error) {
+    case ELOOP:
+        return LockRefusal::Symlink;
+    case EISDIR:
+        return LockRefusal::Folder;
+    case ENOENT:
+    case ENOTDIR:
+        return LockRefusal::NoFolder;
+    case ENXIO: // a socket
+        return LockRefusal::NotAFile;
+    default:
+        return LockRefusal::Other;
+    }
+}
+
+} // namespace
+
+void ExclusiveLock::refuse(LockRefusal why, int error) {
+    busy_ = true;
+    refusal_ = why;
+    error_ = error;
+}
+
 ExclusiveLock::ExclusiveLock(const QString& path, std::chrono::milliseconds wait) {
     // Not through a symlink, and not blocking on a FIFO put in its place. A
     // lock file that may only be read can still be locked.
     const QByteArray name = native(path);
     int fd;
+    int error = 0;
+    bool mayNotCreate = false;
     do {
         fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-        if (fd < 0 && (errno == EACCES || errno == EROFS))
+        error = errno;
+        if (fd < 0 && (error == EACCES || error == EPERM || error == EROFS)) {
             fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
+            // Not there, and it may not be made: the folder is the cause.
+            mayNotCreate = fd < 0 && errno == ENOENT;
+            if (!mayNotCreate)
+                error = errno;
+        }
+    } while (fd < 0 && error == EINTR);
     // Whatever keeps the lock from being had counts as another copy holding
     // it: running unlocked could interleave two copies' writes.
     if (fd < 0) {
-        refuse();
+        refuse(mayNotCreate ? LockRefusal::NotWritable : openRefusal(error), error);
         return;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
         ::close(fd);
-        refuse();
+        refuse(LockRefusal::Other, error);
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        refuse(S_ISDIR(st.st_mode) ? LockRefusal::Folder : LockRefusal::NotAFile, 0);
         return;
     }
     // Polled, so that a copy that keeps the lock is reported instead of
@@ -92,9 +133,11 @@ ExclusiveLock::ExclusiveLock(const QString& path, std::chrono::milliseconds wait
             fd_ = fd;
             return;
         }
-        if (errno != EWOULDBLOCK && errno != EINTR) {
+        error = errno;
+        if (error != EWOULDBLOCK && error != EINTR) {
             ::close(fd);
-            refuse();
+            const bool noLocking = error == ENOLCK || error == EINVAL || error == EOPNOTSUPP;
+            refuse(noLocking ? LockRefusal::NoLocking : LockRefusal::Other, error);
             return;
         }
         if (std::chrono::steady_clock::now() >= deadline) {

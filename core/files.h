@@ -230,13 +230,25 @@ enum class Writers { None, Some, Unknown };
 enum class Removal { Removed, Kept, Refused };
 [[nodiscard]] Removal removeIfDone(const QString& path, qint64 size, FolderFlush flush);
 
+// Why a lock cannot be had at all.
+enum class LockRefusal {
+    None,        // it can be had (or another copy holds it)
+    NoFolder,    // the folder it belongs in is not there
+    NotWritable, // the lock file is not there and its folder may not be written
+    Symlink,     // a symlink stands at its place
+    Folder,      // a folder stands at its place
+    NotAFile,    // a FIFO, a device or a socket stands at its place
+    NoLocking,   // the file system does not lock
+    Other,       // another error of the system: error() tells which
+};
+
 // Holds an exclusive lock on `path` (created when missing) for its lifetime.
 // Two running copies of the program take it around their file steps so they
 // never interleave. While another process holds it, the lock is tried again
 // and again for at most `wait`; after that it is busy and not held. A lock
-// that cannot be had at all (no such directory, no locking on the file
-// system, a lock file that is a symlink or no regular file) is simply not
-// held, and not busy either. The lock file is never followed through a link.
+// that cannot be had at all is not held and counts as busy too, since
+// running unlocked could interleave two copies' writes; refusal() tells why.
+// The lock file is never followed through a link.
 class ExclusiveLock {
 public:
     explicit ExclusiveLock(const QString& path, std::chrono::milliseconds wait = std::chrono::seconds(5));
@@ -247,13 +259,17 @@ public:
     // Another process held the lock for the whole wait, or it cannot be had.
     bool busy() const { return busy_; }
     // It cannot be had at all: waiting longer would not help.
-    bool unobtainable() const { return unobtainable_; }
+    bool unobtainable() const { return refusal_ != LockRefusal::None; }
+    LockRefusal refusal() const { return refusal_; }
+    // The system's error number behind the refusal, 0 when there is none.
+    int error() const { return error_; }
 
 private:
-    void refuse() { busy_ = unobtainable_ = true; }
+    void refuse(LockRefusal why, int error);
     int fd_ = -1;
     bool busy_ = false;
-    bool unobtainable_ = false;
+    LockRefusal refusal_ = LockRefusal::None;
+    int error_ = 0;
 };
 
 } // namespace files

@@ -2,6 +2,7 @@
 // and printed JSON are checked afterwards.
 
 #include "app/report.h"
+#include "app/startup.h"
 #include "billing/money.h"
 #include "core/codec.h"
 #include "core/text.h"
@@ -14,6 +15,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -450,6 +454,65 @@ private slots:
         QCOMPARE(report.errors.count('\n'), qsizetype(1));
         prepare();
         QCOMPARE(home.run({u"--alert"_qs}).status, 0);
+    }
+
+    // A lock that cannot be made stops the run as another copy would (status
+    // 3, nothing read or changed), but the line says why and names the lock.
+    void aLockThatCannotBeMadeNamesItsCause_data() {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<int>("error");
+        QTest::newRow("a program folder the user may not write")
+            << u"read-only"_qs << int(files::LockRefusal::NotWritable) << EACCES;
+        QTest::newRow("a folder at the lock's place") << u"folder"_qs << int(files::LockRefusal::Folder) << EISDIR;
+        QTest::newRow("a symlink at the lock's place") << u"symlink"_qs << int(files::LockRefusal::Symlink) << ELOOP;
+    }
+    void aLockThatCannotBeMadeNamesItsCause() {
+        QFETCH(QString, place);
+        QFETCH(int, refusal);
+        QFETCH(int, error);
+        prepare();
+        const QString target = home.path(u"made-by-the-lock"_qs);
+        if (place == u"folder"_qs)
+            QVERIFY(QDir().mkpath(home.lock()));
+        else if (place == u"symlink"_qs)
+            QVERIFY(QFile::link(target, home.lock()));
+        const QStringList files{home.history(), home.archive(), home.path(u"modemlog.txt"_qs), home.settingsFile()};
+        QList<QByteArray> before;
+        for (const QString& f : files)
+            before.append(readBytes(f));
+        const QStringList report{u"--report"_qs, u"--today=1997-04-20"_qs};
+        ProgramRun run;
+        if (place == u"read-only"_qs) {
+            // Root may write any folder: the program runs as a user who may
+            // only read (and pass through) the home.
+            const bool root = ::geteuid() == 0;
+            const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_qs);
+            if (root && setpriv.isEmpty())
+                QSKIP("setpriv is not installed");
+            const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                  QFile::ReadOther | QFile::ExeOther;
+            for (const QString& folder : {home.root(), home.config(), home.dataRoot()})
+                QVERIFY(QFile::setPermissions(folder, readOnly | (root ? QFile::WriteOwner : QFile::Permissions())));
+            QVERIFY(QFile::setPermissions(home.data(), readOnly));
+            run = root ? home.run(QStringList{u"--reuid=65534"_qs, u"--regid=65534"_qs, u"--clear-groups"_qs,
+                                              programBinary()} +
+                                      report,
+                                  {.launcher = setpriv})
+                       : home.run(report);
+            QVERIFY(QFile::setPermissions(home.data(), readOnly | QFile::WriteOwner));
+        } else {
+            run = home.run(report);
+        }
+        QCOMPARE(run.status, kBusyStatus);
+        QCOMPARE(run.output, QByteArray());
+        const QStringList lines = QString::fromUtf8(run.errors).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.contains(lockRefusedMessage(home.lock(), files::LockRefusal(refusal), error)),
+                 run.errors.constData());
+        QVERIFY(!lines.contains(QString::fromUtf16(kBusyMessage)));
+        for (qsizetype i = 0; i < files.size(); ++i)
+            QVERIFY2(readBytes(files[i]) == before[i], qPrintable(files[i]));
+        QVERIFY(!QFileInfo::exists(target));
     }
 
     void withoutADisplayTheWindowsPointToTheReport() {

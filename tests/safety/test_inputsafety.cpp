@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -654,11 +655,12 @@ void TestInputSafety::theLockFileIsNotFollowedThroughASymlink() {
     sv.store.write(u"ini"_qs, u"modem"_qs, modem);
     State st;
     // A lock that cannot be had counts as held by another copy: nothing was
-    // made where the link points, and no step ran unlocked.
+    // made where the link points, and no step ran unlocked. The message says
+    // why instead of blaming another copy.
     QVERIFY(!startsequence(st, sv));
     QVERIFY(!isThere(target));
     QVERIFY(!isThere(historyFile(sv)));
-    QCOMPARE(sv.messageTexts(), QStringList{QString::fromUtf16(kBusyMessage)});
+    QCOMPARE(sv.messageTexts(), QStringList{lockRefusedMessage(lockFile(sv), files::LockRefusal::Symlink, ELOOP)});
 }
 
 QTEST_GUILESS_MAIN(TestInputSafety)
