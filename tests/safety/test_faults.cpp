@@ -368,7 +368,8 @@ private slots:
                 if (unreadable)
                     QVERIFY2(got == stored, qPrintable(where));
                 // Every setting is there, read by QSettings, and the version
-                // is the old one or the new one.
+                // is the old one or the new one (a failed stamp of the version
+                // after the path was saved leaves the update to the next start).
                 const QSettings qt(run.file(), QSettings::IniFormat);
                 QVERIFY2(qt.value(u"ini/modem"_qs).toString() == u"/home/山 a/modem.log"_qs, qPrintable(where));
                 QVERIFY2(qt.value(u"ini/telno"_qs).toString() == u"0120123456   "_qs, qPrintable(where));
@@ -376,7 +377,6 @@ private slots:
                 QVERIFY2(qt.value(u"user/start"_qs).toString() == u"20"_qs, qPrintable(where));
                 const QString verreg = qt.value(u"user/verreg"_qs).toString();
                 QVERIFY2(verreg == u"4.0"_qs || verreg == buildVersion(), qPrintable(where));
-                QVERIFY2(got == stored || verreg == buildVersion(), qPrintable(where));
                 QVERIFY2(QDir(run.config.path()).entryList(QDir::Hidden | QDir::Files) ==
                              QStringList{u"dadu32raz.ini"_qs},
                          qPrintable(where));
