@@ -46,6 +46,7 @@ struct ModemlogWork {
     bool told = false;        // that the log can never be removed has been said
     bool recorded = false;    // `from` and `carried` are what the record holds
     bool inPlace = false;     // not the user's alone: read where it lies, never renamed or removed
+    QByteArray digest;        // of [0, to), taken right after the scan; empty when no record is due
 };
 
 inline constexpr int kConnlogCapacity = 999;

@@ -50,20 +50,21 @@ qint64 archiveFrom(const ModemlogWork& work, const QString& archive) {
 
 namespace {
 
-// The record of the work once [0, upTo) of its log is taken care of.
-RoadRecord recordOf(const ModemlogWork& work, qint64 upTo) {
+// The record of the work once [0, to) of its log is taken care of. The scan
+// took the digest already, unless it found nothing new to record.
+RoadRecord recordOf(const ModemlogWork& work) {
     RoadRecord r;
     r.log = work.path;
     r.identity = work.identity;
     r.told = work.told;
-    r.checked = upTo;
-    r.digest = files::digestOf(work.path, upTo);
+    r.checked = work.to;
+    r.digest = work.digest.isEmpty() ? files::digestOf(work.path, work.to) : work.digest;
     return r;
 }
 
 // The record once [from, to) is in the archive: the next run goes on at `to`.
 RoadRecord archivedRecord(const ModemlogWork& work, const QString& archive) {
-    RoadRecord r = recordOf(work, work.to);
+    RoadRecord r = recordOf(work);
     r.read = work.to;
     r.archive = files::sizeOf(archive);
     r.open = work.open;
@@ -74,7 +75,7 @@ RoadRecord archivedRecord(const ModemlogWork& work, const QString& archive) {
 // archive could not take those lines: it counts them, so that the next scan
 // of the same bytes does not append them again.
 RoadRecord appendedRecord(const ModemlogWork& work) {
-    RoadRecord r = recordOf(work, work.to);
+    RoadRecord r = recordOf(work);
     r.read = work.from;
     r.archive = work.archived;
     r.appended = work.to;

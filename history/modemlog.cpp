@@ -396,5 +396,19 @@ void readmodemlog(State& st, Services& sv) {
     // counts as in the history added none: the record stays as it is.
     if (!scan.completed && work.found <= skip)
         work.found = 0;
+    // The record that will say how far the log is in the history needs the
+    // digest of what was read. Taken before anything reaches the history: a
+    // connection appended without a record to count it would be appended
+    // again by the next run.
+    const bool unchanged = work.recorded && work.to == work.from && work.open == work.carried;
+    if (!unchanged) {
+        work.digest = files::digestOf(work.path, work.to);
+        if (work.digest.isEmpty()) {
+            noteFailure(st, u"the modem log could not be read to its end: "_qs + work.path);
+            st.connlog.clear();
+            st.connlogpending = false;
+            return;
+        }
+    }
     st.modemwork = work;
 }

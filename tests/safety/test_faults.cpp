@@ -223,8 +223,25 @@ private slots:
     // connections appended, archived, the open connection carried over, the
     // log removed. Whatever failed, the runs after it (the driver meanwhile
     // writing the cut and one more connection) end with every line archived
-    // once and every connection in the history once.
+    // once and every connection in the history once. In a history at the
+    // table's capacity repeats are no longer removed, so a connection
+    // appended twice would stay twice: there every operation on the archive
+    // fails in turn (it cannot be made, opened, written, flushed or closed).
+    void everyOperationOnTheModemLogsRoadMayFail_data() {
+        QTest::addColumn<int>("filler");
+        QTest::addColumn<QString>("only");
+        QTest::newRow("a history of a few lines") << 0 << QString();
+        QTest::newRow("the archive failing where repeats are no longer removed")
+            << kHistoryCapacity - 2 << QString::fromUtf16(kArchiveFileName);
+    }
     void everyOperationOnTheModemLogsRoadMayFail() {
+        QFETCH(int, filler);
+        QFETCH(QString, only);
+        const auto counted = [&](const QString& path) { return only.isEmpty() || path.endsWith(u'/' + only); };
+        QStringList earlier;
+        for (int i = 0; i < filler; ++i)
+            earlier.append(historyText(QString::number(i).rightJustified(6, u'0'), u"1990.01.01"_qs, u"00:00:00"_qs,
+                                       u"00:00:01"_qs));
         auto log = [](const QString& time, const QString& event) { return logLine(time, event); };
         const QStringList first{log(u"09:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
                                 log(u"09:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
@@ -242,20 +259,22 @@ private slots:
             st.version = buildVersion();
             st.modempath = sv.file(u"driver/modem.log"_qs);
             writeBytes(st.modempath, cp932Lines(first));
+            if (!earlier.isEmpty())
+                writeBytes(historyFile(sv), cp932Lines(earlier));
         };
         int operations = 0;
         {
             FakeServices sv;
             State st;
             setUp(sv, st);
-            files::setFailHook([&](files::Op, const QString&) {
-                ++operations;
+            files::setFailHook([&](files::Op, const QString& path) {
+                operations += counted(path);
                 return false;
             });
             startfilesteps(st, sv);
             files::setFailHook({});
         }
-        QVERIFY(operations > 10);
+        QVERIFY(operations > (only.isEmpty() ? 10 : 2));
         int tried = 0;
         for (bool persistent : {false, true}) {
             for (int n = 1; n <= operations; ++n) {
@@ -263,7 +282,9 @@ private slots:
                 State st;
                 setUp(sv, st);
                 int count = 0;
-                files::setFailHook([&](files::Op, const QString&) {
+                files::setFailHook([&](files::Op, const QString& path) {
+                    if (!counted(path))
+                        return false;
                     ++count;
                     return persistent ? count >= n : count == n;
                 });
@@ -285,7 +306,7 @@ private slots:
                 for (int run = 0; run < 3; ++run)
                     startfilesteps(st, sv);
 
-                QVERIFY2(fileLines(historyFile(sv)) == history, qPrintable(where));
+                QVERIFY2(fileLines(historyFile(sv)) == earlier + history, qPrintable(where));
                 // Every line archived once, in order.
                 QVERIFY2(fileLines(archiveFile(sv)) == first + second, qPrintable(where));
                 QVERIFY2(QDir(sv.file(u"driver"_qs)).isEmpty(QDir::Files | QDir::Hidden), qPrintable(where));
