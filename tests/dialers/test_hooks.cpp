@@ -1,7 +1,8 @@
 // The pppd and NetworkManager hooks, run as pppd and NetworkManager run them
 // (their arguments, an environment cleared but for the variables they set),
 // followed by the program's report, which must count the connection once,
-// with its number.
+// with its number; the links they leave alone; the writer they refuse to run
+// as root; and the install that puts them in place.
 
 #include "fakeservices.h"
 #include "history/modemlog.h"
@@ -9,6 +10,7 @@
 #include "programhome.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +20,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -63,6 +66,19 @@ class TestHooks : public QObject {
 
     QString path(const QString& name) const { return root + u'/' + name; }
 
+    // The hooks run the writer only when its path is root's up to /; the
+    // build tree need not be, so they call a copy in the scratch folder.
+    QString writerCopy() const { return path(u"bin/dozu32-modemlog"_qs); }
+    bool installHook(const QString& hook, const QString& at) {
+        QByteArray text = readBytes(kHooks + u'/' + hook);
+        const qsizetype begin = text.indexOf("\nwriter=") + 8;
+        const qsizetype end = text.indexOf('\n', begin);
+        if (begin < 8 || end < 0)
+            return false;
+        text.replace(begin, end - begin, QFile::encodeName(writerCopy()));
+        return writeBytes(at, text) && QFile::setPermissions(at, QFile::permissions(kHooks + u'/' + hook));
+    }
+
     // Debian's /etc/ppp/ip-up or ip-down, running the scripts of this
     // scratch folder's ip-up.d or ip-down.d instead of the system's, with the
     // build's pppd hook in it.
@@ -77,13 +93,15 @@ class TestHooks : public QObject {
     }
 
     void writeConf(const QString& number) {
-        QVERIFY(writeBytes(conf, (u"log="_qs + log + u"\nnumber="_qs + number + u"\n"_qs).toUtf8()));
+        QVERIFY(writeBytes(conf, (u"log="_qs + log + u"\nnumber="_qs + number + u"\nstate="_qs + path(u"run"_qs) +
+                                  u"\nkeep="_qs + path(u"keep"_qs) + u"\n"_qs)
+                                     .toUtf8()));
     }
 
     // pppd's variables for its scripts, with the scratch configuration and peers.
-    QStringList pppdVariables(const QString& callFile, bool down) const {
-        QStringList v{u"IFNAME=ppp0"_qs,
-                      u"DEVICE=/dev/ttyS0"_qs,
+    QStringList pppdVariables(const QString& callFile, bool down, const QString& interface, const QString& tty) const {
+        QStringList v{u"IFNAME="_qs + interface,
+                      u"DEVICE="_qs + tty,
                       u"SPEED=115200"_qs,
                       u"IPLOCAL=192.0.2.2"_qs,
                       u"IPREMOTE=192.0.2.1"_qs,
@@ -98,10 +116,21 @@ class TestHooks : public QObject {
             v << u"CONNECT_TIME=2"_qs << u"BYTES_SENT=1200"_qs << u"BYTES_RCVD=34000"_qs;
         return v;
     }
-    Run pppd(bool down, const QString& callFile, const QString& ipparam = {}) {
+    // pppd's link: its interface, its tty (empty for none) and its ipparam.
+    struct Link {
+        QString interface;
+        QString tty;
+        QString ipparam;
+    };
+    static Link modem(const QString& interface = u"ppp0"_qs, const QString& tty = u"/dev/ttyS0"_qs) {
+        return {interface, tty, {}};
+    }
+    Run pppd(bool down, const QString& callFile) { return pppd(down, callFile, modem()); }
+    Run pppd(bool down, const QString& callFile, const Link& link) {
         const QString script = path(down ? u"ppp/ip-down"_qs : u"ppp/ip-up"_qs);
-        return cleared(pppdVariables(callFile, down), {u"/bin/sh"_qs, script, u"ppp0"_qs, u"/dev/ttyS0"_qs,
-                                                       u"115200"_qs, u"192.0.2.2"_qs, u"192.0.2.1"_qs, ipparam});
+        return cleared(pppdVariables(callFile, down, link.interface, link.tty),
+                       {u"/bin/sh"_qs, script, link.interface, link.tty, u"115200"_qs, u"192.0.2.2"_qs, u"192.0.2.1"_qs,
+                        link.ipparam});
     }
 
     // The dispatcher's arguments and variables for an action of the connection in `keyfile`.
@@ -114,7 +143,7 @@ class TestHooks : public QObject {
                             u"DEVICE_IFACE=ttyUSB0"_qs,
                             u"DEVICE_IP_IFACE=ppp0"_qs,
                             u"DOZU32_MODEMLOG_CONF="_qs + conf};
-        return cleared(v, {u"/bin/sh"_qs, kHooks + u"/nm-dispatcher"_qs, u"ppp0"_qs, action});
+        return cleared(v, {u"/bin/sh"_qs, path(u"50-dozu32"_qs), u"ppp0"_qs, action});
     }
 
     QString keyfile(const QByteArray& text) {
@@ -157,7 +186,6 @@ class TestHooks : public QObject {
             QCOMPARE(r.history.size(), 1);
             QVERIFY2(r.history[0].startsWith(numberField(number)), qPrintable(r.history[0]));
             QCOMPARE(r.json[u"total_seconds"_qs].toInteger(), seconds);
-            QCOMPARE(r.json[u"notes"_qs].toArray().size(), i == 0 ? 0 : 1); // read, archived and gone
         }
     }
 
@@ -175,29 +203,41 @@ private slots:
             QSKIP("needs Debian's /etc/ppp/ip-up and ip-down (package ppp)");
         QVERIFY(!debianScript(kDebianIpUp, u"ip-up"_qs).isEmpty());
         QVERIFY(!debianScript(kDebianIpDown, u"ip-down"_qs).isEmpty());
+        QVERIFY(QDir().mkpath(path(u"bin"_qs)));
+        QVERIFY(QFile::copy(QString::fromUtf8(DOZU_MODEMLOG_BINARY), writerCopy()));
         for (const QString& d : {u"ppp/ip-up.d/dozu32"_qs, u"ppp/ip-down.d/dozu32"_qs})
-            QVERIFY(QFile::copy(kHooks + u"/ppp-hook"_qs, path(d)));
+            QVERIFY(installHook(u"ppp-hook"_qs, path(d)));
+        QVERIFY(installHook(u"nm-dispatcher"_qs, path(u"50-dozu32"_qs)));
         // A chat script as Debian's pap, and the peer that runs it with the number.
         QVERIFY(writeBytes(path(u"chatscript"_qs), "ABORT BUSY\n\"\" ATZ\nOK ATDT\\T\nCONNECT \"\"\n"));
-        QVERIFY(writeBytes(path(u"peers/provider"_qs), "/dev/ttyS0\n115200\nconnect \"/usr/sbin/chat -v -f " +
-                                                           QFile::encodeName(path(u"chatscript"_qs)) +
-                                                           " -T 0120123456\"\nnoauth\n"));
+        const QByteArray peer = "/dev/ttyS0\n115200\nconnect \"/usr/sbin/chat -v -f " +
+                                QFile::encodeName(path(u"chatscript"_qs)) + " -T 0120123456\"\nnoauth\n";
+        QVERIFY(writeBytes(path(u"peers/provider"_qs), peer));
+        QVERIFY(QDir().mkpath(path(u"peers/isp"_qs)));
+        QVERIFY(writeBytes(path(u"peers/isp/msn"_qs), peer));
     }
 
     void pppdConnections_data() {
         QTest::addColumn<QString>("callFile");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("said"); // on standard error
-        QTest::newRow("the number of the peer's chat script") << u"provider"_qs << u"0120123456"_qs << QString();
+        QTest::addColumn<bool>("saidAtDown");
+        QTest::newRow("the number of the peer's chat script")
+            << u"provider"_qs << u"0120123456"_qs << QString() << false;
         QTest::newRow("pppd called without a peer: the configured number")
-            << QString() << u"0570000123"_qs << QString();
+            << QString() << u"0570000123"_qs << QString() << false;
         QTest::newRow("a peer that is not there: the configured number, and why")
-            << u"nosuchpeer"_qs << u"0570000123"_qs << u"cannot read pppd's peer file"_qs;
+            << u"nosuchpeer"_qs << u"0570000123"_qs << u"cannot read pppd's peer file"_qs << false;
+        QTest::newRow("a peer in a subfolder of the peers folder (pppd call isp/msn)")
+            << u"isp/msn"_qs << u"0120123456"_qs << QString() << false;
+        QTest::newRow("a CALL_FILE that leaves the peers folder is not read")
+            << u"isp/../../chatscript"_qs << u"0570000123"_qs << u"names no peer of pppd"_qs << true;
     }
     void pppdConnections() {
         QFETCH(QString, callFile);
         QFETCH(QString, number);
         QFETCH(QString, said);
+        QFETCH(bool, saidAtDown);
         writeConf(u"0570000123"_qs);
         const Run up = pppd(false, callFile);
         QCOMPARE(up.status, 0);
@@ -208,7 +248,8 @@ private slots:
         QTest::qWait(1100);
         const Run down = pppd(true, callFile);
         QCOMPARE(down.status, 0);
-        QCOMPARE(down.errors, QString());
+        QCOMPARE(down.errors.isEmpty(), !saidAtDown);
+        QVERIFY2(!saidAtDown || down.errors.contains(said), qPrintable(down.errors));
         QCOMPARE(fileLines(log).size(), 4);
         QVERIFY(fileLines(log)[1].endsWith(u"ATDT"_qs + number + u"<cr>"_qs));
         QVERIFY(fileLines(log)[2].contains(u"115200 bps"_qs));
@@ -266,6 +307,7 @@ private slots:
         QCOMPARE(run.status, 0);
         QCOMPARE(run.errors, QString());
         QVERIFY(!QFileInfo::exists(QFileInfo(log).absolutePath()));
+        QVERIFY(!QFileInfo::exists(path(u"run"_qs)));
     }
 
     // NetworkManager dials a serial modem through a pppd of its own: pppd's
@@ -279,32 +321,231 @@ private slots:
         QFETCH(QString, ipparam);
         writeConf(u"0570000123"_qs);
         const QString file = keyfile("[connection]\ntype=gsm\n[gsm]\nnumber=0120123456\n");
-        QCOMPARE(pppd(false, {}, ipparam).status, 0);
-        QVERIFY(!QFileInfo::exists(log));
+        QCOMPARE(pppd(false, {}, {u"ppp0"_qs, u"/dev/ttyS0"_qs, ipparam}).status, 0);
+        QVERIFY(!QFileInfo::exists(path(u"run"_qs)));
         QCOMPARE(networkManager(u"up"_qs, file).status, 0);
         QTest::qWait(1100);
-        QCOMPARE(pppd(true, {}, ipparam).status, 0);
+        QCOMPARE(pppd(true, {}, {u"ppp0"_qs, u"/dev/ttyS0"_qs, ipparam}).status, 0);
         QCOMPARE(networkManager(u"down"_qs, file).status, 0);
         QCOMPARE(fileLines(log).size(), 4);
         verifyCountedOnce(u"0120123456"_qs);
     }
 
     // Whatever goes wrong, a hook exits 0 and says what: here the log's path
-    // is a symlink, and a line of the configuration is bad.
+    // is a symlink (found at the down, when the connection is written), and
+    // a line of the configuration is bad.
     void aHookThatCannotWriteStillLetsTheConnectionUp() {
-        QVERIFY(writeBytes(conf, (u"colour=blue\nlog="_qs + log + u"\n"_qs).toUtf8()));
+        QVERIFY(writeBytes(conf, (u"colour=blue\nlog="_qs + log + u"\nstate="_qs + path(u"run"_qs) + u"\nkeep="_qs +
+                                  path(u"keep"_qs) + u"\n"_qs)
+                                     .toUtf8()));
         QVERIFY(QDir().mkpath(QFileInfo(log).absolutePath()));
         const QString target = path(u"elsewhere"_qs);
         QVERIFY(QFile::link(target, log));
         const QString file = keyfile("[connection]\ntype=gsm\n[gsm]\nnumber=*99#\n");
-        for (const Run& run : {pppd(false, u"provider"_qs), pppd(true, u"provider"_qs), networkManager(u"up"_qs, file),
-                               networkManager(u"down"_qs, file)}) {
+        const QList<Run> runs{pppd(false, u"provider"_qs), pppd(true, u"provider"_qs), networkManager(u"up"_qs, file),
+                              networkManager(u"down"_qs, file)};
+        for (qsizetype i = 0; i < runs.size(); ++i) {
+            const Run& run = runs[i];
             QCOMPARE(run.status, 0);
-            QVERIFY2(run.errors.contains(u"is a symbolic link: not written through"_qs), qPrintable(run.errors));
+            QCOMPARE(run.errors.contains(u"is a symbolic link: not written through"_qs), i % 2 == 1);
             QVERIFY2(run.errors.contains(u"unknown key \"colour\""_qs), qPrintable(run.errors));
             QVERIFY2(run.errors.startsWith(u"dozu32 ("_qs), qPrintable(run.errors));
         }
         QVERIFY(!QFileInfo::exists(target));
+        // The connections are kept, to be written out once the log can take them.
+        QCOMPARE(QDir(path(u"keep"_qs)).entryList(QDir::Files).size(), 2);
+    }
+
+    // Only dial-up is billed by time: pppd over PPPoE, or a VPN that runs
+    // pppd on a pseudo-terminal, is left alone at its up and its down, without
+    // a word.
+    void pppdLeavesOtherLinksAlone_data() {
+        QTest::addColumn<QString>("tty");
+        QTest::addColumn<QByteArray>("peer");
+        const QByteArray modem("/dev/ttyS0\n115200\n");
+        QTest::newRow("PPPoE as Debian's example peer: plugin rp-pppoe.so on eth0")
+            << u"eth0"_qs << QByteArray("noipdefault\nplugin rp-pppoe.so eth0\nuser \"u@isp\"\n");
+        QTest::newRow("pppd 2.5's pppoe.so, even with a /dev name")
+            << u"/dev/ttyS0"_qs << QByteArray("plugin /usr/lib/pppd/2.5.0/pppoe.so\nnic-eth0\n");
+        QTest::newRow("pptp on a Unix98 pseudo-terminal") << u"/dev/pts/3"_qs << modem;
+        QTest::newRow("l2tp on the pseudo-terminal master") << u"/dev/ptmx"_qs << modem;
+        QTest::newRow("a VPN on an old BSD pseudo-terminal") << u"/dev/ttyp0"_qs << modem;
+        QTest::newRow("no tty at all") << QString() << modem;
+    }
+    void pppdLeavesOtherLinksAlone() {
+        QFETCH(QString, tty);
+        QFETCH(QByteArray, peer);
+        writeConf(u"0570000123"_qs);
+        QVERIFY(writeBytes(path(u"peers/other"_qs), peer));
+        for (bool down : {false, true}) {
+            const Run run = pppd(down, u"other"_qs, modem(u"ppp0"_qs, tty));
+            QCOMPARE(run.status, 0);
+            QCOMPARE(run.errors, QString());
+        }
+        QVERIFY(!QFileInfo::exists(log));
+        QVERIFY(QDir(path(u"run"_qs)).entryList(QDir::Files).isEmpty());
+    }
+
+    // ppp0 and ppp1 up at once, down one after the other: two connections,
+    // each whole, each with its own number and time.
+    void twoModemsAtOnceGiveTwoWholeConnections() {
+        writeConf(u"0570000123"_qs);
+        QVERIFY(writeBytes(path(u"peers/second"_qs),
+                           "/dev/ttyUSB0\nconnect \"/usr/sbin/chat -v '' ATZ OK ATDT0299999999 CONNECT ''\"\n"));
+        const Link first = modem();
+        const Link second = modem(u"ppp1"_qs, u"/dev/ttyUSB0"_qs);
+        QCOMPARE(pppd(false, u"provider"_qs, first).errors, QString());
+        QCOMPARE(pppd(false, u"second"_qs, second).errors, QString());
+        QTest::qWait(1100);
+        QCOMPARE(pppd(true, u"provider"_qs, first).errors, QString());
+        QTest::qWait(1100);
+        QCOMPARE(pppd(true, u"second"_qs, second).errors, QString());
+        const ScanResult scan = scanlog(log);
+        QCOMPARE(scan.records.size(), 2);
+        QCOMPARE(scan.records[0].number, u"0120123456"_qs);
+        QCOMPARE(scan.records[1].number, u"0299999999"_qs);
+        const qint64 s0 = stampTime(scan.records[0].connectStamp).secsTo(stampTime(scan.records[0].disconnectStamp));
+        const qint64 s1 = stampTime(scan.records[1].connectStamp).secsTo(stampTime(scan.records[1].disconnectStamp));
+        QVERIFY2(s0 >= 1 && s1 >= 2 && s1 > s0, qPrintable(QString::number(s0) + u' ' + QString::number(s1)));
+        QCOMPARE(fileLines(log).size(), 8);
+    }
+
+    // A reboot without ip-down: the connection kept from the earlier boot is
+    // written out at the next up, of any link, and said; it is never dropped.
+    void aConnectionLeftByAnEarlierBootIsWrittenOut() {
+        writeConf(u"0570000123"_qs);
+        QVERIFY(QDir().mkpath(path(u"keep"_qs)));
+        QVERIFY(QFile::setPermissions(path(u"keep"_qs), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(writeBytes(path(u"keep/ppp1.state"_qs), "dozu32-modemlog connection 1\n"
+                                                        "interface=ppp1\n"
+                                                        "number=0299999999\n"
+                                                        "bps=\n"
+                                                        "stamp=04-15-1997 21:03:12.45\n"
+                                                        "started=1997-04-15T21:03:12.450+09:00\n"
+                                                        "boottime_ns=5234817000000\n"
+                                                        "boot_id=00000000-0000-4000-8000-000000000000\n"));
+        const Run up = pppd(false, u"provider"_qs);
+        QCOMPARE(up.status, 0);
+        QVERIFY2(up.errors.contains(u"ppp1's connection to 0299999999 from 04-15-1997 21:03:12 was left open by an "
+                                    u"earlier boot; written to the log"_qs),
+                 qPrintable(up.errors));
+        QVERIFY(!QFileInfo::exists(path(u"keep/ppp1.state"_qs)));
+        QTest::qWait(1100);
+        QCOMPARE(pppd(true, u"provider"_qs).status, 0);
+        const ScanResult scan = scanlog(log);
+        QCOMPARE(scan.records.size(), 2);
+        QCOMPARE(scan.records[0].number, u"0299999999"_qs);
+        QCOMPARE(scan.records[0].connectStamp, u"04-15-1997 21:03:12"_qs);
+        QCOMPARE(scan.records[1].number, u"0120123456"_qs);
+    }
+
+    // The hooks run the writer as root only when nobody but root can have
+    // changed it or a folder above it; otherwise they say so once and write
+    // nothing. A hook left behind by a removed package is silent.
+    void aHookRunsOnlyAWriterNobodyElseCanChange_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("said"); // empty: the connection is recorded
+        QTest::newRow("the writer's folder may be written by all") << u"folder 0777"_qs << u"may be changed"_qs;
+        QTest::newRow("the writer's folder may be written by its group") << u"folder 0775"_qs << u"may be changed"_qs;
+        QTest::newRow("a sticky folder as /tmp, the writer root's") << u"folder 1777"_qs << QString();
+        QTest::newRow("the writer may be written by its group") << u"writer 0775"_qs << u"may be changed"_qs;
+        QTest::newRow("the writer is another user's") << u"writer nobody"_qs << u"is not root's"_qs;
+        QTest::newRow("a folder above is another user's") << u"above nobody"_qs << u"is not root's"_qs;
+        QTest::newRow("the writer is gone, the hooks kept") << u"writer gone"_qs << QString();
+    }
+    void aHookRunsOnlyAWriterNobodyElseCanChange() {
+        QFETCH(QString, change);
+        QFETCH(QString, said);
+        if (::geteuid() != 0)
+            QSKIP("needs root, as the hooks run");
+        writeConf(u"0570000123"_qs);
+        const QStringList parts = change.split(u' ');
+        const QString target = parts[0] == u"writer" ? writerCopy() : parts[0] == u"folder" ? path(u"bin"_qs) : root;
+        const QByteArray native = QFile::encodeName(target);
+        if (parts[1] == u"gone")
+            QVERIFY(QFile::remove(target));
+        else if (parts[1] == u"nobody")
+            QCOMPARE(::chown(native.constData(), 65534, static_cast<gid_t>(-1)), 0);
+        else
+            QCOMPARE(::chmod(native.constData(), parts[1].toUInt(nullptr, 8)), 0);
+        const QString file = keyfile("[connection]\ntype=gsm\n[gsm]\nnumber=*99#\n");
+        const QList<Run> runs{pppd(false, u"provider"_qs), networkManager(u"up"_qs, file)};
+        for (const Run& run : runs) {
+            QCOMPARE(run.status, 0);
+            if (said.isEmpty()) {
+                QCOMPARE(run.errors, QString());
+            } else {
+                QCOMPARE(run.errors.count(u'\n'), 1);
+                QVERIFY2(run.errors.contains(said) && run.errors.contains(u"is not run as root, nothing written"_qs),
+                         qPrintable(run.errors));
+            }
+        }
+        const bool recorded = said.isEmpty() && parts[1] != u"gone";
+        QCOMPARE(QDir(path(u"run"_qs)).entryList(QDir::Files).size(), recorded ? 2 : 0);
+        ::chown(QFile::encodeName(root).constData(), 0, static_cast<gid_t>(-1));
+    }
+
+    // An install into a prefix or a DESTDIR writes nothing outside it; the
+    // hooks go where pppd and NetworkManager look for the prefix /usr, under
+    // the prefix for any other, and name the writer and configuration of
+    // their own tree.
+    void theInstallStaysInsideItsPrefix_data() {
+        QTest::addColumn<bool>("destdir");
+        QTest::newRow("cmake --install --prefix into a scratch prefix") << false;
+        QTest::newRow("DESTDIR with the prefix /usr, as a package is built") << true;
+    }
+    void theInstallStaysInsideItsPrefix() {
+        QFETCH(bool, destdir);
+        const QString build = QFileInfo(kHooks + u"/../.."_qs).canonicalFilePath();
+        const QString top = path(u"install"_qs);
+        const QString prefix = destdir ? u"/usr"_qs : top + u"/prefix"_qs;
+        const QString etc = destdir ? u"/etc"_qs : prefix + u"/etc"_qs;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"DESTDIR"_qs);
+        if (destdir)
+            env.insert(u"DESTDIR"_qs, top);
+        p.setProcessEnvironment(env);
+        p.start(u"cmake"_qs, {u"--install"_qs, build, u"--prefix"_qs, prefix});
+        QVERIFY(p.waitForFinished(120000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        // Every file the install wrote, as CMake lists them (without the
+        // DESTDIR), is in the prefix (or /etc for /usr) and stands in the
+        // scratch tree, and the scratch tree holds nothing else.
+        const QStringList manifest = fileLines(build + u"/install_manifest.txt"_qs);
+        QVERIFY(!manifest.isEmpty());
+        const QString staged = destdir ? top : QString();
+        QStringList installed;
+        for (const QString& f : manifest) {
+            QVERIFY2(f.startsWith(prefix + u'/') || (destdir && f.startsWith(u"/etc/"_qs)), qPrintable(f));
+            installed << staged + f;
+        }
+        QStringList found;
+        QDirIterator it(top, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        installed.sort();
+        found.sort();
+        QCOMPARE(found, installed);
+        const QString lib = prefix + u"/lib"_qs;
+        const QStringList dialup{etc + u"/ppp/ip-up.d/dozu32"_qs,
+                                 etc + u"/ppp/ip-down.d/dozu32"_qs,
+                                 lib + u"/NetworkManager/dispatcher.d/50-dozu32"_qs,
+                                 lib + u"/tmpfiles.d/dozu32.conf"_qs,
+                                 etc + u"/dozu32/modemlog.conf"_qs,
+                                 prefix + u"/bin/dozu32-modemlog"_qs,
+                                 prefix + u"/share/man/man1/dozu32-modemlog.1"_qs};
+        for (const QString& f : dialup)
+            QVERIFY2(installed.contains(staged + f), qPrintable(f));
+        for (const QString& hook : dialup.mid(0, 3)) {
+            const QByteArray text = readBytes(staged + hook);
+            QVERIFY(text.contains("\nwriter=" + QFile::encodeName(prefix) + "/bin/dozu32-modemlog\n"));
+            QVERIFY(text.contains(":-" + QFile::encodeName(etc) + "/dozu32/modemlog.conf}\n"));
+            QCOMPARE(QFile::permissions(staged + hook) & 0x7777, QFileDevice::Permissions(0x7755));
+        }
+        QCOMPARE(readBytes(staged + dialup[3]),
+                 QByteArray(readBytes(QString::fromUtf8(DOZU_TEST_DATA) + u"/../../dialers/tmpfiles.conf"_qs)));
+        QVERIFY(QDir(top).removeRecursively());
     }
 
     // With no modem log set, the report names the log the hooks write, once

@@ -1,5 +1,6 @@
 // dozu32-modemlog: the lines it writes, read back by the program's own scan;
-// its arguments; and what it refuses to write to when run as root.
+// its arguments; a connection written whole from its up and down, whatever
+// the wall clock does; and what it refuses to write to when run as root.
 
 #include "core/codec.h"
 #include "core/modemlogconfig.h"
@@ -9,12 +10,16 @@
 #include "history_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,12 +32,17 @@ struct Run {
 
 // The writer with the scratch configuration `conf` (absent when empty) and
 // nothing else of the test's environment that could lead it elsewhere.
-Run writer(const QStringList& args, const QString& conf) {
+// `program` runs it when given (faketime, with the writer in `args`), with
+// the variables `set` besides.
+Run writer(const QStringList& args, const QString& conf, const QList<std::pair<QString, QString>>& set = {},
+           const QString& program = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromUtf8(kModemlogConfVariable), conf);
+    for (const auto& [name, value] : set)
+        env.insert(name, value);
     p.setProcessEnvironment(env);
-    p.start(QString::fromUtf8(DOZU_MODEMLOG_BINARY), args);
+    p.start(program.isEmpty() ? QString::fromUtf8(DOZU_MODEMLOG_BINARY) : program, args);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
         return {};
     return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
@@ -70,6 +80,12 @@ class TestModemlogWriter : public QObject {
     QString log;
 
     void writeConf(const QString& text) { QVERIFY(writeBytes(conf, text.toUtf8())); }
+
+    // The log, state and kept folders in the scratch folder.
+    void writeState() {
+        writeConf(u"log="_qs + log + u"\nstate="_qs + dir.filePath(u"run"_qs) + u"\nkeep="_qs +
+                  dir.filePath(u"keep"_qs) + u"\n"_qs);
+    }
 
 private slots:
     void init() {
@@ -173,6 +189,16 @@ private slots:
         QTest::newRow("a cut with an argument") << QStringList{u"cut"_qs, u"now"_qs};
         QTest::newRow("--log without its file") << QStringList{u"--log"_qs};
         QTest::newRow("--log= with an empty file") << QStringList{u"--log="_qs, u"cut"_qs};
+        QTest::newRow("up without an interface") << QStringList{u"up"_qs, u"0120"_qs};
+        QTest::newRow("an interface that would name a file elsewhere")
+            << QStringList{u"up"_qs, u"--interface"_qs, u"../ppp0"_qs};
+        QTest::newRow("down with a number") << QStringList{u"down"_qs, u"--interface"_qs, u"ppp0"_qs, u"0120"_qs};
+        QTest::newRow("up with a peer and a keyfile")
+            << QStringList{u"up"_qs, u"--interface=ppp0"_qs, u"--peer=a"_qs, u"--keyfile=b"_qs};
+        QTest::newRow("a speed that is no number at up")
+            << QStringList{u"up"_qs, u"--interface"_qs, u"ppp0"_qs, u"--bps"_qs, u"fast"_qs};
+        QTest::newRow("an option the event does not take") << QStringList{u"cut"_qs, u"--interface"_qs, u"ppp0"_qs};
+        QTest::newRow("an unknown option") << QStringList{u"--colour"_qs, u"cut"_qs};
     }
     void badArgumentsWriteNothing() {
         QFETCH(QStringList, args);
@@ -193,31 +219,40 @@ private slots:
         QTest::addColumn<QString>("logPath");
         QTest::addColumn<QString>("number");
         QTest::addColumn<int>("problems");
+        QTest::addColumn<QString>("state");
+        const QString run = QString::fromUtf16(kDefaultStateFolder);
         QTest::newRow("comments, blanks and spaces around keys and values")
             << u"# a comment\n\n  log = /srv/modem.log  \r\nnumber=0120123456\n"_qs << u"/srv/modem.log"_qs
-            << u"0120123456"_qs << 0;
+            << u"0120123456"_qs << 0 << run;
         QTest::newRow("an empty file gives the defaults")
-            << QString() << QString::fromUtf16(kDefaultModemlogPath) << QString() << 0;
+            << QString() << QString::fromUtf16(kDefaultModemlogPath) << QString() << 0 << run;
         QTest::newRow("a relative log is skipped")
-            << u"log=modem.log\nnumber=1\n"_qs << QString::fromUtf16(kDefaultModemlogPath) << u"1"_qs << 1;
+            << u"log=modem.log\nnumber=1\n"_qs << QString::fromUtf16(kDefaultModemlogPath) << u"1"_qs << 1 << run;
         QTest::newRow("an unknown key and a line without = are skipped, the next line counts")
-            << u"phone=1\nnonsense\nlog=/srv/a.log\n"_qs << u"/srv/a.log"_qs << QString() << 2;
+            << u"phone=1\nnonsense\nlog=/srv/a.log\n"_qs << u"/srv/a.log"_qs << QString() << 2 << run;
         QTest::newRow("a number that is no dial string is skipped")
-            << u"number=012 345\n"_qs << QString::fromUtf16(kDefaultModemlogPath) << QString() << 1;
+            << u"number=012 345\n"_qs << QString::fromUtf16(kDefaultModemlogPath) << QString() << 1 << run;
         QTest::newRow("the last of two lines of a key counts")
-            << u"log=/srv/a.log\nlog=/srv/b.log\n"_qs << u"/srv/b.log"_qs << QString() << 0;
+            << u"log=/srv/a.log\nlog=/srv/b.log\n"_qs << u"/srv/b.log"_qs << QString() << 0 << run;
+        QTest::newRow("state= names the folder of the open connections")
+            << u"state=/run/modems/\n"_qs << QString::fromUtf16(kDefaultModemlogPath) << QString() << 0
+            << u"/run/modems"_qs;
+        QTest::newRow("a relative state= is skipped")
+            << u"state=run\n"_qs << QString::fromUtf16(kDefaultModemlogPath) << QString() << 1 << run;
     }
     void configurationLines() {
         QFETCH(QString, text);
         QFETCH(QString, logPath);
         QFETCH(QString, number);
         QFETCH(int, problems);
+        QFETCH(QString, state);
         writeConf(text);
         const ModemlogConfigRead read = readModemlogConfig(conf);
         QVERIFY(read.found);
         QCOMPARE(read.config.log, logPath);
         QCOMPARE(read.config.number, number);
         QCOMPARE(read.problems.size(), problems);
+        QCOMPARE(read.config.state, state);
         for (const QString& p : read.problems)
             QVERIFY2(p.startsWith(conf + u':'), qPrintable(p));
     }
@@ -279,44 +314,211 @@ private slots:
             QCOMPARE(readBytes(target), original);
     }
 
-    // The folder the writer makes lets the users who dial take the log aside
-    // and delete it, and nobody else write there; the log is not
-    // world-writable, whatever umask the hook was run with.
-    void theFolderItMakesIsTheDiallingUsers() {
+    // The log is the system's: the folder the writer makes is root's alone,
+    // the log 0644, whatever umask the hook was run with; a folder an
+    // earlier version gave the group dip is narrowed to that.
+    void theLogsFolderIsRootsAlone_data() {
+        QTest::addColumn<bool>("earlier"); // the folder is there as an earlier version made it
+        QTest::newRow("a folder the writer makes") << false;
+        QTest::newRow("an earlier version's root:dip 2775 folder is narrowed") << true;
+    }
+    void theLogsFolderIsRootsAlone() {
+        QFETCH(bool, earlier);
         if (::geteuid() != 0)
-            QSKIP("needs root, as the hooks run: the folder is given to the group dip");
+            QSKIP("needs root, as the hooks run");
         const struct group* dip = ::getgrnam("dip");
-        if (!dip)
+        if (earlier && !dip)
             QSKIP("no group dip on this system");
         // The scratch folder is reachable by nobody, as /var/log is.
-        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                      QFileDevice::ExeOther | QFileDevice::ReadGroup |
-                                                      QFileDevice::ExeGroup));
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = QFileInfo(log).absolutePath();
+        if (earlier) {
+            QVERIFY(QDir().mkdir(folder));
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), 0, dip->gr_gid), 0);
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+        }
         const mode_t old = ::umask(0);
         const Run run = writer({u"--log"_qs, log, u"dial"_qs, u"0120123456"_qs}, conf);
         ::umask(old);
         QCOMPARE(run.status, 0);
-        const QString folder = QFileInfo(log).absolutePath();
-        QCOMPARE(groupOf(folder), dip->gr_gid);
-        QCOMPARE(modeOf(folder) & 07777, mode_t(02775));
+        QCOMPARE(groupOf(folder), gid_t(0));
+        QCOMPARE(modeOf(folder) & 07777, mode_t(0755));
         QCOMPARE(modeOf(log) & 07777, mode_t(0644));
-        QCOMPARE(groupOf(log), dip->gr_gid);
+        QCOMPARE(groupOf(log), gid_t(0));
 
-        // A user who may not dial can read but neither take the log aside
-        // nor put anything there.
+        // Another user, of the group dip or not, reads the log and can
+        // neither take it aside nor put anything there.
         const QString quoted = u'\'' + log + u'\'';
-        QVERIFY(asUser(false, u"cat "_qs + quoted + u" >/dev/null"_qs) == 0);
-        QVERIFY(asUser(false, u"mv "_qs + quoted + u" "_qs + quoted + u".x 2>/dev/null"_qs) != 0);
-        QVERIFY(asUser(false, u"echo x >> "_qs + quoted + u" 2>/dev/null"_qs) != 0);
-        QVERIFY(asUser(false, u"touch '"_qs + folder + u"/planted' 2>/dev/null"_qs) != 0);
-        // A user of the group dip, as the program runs, takes it aside and deletes it.
-        QVERIFY(asUser(true, u"mv "_qs + quoted + u" "_qs + quoted + u".dozu32-reading"_qs) == 0);
-        QVERIFY(asUser(true, u"rm "_qs + quoted + u".dozu32-reading"_qs) == 0);
+        for (bool dialling : {false, true}) {
+            QCOMPARE(asUser(dialling, u"cat "_qs + quoted + u" >/dev/null"_qs), 0);
+            QVERIFY(asUser(dialling, u"mv "_qs + quoted + u" "_qs + quoted + u".x 2>/dev/null"_qs) != 0);
+            QVERIFY(asUser(dialling, u"echo x >> "_qs + quoted + u" 2>/dev/null"_qs) != 0);
+            QVERIFY(asUser(dialling, u"ln -s /etc/passwd '"_qs + folder + u"/planted' 2>/dev/null"_qs) != 0);
+        }
+        QCOMPARE(fileLines(log).size(), 2);
+    }
+
+    // Root writes only where nobody else can have changed what it writes to,
+    // anywhere on the way from /: otherwise it says why, exits 1 and writes
+    // nothing. A sticky folder (as /tmp) on the way is trusted for the
+    // entries in it that are root's.
+    void refusesWhatOthersMayChange_data() {
+        QTest::addColumn<QString>("change"); // what is done to the scratch tree
+        QTest::addColumn<bool>("written");
+        QTest::newRow("the log's folder may be written by its group") << u"folder 0775"_qs << false;
+        QTest::newRow("the log's folder is another user's") << u"folder nobody"_qs << false;
+        QTest::newRow("the log's folder is sticky but written by all") << u"folder 1777"_qs << false;
+        QTest::newRow("the log is another user's") << u"log nobody"_qs << false;
+        QTest::newRow("the log may be written by all") << u"log 0666"_qs << false;
+        QTest::newRow("a folder above may be written by all") << u"above 0777"_qs << false;
+        QTest::newRow("a sticky folder above holding root's folder") << u"above 1777"_qs << true;
+        QTest::newRow("a sticky folder above holding another user's folder") << u"above 1777 nobody"_qs << false;
+        QTest::newRow("a symlink of another user on the way") << u"link nobody"_qs << false;
+        QTest::newRow("a symlink of root's on the way") << u"link root"_qs << true;
+    }
+    void refusesWhatOthersMayChange() {
+        QFETCH(QString, change);
+        QFETCH(bool, written);
+        if (::geteuid() != 0)
+            QSKIP("needs root: the tree is given to other users");
+        const struct passwd* nobody = ::getpwnam("nobody");
+        QVERIFY(nobody);
+        const QString above = dir.filePath(u"above"_qs);
+        const QString folder = above + u"/log"_qs;
+        QString target = folder + u"/modemlog.txt"_qs;
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeBytes(target, {}));
+        const auto mode = [](const QString& path, mode_t m) { return ::chmod(QFile::encodeName(path), m) == 0; };
+        const auto own = [&](const QString& path) {
+            return ::lchown(QFile::encodeName(path), nobody->pw_uid, static_cast<gid_t>(-1)) == 0;
+        };
+        const QStringList parts = change.split(u' ');
+        const QString where = parts[0] == u"folder" ? folder : parts[0] == u"log" ? target : above;
+        if (parts[0] == u"link") {
+            // The log is reached through a symlink in the scratch folder.
+            const QString link = dir.filePath(u"via"_qs);
+            QVERIFY(QFile::link(folder, link));
+            if (parts[1] == u"nobody")
+                QVERIFY(own(link));
+            target = link + u"/modemlog.txt"_qs;
+        } else if (parts[1] == u"nobody") {
+            QVERIFY(own(where));
+        } else {
+            QVERIFY(mode(where, parts[1].toUInt(nullptr, 8)));
+        }
+        if (parts.size() == 3)
+            QVERIFY(own(folder));
+        const Run run = writer({u"--log"_qs, target, u"cut"_qs}, conf);
+        QCOMPARE(run.status, written ? 0 : 1);
+        QCOMPARE(fileLines(target).size(), written ? 1 : 0);
+        if (!written)
+            QVERIFY2(run.errors.contains(u"nothing written"_qs) || run.errors.contains(u"not written"_qs),
+                     qPrintable(run.errors));
+    }
+
+    // The configuration says where root writes: one that another user may
+    // have changed is not used, and nothing is written.
+    void aConfigurationOthersMayChangeIsNotUsed() {
+        if (::geteuid() != 0)
+            QSKIP("needs root: the configuration is given to another user");
+        writeConf(u"log="_qs + log + u"\n"_qs);
+        QVERIFY(::chmod(QFile::encodeName(conf), 0666) == 0);
+        const Run run = writer({u"cut"_qs}, conf);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.errors.contains(conf + u" may be written by other users"_qs), qPrintable(run.errors));
         QVERIFY(!QFileInfo::exists(log));
-        // The next event begins a new log there.
-        QCOMPARE(writer({u"--log"_qs, log, u"cut"_qs}, conf).status, 0);
-        QCOMPARE(fileLines(log).size(), 1);
+    }
+
+    // up keeps the connection in a state file in the state folder and its
+    // copy in the kept folder; down writes it whole, in one append, and
+    // removes both.
+    void upAndDownWriteTheConnectionWhole() {
+        writeState();
+        const Run up =
+            writer({u"up"_qs, u"--interface"_qs, u"ppp0"_qs, u"--bps"_qs, u"115200"_qs, u"0120123456"_qs}, conf);
+        QCOMPARE(up.status, 0);
+        QCOMPARE(up.errors, QString());
+        QVERIFY(!QFileInfo::exists(log));
+        const QString state = dir.filePath(u"run/ppp0.state"_qs);
+        const QStringList lines = QString::fromUtf8(readBytes(state)).split(u'\n');
+        QCOMPARE(lines.value(0), u"dozu32-modemlog connection 1"_qs);
+        const QStringList keys{u"interface"_qs, u"number"_qs,      u"bps"_qs,    u"stamp"_qs,
+                               u"started"_qs,   u"boottime_ns"_qs, u"boot_id"_qs};
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            QVERIFY2(lines.value(i + 1).startsWith(keys[i] + u'='), qPrintable(lines.value(i + 1)));
+        QCOMPARE(lines[1], u"interface=ppp0"_qs);
+        QCOMPARE(lines[2], u"number=0120123456"_qs);
+        QCOMPARE(lines[3], u"bps=115200"_qs);
+        QVERIFY(QDateTime::fromString(lines[5].mid(8), Qt::ISODateWithMs).isValid());
+        QCOMPARE(lines[7].mid(8), QString::fromLatin1(readBytes(u"/proc/sys/kernel/random/boot_id"_qs)).trimmed());
+        QCOMPARE(modeOf(state) & 07777, mode_t(0644));
+        QCOMPARE(modeOf(dir.filePath(u"run"_qs)) & 07777, mode_t(0755));
+        QCOMPARE(modeOf(dir.filePath(u"keep"_qs)) & 07777, mode_t(0700));
+        QCOMPARE(readBytes(dir.filePath(u"keep/ppp0.state"_qs)), readBytes(state));
+
+        QTest::qWait(1100);
+        const Run down = writer({u"down"_qs, u"--interface"_qs, u"ppp0"_qs}, conf);
+        QCOMPARE(down.status, 0);
+        QCOMPARE(down.errors, QString());
+        const ScanResult scan = scanlog(log);
+        QCOMPARE(scan.records.size(), 1);
+        QCOMPARE(scan.records[0].number, u"0120123456"_qs);
+        QVERIFY(fileLines(log).value(2).contains(u"115200 bps"_qs));
+        QVERIFY(!QFileInfo::exists(state));
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"keep/ppp0.state"_qs)));
+
+        // A second down finds nothing open: said, nothing written, no failure.
+        const Run again = writer({u"down"_qs, u"--interface"_qs, u"ppp0"_qs}, conf);
+        QCOMPARE(again.status, 0);
+        QVERIFY2(again.errors.contains(u"no connection of ppp0 is open"_qs), qPrintable(again.errors));
+        QCOMPARE(fileLines(log).size(), 4);
+    }
+
+    // The duration is the time the connection was up, whatever the wall
+    // clock did in between: the cut is stamped as the start plus the time
+    // elapsed on CLOCK_BOOTTIME. The wall clock is set by faketime, the boot
+    // clock left as it runs.
+    void aClockStepOrZoneChangeNeverChangesTheDuration_data() {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<qint64>("upAt"); // wall clock at up and down, seconds since the epoch
+        QTest::addColumn<qint64>("downAt");
+        QTest::newRow("NTP steps the clock back a minute")
+            << u"Asia/Tokyo"_qs << qint64(1713168000) << qint64(1713167940);
+        QTest::newRow("NTP steps the clock an hour ahead")
+            << u"Asia/Tokyo"_qs << qint64(1713168000) << qint64(1713171600);
+        QTest::newRow("summer time begins in Berlin: 01:59:59 to 03:00:00")
+            << u"Europe/Berlin"_qs << qint64(1711846799) << qint64(1711846800);
+        QTest::newRow("summer time ends in Berlin: 02:59:59 to 02:00:00")
+            << u"Europe/Berlin"_qs << qint64(1729990799) << qint64(1729990800);
+    }
+    void aClockStepOrZoneChangeNeverChangesTheDuration() {
+        QFETCH(QString, zone);
+        QFETCH(qint64, upAt);
+        QFETCH(qint64, downAt);
+        if (QStandardPaths::findExecutable(u"faketime"_qs).isEmpty())
+            QSKIP("needs faketime (package faketime)");
+        writeState();
+        const auto at = [&](qint64 when, const QStringList& args) {
+            return writer(QStringList{u'@' + QString::number(when), QString::fromUtf8(DOZU_MODEMLOG_BINARY)} + args,
+                          conf, {{u"TZ"_qs, zone}, {u"FAKETIME_DONT_FAKE_MONOTONIC"_qs, u"1"_qs}}, u"faketime"_qs);
+        };
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QCOMPARE(at(upAt, {u"up"_qs, u"--interface"_qs, u"ppp0"_qs, u"0120123456"_qs}).status, 0);
+        QTest::qWait(1200);
+        QCOMPARE(at(downAt, {u"down"_qs, u"--interface"_qs, u"ppp0"_qs}).status, 0);
+        const qint64 upperMs = elapsed.elapsed();
+        const ScanResult scan = scanlog(log);
+        QCOMPARE(scan.records.size(), 1);
+        const QString format = u"MM-dd-yyyy HH:mm:ss"_qs;
+        const QDateTime connect = QDateTime::fromString(scan.records[0].connectStamp, format);
+        const QDateTime cut = QDateTime::fromString(scan.records[0].disconnectStamp, format);
+        // The stamp of the start is the local time in the zone at up.
+        QTimeZone tz(zone.toUtf8());
+        QCOMPARE(scan.records[0].connectStamp, QDateTime::fromSecsSinceEpoch(upAt, tz).toString(format));
+        const qint64 seconds =
+            QDateTime(connect.date(), connect.time(), Qt::UTC).secsTo(QDateTime(cut.date(), cut.time(), Qt::UTC));
+        QVERIFY2(seconds >= 1 && seconds <= upperMs / 1000 + 1, qPrintable(QString::number(seconds)));
     }
 };
 
