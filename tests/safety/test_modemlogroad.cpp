@@ -300,15 +300,21 @@ private slots:
         QCOMPARE(fileLines(r.history()), historyOf(0, 1));
     }
 
-    // A lock that cannot be had for any other reason counts as held.
+    // A lock that cannot be had for any other reason counts as held, and the
+    // message names what stands in its way, not another copy.
     void aLockThatCannotBeHadCountsAsBusy_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("a directory where the lock file goes") << u"directory"_qs;
-        QTest::newRow("a symlink where the lock file goes") << u"symlink"_qs;
-        QTest::newRow("a FIFO where the lock file goes") << u"fifo"_qs;
+        QTest::addColumn<files::LockRefusal>("why");
+        QTest::addColumn<int>("error");
+        QTest::newRow("a directory where the lock file goes")
+            << u"directory"_qs << files::LockRefusal::Folder << EISDIR;
+        QTest::newRow("a symlink where the lock file goes") << u"symlink"_qs << files::LockRefusal::Symlink << ELOOP;
+        QTest::newRow("a FIFO where the lock file goes") << u"fifo"_qs << files::LockRefusal::NotAFile << 0;
     }
     void aLockThatCannotBeHadCountsAsBusy() {
         QFETCH(QString, kind);
+        QFETCH(files::LockRefusal, why);
+        QFETCH(int, error);
         Road r;
         const QString lock = lockFile(r.sv);
         if (kind == u"directory"_qs)
@@ -319,7 +325,7 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
         QVERIFY(writeTextLines(r.log(), connections(0, 1)));
         QVERIFY(!startfilesteps(r.st, r.sv));
-        QCOMPARE(r.sv.messageTexts(), QStringList{QString::fromUtf16(kBusyMessage)});
+        QCOMPARE(r.sv.messageTexts(), QStringList{lockRefusedMessage(lock, why, error)});
         QVERIFY(QFile::exists(r.log()));
         QVERIFY(!QFile::exists(r.history()));
     }
