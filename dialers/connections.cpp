@@ -47,7 +47,7 @@ QString shownStamp(const QString& stamp) {
 }
 
 // The connection's three events in one write; `elapsedMs` from its start.
-bool writeConnection(const QString& log, const OpenConnection& c, qint64 elapsedMs, QString& error) {
+bool writeConnection(const QString& log, const ConnectionState& c, qint64 elapsedMs, QString& error) {
     const QDateTime start = stampTime(c.stamp);
     const QDateTime end = start.addMSecs(qMax<qint64>(elapsedMs, 0));
     const QStringList lines = eventLines(start, ModemEvent::Dial, c.number) +
@@ -66,7 +66,7 @@ bool removeBoth(const ModemlogConfig& config, Folders& f, const QString& interfa
     return ok;
 }
 
-QString described(const OpenConnection& c) {
+QString described(const ConnectionState& c) {
     return c.interface + u"'s connection to "_qs + (c.number.isEmpty() ? u"no number"_qs : c.number) + u" from "_qs +
            shownStamp(c.stamp);
 }
@@ -75,7 +75,7 @@ QString described(const OpenConnection& c) {
 // Of an earlier boot that is the last entry the journal keeps of it; else
 // (and in this boot, where pppd was killed or the hook failed) the end is not
 // known, and the connection is written with no time rather than a made-up one.
-void writeOutUnfinished(const ModemlogConfig& config, const QString& log, Folders& f, const OpenConnection& c,
+void writeOutUnfinished(const ModemlogConfig& config, const QString& log, Folders& f, const ConnectionState& c,
                         bool earlierBoot, Outcome& out) {
     std::optional<qint64> endMs;
     if (earlierBoot)
@@ -106,7 +106,7 @@ void writeOutUnfinished(const ModemlogConfig& config, const QString& log, Folder
 void writeOutLeftOpen(const ModemlogConfig& config, const QString& log, Folders& f, const QString& interface,
                       const QString& bootId, Outcome& out) {
     for (const QString& name : stateInterfaces(f.keep.get())) {
-        OpenConnection c;
+        ConnectionState c;
         QString error;
         const StateRead read = readStateFile(f.keep.get(), config.keep, name, c, error);
         if (read == StateRead::Unusable)
@@ -116,7 +116,7 @@ void writeOutLeftOpen(const ModemlogConfig& config, const QString& log, Folders&
     }
     for (const Fd* folder : {&f.state, &f.keep}) {
         const QString& path = folder == &f.state ? config.state : config.keep;
-        OpenConnection c;
+        ConnectionState c;
         QString error;
         const StateRead read = readStateFile(folder->get(), path, interface, c, error);
         if (read == StateRead::Unusable)
@@ -139,7 +139,7 @@ Outcome connectionUp(const ModemlogConfig& config, const QString& log, const Lin
     writeOutLeftOpen(config, log, *f, link.interface, bootId, out);
 
     const QDateTime now = QDateTime::currentDateTime();
-    OpenConnection c;
+    ConnectionState c;
     c.boottimeNs = boottimeNs();
     c.interface = link.interface;
     c.number = link.number;
@@ -165,7 +165,7 @@ Outcome connectionDown(const ModemlogConfig& config, const QString& log, const Q
         return out;
     const qint64 now = boottimeNs();
     const QString bootId = currentBootId();
-    OpenConnection c;
+    ConnectionState c;
     StateRead read = StateRead::Missing;
     // The state folder's file, else the kept copy (a state folder someone
     // emptied by hand).

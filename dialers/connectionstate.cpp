@@ -12,24 +12,12 @@
 
 namespace {
 
-// A state file is a few hundred bytes; anything far larger is not one.
-constexpr qsizetype kMaxStateSize = 4096;
-
 QString fileName(const QString& interface) {
     return interface + QString::fromUtf16(kStateSuffix);
 }
 
 QString pathIn(const QString& folder, const QString& name) {
     return folder + u'/' + name;
-}
-
-bool allDigits(QStringView s) {
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
 }
 
 bool writeAll(int fd, const QByteArray& bytes) {
@@ -47,91 +35,7 @@ bool writeAll(int fd, const QByteArray& bytes) {
 
 } // namespace
 
-bool isInterfaceName(QStringView name) {
-    if (name.isEmpty() || name.size() > 64 || name.startsWith(u'.'))
-        return false;
-    for (QChar c : name) {
-        const char16_t u = c.unicode();
-        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
-                        QStringView(u"._-:@+").contains(c);
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-QByteArray stateText(const OpenConnection& c) {
-    QByteArray out = QByteArray(kStateHeading) + '\n';
-    const auto line = [&](const char* key, const QString& value) { out += key + ('=' + value.toUtf8()) + '\n'; };
-    line("interface", c.interface);
-    line("number", c.number);
-    line("bps", c.bps);
-    line("stamp", c.stamp);
-    line("started", c.started.toString(Qt::ISODateWithMs));
-    line("boottime_ns", QString::number(c.boottimeNs));
-    line("boot_id", c.bootId);
-    return out;
-}
-
-QDateTime stampTime(const QString& stamp) {
-    // Read as parts: a local stamp in a daylight-saving gap is no local time,
-    // but it is still a stamp the log holds.
-    if (stamp.size() != 22 || stamp[19] != u'.' || !allDigits(QStringView(stamp).mid(20, 2)))
-        return {};
-    const QDate date = QDate::fromString(stamp.left(10), u"MM-dd-yyyy"_qs);
-    const QTime time = QTime::fromString(stamp.mid(11, 8), u"HH:mm:ss"_qs);
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time.addMSecs(stamp.mid(20, 2).toInt() * 10), Qt::UTC);
-}
-
-std::optional<OpenConnection> parseState(const QByteArray& text, QString& why) {
-    const QList<QByteArray> lines = text.split('\n');
-    if (lines.isEmpty() || lines[0] != kStateHeading) {
-        why = u"no heading \""_qs + QString::fromUtf8(kStateHeading) + u'"';
-        return std::nullopt;
-    }
-    OpenConnection c;
-    bool haveStart = false;
-    bool haveBoottime = false;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString line = QString::fromUtf8(lines[i]);
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0)
-            continue;
-        const QString key = line.left(equals);
-        const QString value = line.mid(equals + 1);
-        if (key == u"interface")
-            c.interface = value;
-        else if (key == u"number")
-            c.number = value;
-        else if (key == u"bps")
-            c.bps = value;
-        else if (key == u"stamp")
-            c.stamp = value;
-        else if (key == u"started") {
-            c.started = QDateTime::fromString(value, Qt::ISODateWithMs);
-            haveStart = true;
-        } else if (key == u"boottime_ns") {
-            haveBoottime = allDigits(value);
-            c.boottimeNs = value.toLongLong();
-        } else if (key == u"boot_id")
-            c.bootId = value;
-    }
-    if (!isInterfaceName(c.interface))
-        why = u"no interface"_qs;
-    else if (!stampTime(c.stamp).isValid())
-        why = u"no start stamp"_qs;
-    else if (!haveStart || !c.started.isValid())
-        why = u"no start time"_qs;
-    else if (!haveBoottime)
-        why = u"no boot time"_qs;
-    if (!why.isEmpty())
-        return std::nullopt;
-    return c;
-}
-
-bool writeStateFile(int folder, const QString& folderPath, const OpenConnection& c, QString& error) {
+bool writeStateFile(int folder, const QString& folderPath, const ConnectionState& c, QString& error) {
     const QString name = fileName(c.interface);
     // Hidden and named by the process, so neither the live view nor another
     // writer takes it for a state file.
@@ -158,7 +62,7 @@ bool writeStateFile(int folder, const QString& folderPath, const OpenConnection&
     return true;
 }
 
-StateRead readStateFile(int folder, const QString& folderPath, const QString& interface, OpenConnection& c,
+StateRead readStateFile(int folder, const QString& folderPath, const QString& interface, ConnectionState& c,
                         QString& error) {
     const QString path = pathIn(folderPath, fileName(interface));
     Fd fd(::openat(folder, QFile::encodeName(fileName(interface)).constData(),
@@ -192,7 +96,7 @@ StateRead readStateFile(int folder, const QString& folderPath, const QString& in
     }
     text.truncate(got);
     QString why;
-    const std::optional<OpenConnection> read = parseState(text, why);
+    const std::optional<ConnectionState> read = parseState(text, why);
     if (!read || read->interface != interface) {
         error = path + u" is no state file of "_qs + interface + u" ("_qs +
                 (why.isEmpty() ? u"another interface"_qs : why) + u"): not used"_qs;

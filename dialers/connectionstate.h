@@ -1,19 +1,10 @@
 #pragma once
-// The state file of one open connection: written at `up` into the state
-// folder (which the live view reads) and into the kept folder (which outlives
-// a reboot), read back at `down` to write the connection whole.
-//
-//   dozu32-modemlog connection 1
-//   interface=ppp0
-//   number=0120123456
-//   bps=115200
-//   stamp=04-15-1997 21:03:12.45
-//   started=1997-04-15T21:03:12.450+09:00
-//   boottime_ns=5234817000000
-//   boot_id=2c1e8f6a-6a1d-4b52-9b0e-7d3f0c6e1a42
-//
-// UTF-8, LF-ended key=value lines after the heading; unknown keys are
-// skipped, so a later version may add some.
+// The state files of the open connections, in the writer's trusted folders:
+// written at `up` into the state folder (which the live view reads) and into
+// the kept folder (which outlives a reboot), read back at `down` to write the
+// connection whole. Their layout is core's, which the program reads too.
+
+#include "core/connectionstate.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -23,41 +14,10 @@
 
 #include <optional>
 
-struct OpenConnection {
-    QString interface;
-    QString number;        // the dial string; empty for a dial without one
-    QString bps;           // the speed of the connect line; empty for none
-    QString stamp;         // the start as the log stamps it, with hundredths: "04-15-1997 21:03:12.45"
-    QDateTime started;     // the same moment with its offset from UTC
-    qint64 boottimeNs = 0; // CLOCK_BOOTTIME at the start
-    QString bootId;        // the kernel's boot id at the start
-};
-
-inline constexpr char kStateHeading[] = "dozu32-modemlog connection 1";
-inline constexpr char16_t kStateSuffix[] = u".state";
-
-// A name the writer accepts for an interface: it names the state file, so
-// no "/", no leading "." and at most 64 characters.
-bool isInterfaceName(QStringView name);
-
-QByteArray stateText(const OpenConnection& c);
-
-// The record of a state file's text; nothing, and `why`, when the heading,
-// a key's value or a needed key is wrong.
-std::optional<OpenConnection> parseState(const QByteArray& text, QString& why);
-
-// The start stamp as a time without a zone: the connection's other stamps
-// are this plus the time elapsed, so no clock step or zone change between
-// them changes the duration the scan reads from them.
-QDateTime stampTime(const QString& stamp);
-
-// In an open, trusted folder. The write is atomic (a temporary file renamed
-// over the state file, both flushed), so a reader sees the old file or the
-// new, whole.
-bool writeStateFile(int folder, const QString& folderPath, const OpenConnection& c, QString& error);
+bool writeStateFile(int folder, const QString& folderPath, const ConnectionState& c, QString& error);
 
 enum class StateRead { Missing, Read, Unusable };
-StateRead readStateFile(int folder, const QString& folderPath, const QString& interface, OpenConnection& c,
+StateRead readStateFile(int folder, const QString& folderPath, const QString& interface, ConnectionState& c,
                         QString& error);
 
 // Removes the interface's state file when there is one.
