@@ -65,6 +65,14 @@ inline constexpr int kMainMinHeight = 3870;
 inline constexpr Setting kPathSetting{u"path", u"ini", u""}; // written by the version check, never read
 inline constexpr Setting kVerregSetting{u"verreg", u"user", u"旧"};
 inline constexpr Setting kStartSetting{u"start", u"user", u"1"};
+// The desktop warnings while connected: "1" sends them, "0" never; the
+// minutes of time left at which one is sent, highest first, separated by
+// spaces (0: when the extra charge begins); and which of them were sent in
+// which period ("<first day of the period> <one bit each>"), so each is sent
+// once a period.
+inline constexpr Setting kWarnSetting{u"warn", u"ini", u"1"};
+inline constexpr Setting kWarnAtSetting{u"warnat", u"ini", u"30 10 0"};
+inline constexpr Setting kWarnedSetting{u"warned", u"user", u""};
 
 // A fallback's decimal digits as a number, so that a number written beside a
 // row can be held to the row's text when the program is built.
@@ -76,9 +84,9 @@ constexpr int fallbackNumber(const Setting& setting) {
 }
 static_assert(fallbackNumber(kHeightSetting) == kMainMinHeight);
 
-inline constexpr Setting kSettingTable[] = {kModemSetting,   kPhoneSetting, kTelnoSetting,  kTelno2Setting,
-                                            kGridsetSetting, kKtypeSetting, kHeightSetting, kPathSetting,
-                                            kVerregSetting,  kStartSetting};
+inline constexpr Setting kSettingTable[] = {
+    kModemSetting, kPhoneSetting,  kTelnoSetting, kTelno2Setting, kGridsetSetting, kKtypeSetting, kHeightSetting,
+    kPathSetting,  kVerregSetting, kStartSetting, kWarnSetting,   kWarnAtSetting,  kWarnedSetting};
 
 // The text of a setting, its fallback when the key is absent.
 QString readSetting(SettingsStore& store, const Setting& setting);
