@@ -1,9 +1,11 @@
 #include "ui/main/jmain.h"
 
 #include "app/caption.h"
+#include "app/livewatch.h"
 #include "app/startup.h"
 #include "billing/daytable.h"
 #include "billing/graphs.h"
+#include "billing/live.h"
 #include "billing/period.h"
 #include "core/programfiles.h"
 #include "core/version.h"
@@ -23,6 +25,7 @@
 #include "ui/main/twipscanvas.h"
 #include "ui/twips.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -128,6 +131,15 @@ jmain::jmain(State& st, Services& sv, QWidget* parent) : QMainWindow(parent), st
                   {popmenu, u"popmenu"},   {popgf, u"popgf"},       {pop3dgf, u"pop3dgf"}, {damy3, u"damy3"},
                   {popymcg, u"popymcg"},   {popmenu2, u"popmenu2"}, {popret, u"popret"}});
     size_ = std::make_unique<MainSize>(*this, *client, *Grid1, sv_.settings());
+    refreshTimer_.setSingleShot(true);
+    refreshTimer_.setInterval(1000);
+    connect(&refreshTimer_, &QTimer::timeout, this, [this] {
+        if (activating_ || QApplication::activeModalWidget())
+            return;
+        st_.refresh = true;
+        activate();
+    });
+    followLive(systemClock_, LiveWatch::configuredStateFolder());
     loadsteps();
 }
 
@@ -324,6 +336,34 @@ void jmain::activate() {
     refreshcycle(st_, sv_, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     showViews();
     ++activations_;
+    // The log or the numbers may have changed with a dialog: looked at anew.
+    live_->start();
+    showLive();
+}
+
+jmain::~jmain() = default;
+
+void jmain::followLive(const LiveClock& clock, const QString& stateFolder) {
+    live_ = std::make_unique<LiveWatch>(st_, sv_, clock, stateFolder);
+    connect(live_.get(), &LiveWatch::tick, this, &jmain::showLive);
+    connect(live_.get(), &LiveWatch::logChanged, this, &jmain::refreshSoon);
+    if (activations_ > 0)
+        live_->start();
+}
+
+void jmain::showLive() {
+    const std::optional<RunningConnection>& open = live_->current();
+    if (!open) {
+        setWindowTitle(mainCaption(st_));
+        return;
+    }
+    const LiveView view = liveView(st_, open->running, open->started.toLocalTime().date());
+    setWindowTitle(mainCaption(st_) + u"　"_qs + liveText(view));
+}
+
+void jmain::refreshSoon() {
+    if (!refreshTimer_.isActive())
+        refreshTimer_.start();
 }
 
 void jmain::showViews() {

@@ -4,14 +4,17 @@
 // Its activation steps (caption, then the refresh cycle) run when it is first
 // shown and each time a modal window it opened returns.
 
+#include "app/liveconnection.h"
 #include "core/services.h"
 #include "core/state.h"
 #include "ui/main/mainsize.h"
 
 #include <QMainWindow>
+#include <QTimer>
 #include <memory>
 
 class DayGrid;
+class LiveWatch;
 class TwipsCanvas;
 class QAction;
 class QDialog;
@@ -28,6 +31,7 @@ public:
     enum class Dialog { modemset, telnosel, other, ymset, plan, kstart, about };
 
     jmain(State& st, Services& sv, QWidget* parent = nullptr);
+    ~jmain() override;
 
     // Shows a window it opened modally, then runs the activation steps.
     void showModal(QDialog* window);
@@ -36,6 +40,11 @@ public:
     void activate();
 
     int activations() const { return activations_; }
+
+    // Where the running connection is looked for, and the clock it is timed
+    // by: the hooks' state folder and the system's clocks unless a test says
+    // otherwise.
+    void followLive(const LiveClock& clock, const QString& stateFolder);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -104,8 +113,20 @@ private:
     void openGraph3d();
     void openDialog(Dialog which);
 
+    // While a connection to a chosen number is open, the caption shows it
+    // live after the caption's own text; the controls keep the figures of
+    // the finished connections.
+    void showLive();
+    // A change the file steps should read: refreshed as an activation does,
+    // at most once a second, never under a modal window (its return
+    // activates anyway).
+    void refreshSoon();
+
     State& st_;
     Services& sv_;
+    LiveClock systemClock_;
+    std::unique_ptr<LiveWatch> live_;
+    QTimer refreshTimer_;
     bool shownOnce_ = false;
     std::unique_ptr<MainSize> size_;
     int activations_ = 0;
