@@ -1,0 +1,210 @@
+// The running connection and what is said of it while the meter runs: its
+// figures on top of the finished connections, the warnings as the time left
+// falls (once each a period), and which open connection counts, timed by a
+// clock that does not jump. The clocks are fixed stand-ins.
+
+#include "app/liveconnection.h"
+#include "app/warnings.h"
+#include "billing/live.h"
+#include "billing/period.h"
+#include "core/connectionstate.h"
+#include "fakeservices.h"
+#include "history/roadrecord.h"
+#include "history_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+const QString kChosen = u"0120123456"_qs;
+const QString kBootId = u"2c1e8f6a-6a1d-4b52-9b0e-7d3f0c6e1a42"_qs;
+constexpr qint64 kSecond = 1000000000;
+
+class FixedClock final : public LiveClock {
+public:
+    qint64 boottimeNs() const override { return boottime; }
+    QString bootId() const override { return boot; }
+    QDateTime now() const override { return wall; }
+    qint64 boottime = 100000 * kSecond;
+    QString boot = kBootId;
+    QDateTime wall = QDateTime(QDate(1997, 4, 20), QTime(21, 0));
+};
+
+// A month of standard plan (two hours free, then $5 an hour) in April 1997.
+State standardApril(Fixed finished) {
+    State st;
+    st.ktype = 1;
+    st.start = 1;
+    todayperiod(st, QDate(1997, 4, 20));
+    st.daytotal = {};
+    st.daytotal[10] = finished;
+    st.telno = numberField(kChosen);
+    return st;
+}
+
+ConnectionState stateOf(const QString& interface, const QString& number, qint64 startedSecondsAgo,
+                        const FixedClock& clock) {
+    ConnectionState c;
+    c.interface = interface;
+    c.number = number;
+    c.stamp = u"04-20-1997 20:00:00.00"_qs;
+    c.started = QDateTime(QDate(1997, 4, 20), QTime(20, 0));
+    c.boottimeNs = clock.boottime - startedSecondsAgo * kSecond;
+    c.bootId = clock.boot;
+    return c;
+}
+
+bool writeState(const QString& folder, const ConnectionState& c) {
+    QFile f(folder + u'/' + c.interface + QString::fromUtf16(kStateSuffix));
+    const QByteArray text = stateText(c);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+} // namespace
+
+class TestLive : public QObject {
+    Q_OBJECT
+private slots:
+    // The open connection counts on top of the finished ones, with the same
+    // tariff as the lists: the time left shrinks, then the extra charge runs.
+    void theFiguresCountTheOpenConnection_data() {
+        QTest::addColumn<qint64>("finished");
+        QTest::addColumn<qint64>("running");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("well within the allowance")
+            << qint64(3600) << qint64(1800) << u"接続中 30分00秒　残り 30分00秒　$12.00"_qs;
+        QTest::newRow("the allowance used up to the second")
+            << qint64(3600) << qint64(3600) << u"接続中 1時間00分00秒　残り 0秒　$12.00"_qs;
+        QTest::newRow("ten minutes over at five dollars an hour")
+            << qint64(6600) << qint64(1200) << u"接続中 20分00秒　ｵｰﾊﾞ 10分00秒　$12.83"_qs;
+    }
+    void theFiguresCountTheOpenConnection() {
+        QFETCH(qint64, finished);
+        QFETCH(qint64, running);
+        QFETCH(QString, line);
+        const State st = standardApril(fixedSeconds(finished));
+        const LiveView view = liveView(st, fixedSeconds(running), QDate(1997, 4, 20));
+        QVERIFY(view.inPeriod);
+        QCOMPARE(liveText(view), line);
+        // The lists' own figures stay those of the finished connections.
+        QCOMPARE(view.figures.charge.seconds, fixedSeconds(finished + running));
+    }
+
+    // Another month on display: the connection is not counted into its
+    // figures; only how long it has lasted is said.
+    void aConnectionOutsideTheShownPeriodShowsOnlyItsTime() {
+        State st = standardApril(fixedSeconds(3600));
+        const LiveView view = liveView(st, fixedSeconds(65), QDate(1997, 5, 2));
+        QVERIFY(!view.inPeriod);
+        QCOMPARE(liveText(view), u"接続中 1分05秒"_qs);
+    }
+
+    // Each threshold is warned of once a period, passing several at once
+    // gives one warning, and the setting turns them off.
+    void theWarningsComeOnceEachAsTheTimeLeftFalls() {
+        FakeServices sv;
+        const State st = standardApril(fixedSeconds(3600));
+        auto due = [&](qint64 running) {
+            return takeDueWarning(st, liveView(st, fixedSeconds(running), QDate(1997, 4, 20)), sv.store);
+        };
+        QVERIFY(!due(60));             // 59 minutes left
+        const auto thirty = due(1800); // 30 minutes left
+        QVERIFY(thirty);
+        QCOMPARE(thirty->summary, u"Dozu32: 残り時間 30分00秒"_qs);
+        QVERIFY(thirty->body.contains(u"$12.00"_qs));
+        QVERIFY(!due(1860)); // already said for 30
+        QVERIFY(due(3000));  // 10 minutes left
+        QVERIFY(!due(3599));
+        const auto over = due(3601); // the extra charge begins
+        QVERIFY(over);
+        QCOMPARE(over->summary, u"Dozu32: 追加料金がかかっています"_qs);
+        QVERIFY(!due(4000));
+        QCOMPARE(readSetting(sv.store, kWarnedSetting), u"1997-04-01 7"_qs);
+
+        // A new period starts afresh; passing two thresholds at once says one.
+        FakeServices fresh;
+        QVERIFY(takeDueWarning(st, liveView(st, fixedSeconds(3300), QDate(1997, 4, 20)), fresh.store));
+        QVERIFY(!takeDueWarning(st, liveView(st, fixedSeconds(3400), QDate(1997, 4, 20)), fresh.store));
+
+        FakeServices off;
+        writeSetting(off.store, kWarnSetting, u"0"_qs);
+        QVERIFY(!takeDueWarning(st, liveView(st, fixedSeconds(4000), QDate(1997, 4, 20)), off.store));
+    }
+
+    void theThresholdsAreASetting_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QList<int>>("minutes");
+        QTest::newRow("nothing set gives 30, 10 and the extra charge") << QString() << QList<int>{30, 10, 0};
+        QTest::newRow("the user's own minutes") << u"60 5"_qs << QList<int>{60, 5};
+        QTest::newRow("a hand edit that is no list of minutes gives the default")
+            << u"30 ten"_qs << QList<int>{30, 10, 0};
+    }
+    void theThresholdsAreASetting() {
+        QFETCH(QString, setting);
+        QFETCH(QList<int>, minutes);
+        FakeServices sv;
+        if (!setting.isNull())
+            writeSetting(sv.store, kWarnAtSetting, setting);
+        QCOMPARE(warningThresholds(sv.store), minutes);
+    }
+
+    // Which open connection counts: only one to a chosen number, of this
+    // boot, the longest when several are open; timed on the boot clock, so a
+    // wall clock set back an hour changes nothing.
+    void theOpenConnectionIsTimedByTheBootClock_data() {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<qint64>("running"); // -1: none
+        QTest::newRow("a connection to the chosen number") << u"chosen"_qs << qint64(600);
+        QTest::newRow("a connection to another number is not shown") << u"other"_qs << qint64(-1);
+        QTest::newRow("a state file of an earlier boot is no open connection") << u"earlier boot"_qs << qint64(-1);
+        QTest::newRow("two modems up: the one open longest") << u"two"_qs << qint64(900);
+        QTest::newRow("a state file that is no state file is passed over") << u"garbled"_qs << qint64(600);
+        QTest::newRow("the wall clock set back an hour changes nothing") << u"clock step"_qs << qint64(600);
+    }
+    void theOpenConnectionIsTimedByTheBootClock() {
+        QFETCH(QString, setUp);
+        QFETCH(qint64, running);
+        FakeServices sv;
+        const State st = standardApril(0);
+        FixedClock clock;
+        QTemporaryDir folder;
+        const QString number = setUp == u"other"_qs ? u"0999"_qs : kChosen;
+        ConnectionState c = stateOf(u"ppp0"_qs, number, 600, clock);
+        if (setUp == u"earlier boot"_qs)
+            c.bootId = u"another boot"_qs;
+        QVERIFY(writeState(folder.path(), c));
+        if (setUp == u"two"_qs)
+            QVERIFY(writeState(folder.path(), stateOf(u"ppp1"_qs, kChosen, 900, clock)));
+        if (setUp == u"garbled"_qs)
+            QVERIFY(writeBytes(folder.filePath(u"ppp9.state"_qs), "not a state file\n"));
+        if (setUp == u"clock step"_qs)
+            clock.wall = clock.wall.addSecs(-3600);
+        const std::optional<RunningConnection> open = runningConnection(folder.path(), st, sv, clock);
+        QCOMPARE(open.has_value(), running >= 0);
+        if (open) {
+            QCOMPARE(open->running, fixedSeconds(running));
+            QCOMPARE(open->number, kChosen);
+        }
+    }
+
+    // A modem log another driver writes can end in a connection not yet cut;
+    // the road's record carries it, and the wall clock times it.
+    void aConnectionTheRecordCarriesIsShown() {
+        FakeServices sv;
+        const State st = standardApril(0);
+        FixedClock clock;
+        RoadRecord record;
+        record.open.connectLine = connectLine(u"04-20-1997 20:50:00"_qs);
+        record.open.number = kChosen;
+        QVERIFY(writeRoadRecord(sv, record));
+        QTemporaryDir noStates;
+        const std::optional<RunningConnection> open = runningConnection(noStates.path(), st, sv, clock);
+        QVERIFY(open);
+        QCOMPARE(open->running, fixedSeconds(600));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLive)
+#include "test_live.moc"
