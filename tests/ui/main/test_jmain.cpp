@@ -5,10 +5,12 @@
 #include "history_support.h"
 #include "tests/ui/findcontrol.h"
 
+#include "app/liveconnection.h"
 #include "app/startup.h"
 #include "billing/daytable.h"
 #include "billing/period.h"
 #include "core/codec.h"
+#include "core/connectionstate.h"
 #include "core/files.h"
 #include "core/programfiles.h"
 #include "ui/main/daygrid.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -149,6 +152,14 @@ struct Fixture {
     }
 };
 
+// The boot clock of the live view, moved on by hand.
+class SteppedClock final : public LiveClock {
+public:
+    qint64 boottimeNs() const override { return seconds * 1000000000; }
+    QString bootId() const override { return u"this boot"_qs; }
+    qint64 seconds = 5000;
+};
+
 int gapBelowTable(const jmain& w) {
     return w.centralWidget()->height() - (controls(w).Grid1->geometry().bottom() + 1);
 }
@@ -228,6 +239,7 @@ private slots:
     void menuBarHoldsEveryCaption();
     void exitButtonAndMenuItemClose_data();
     void exitButtonAndMenuItemClose();
+    void theCaptionShowsTheRunningConnectionLive();
 };
 
 void TestJmain::captionNamesThePeriodAsKept_data() {
@@ -771,6 +783,42 @@ void TestJmain::exitButtonAndMenuItemClose() {
     else
         controls(w).bend->trigger();
     QVERIFY(!w.isVisible());
+}
+
+// While a connection to the chosen number is open the caption shows it live
+// after its own text, and the lists keep the finished connections; once it
+// ends and the log holds it, the window refreshes by itself.
+void TestJmain::theCaptionShowsTheRunningConnectionLive() {
+    Fixture f;
+    QVERIFY(QDir().mkpath(f.sv.file(u"driver"_qs)));
+    f.st.modempath = f.sv.file(u"driver/modem.log"_qs);
+    jmain& w = f.open();
+    const QString caption = w.windowTitle();
+    QTemporaryDir states;
+    SteppedClock clock;
+    w.followLive(clock, states.path());
+
+    ConnectionState c;
+    c.interface = u"ppp0"_qs;
+    c.number = kTelno.trimmed();
+    c.stamp = u"04-20-1997 20:00:00.00"_qs;
+    c.started = QDateTime(QDate(1997, 4, 20), QTime(20, 0));
+    c.boottimeNs = (clock.seconds - 65) * 1000000000;
+    c.bootId = clock.bootId();
+    const QString state = states.filePath(u"ppp0.state"_qs);
+    QVERIFY(writeBytes(state, stateText(c)));
+    QTRY_COMPARE(w.windowTitle(), caption + u"　接続中 1分05秒　残り 1時間58分55秒　$12.00"_qs);
+    clock.seconds += 2;
+    QTRY_VERIFY(w.windowTitle().startsWith(caption + u"　接続中 1分07秒"_qs));
+    QCOMPARE(controls(w).List1->item(0)->text(), u"合計時間   0秒"_qs);
+
+    // The hooks' down: the state file goes, the whole connection is in the log.
+    QVERIFY(QFile::remove(state));
+    QVERIFY(
+        writeTextLines(f.st.modempath, {dialLine(u"04-20-1997 20:00:00"_qs, u"DT0335551234<cr>"_qs),
+                                        connectLine(u"04-20-1997 20:00:00"_qs), cutLine(u"04-20-1997 20:01:07"_qs)}));
+    QTRY_COMPARE_WITH_TIMEOUT(controls(w).List1->item(0)->text(), u"合計時間   1分07秒"_qs, 10000);
+    QCOMPARE(w.windowTitle(), caption);
 }
 
 QTEST_MAIN(TestJmain)
