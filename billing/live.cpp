@@ -64,3 +64,10 @@ LiveView liveView(const State& st, Fixed running, const QDate& started) {
 QString liveText(const LiveView& v) {
     return v.inPeriod ? liveLine(v.figures) : u"接続中 "_qs + durtext(v.figures.running);
 }
+
+QStringList liveLines(const LiveView& v) {
+    QStringList lines{u"接続中 "_qs + durtext(v.figures.running)};
+    if (v.inPeriod)
+        lines << leftOrOver(v.figures) << u"$"_qs + moneyText(v.figures.charge.total);
+    return lines;
+}

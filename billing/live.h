@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct LiveFigures {
     Fixed running = 0;   // the open connection so far
@@ -32,6 +33,10 @@ LiveView liveView(const State& st, Fixed running, const QDate& started);
 // The caption or status text of a live view: liveLine, or only how long the
 // connection has lasted when it is not in the shown period.
 QString liveText(const LiveView& v);
+
+// The same in three short lines, for a place in the window: how long it has
+// lasted, the time left or over, and the charge.
+QStringList liveLines(const LiveView& v);
 
 // One short line: "接続中 12分03秒　残り 1時間47分57秒　$12.00", with "ｵｰﾊﾞ" in place
 // of "残り" once the allowance is used up.

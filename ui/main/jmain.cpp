@@ -121,15 +121,15 @@ jmain::jmain(State& st, Services& sv, QWidget* parent) : QMainWindow(parent), st
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildControls();
     buildMenus();
-    nameControls({{Grid1, u"Grid1"},       {Picture1, u"Picture1"}, {Label3, u"Label3"},   {Label4, u"Label4"},
-                  {Label1, u"Label1"},     {List1, u"List1"},       {Label2, u"Label2"},   {List2, u"List2"},
-                  {Command2, u"Command2"}, {Command1, u"Command1"}, {Line1, u"Line1"},     {bfile, u"bfile"},
-                  {bmodem, u"bmodem"},     {btelno, u"btelno"},     {bother, u"bother"},   {bdamy1, u"bdamy1"},
-                  {bend, u"bend"},         {bset, u"bset"},         {bymset, u"bymset"},   {bkplan, u"bkplan"},
-                  {bkstart, u"bkstart"},   {bhyo, u"bhyo"},         {bone, u"bone"},       {btwo, u"btwo"},
-                  {bhelp, u"bhelp"},       {bhopen, u"bhopen"},     {damy2, u"damy2"},     {babout, u"babout"},
-                  {popmenu, u"popmenu"},   {popgf, u"popgf"},       {pop3dgf, u"pop3dgf"}, {damy3, u"damy3"},
-                  {popymcg, u"popymcg"},   {popmenu2, u"popmenu2"}, {popret, u"popret"}});
+    nameControls({{Grid1, u"Grid1"},       {Picture1, u"Picture1"}, {Label3, u"Label3"},     {Label4, u"Label4"},
+                  {Label1, u"Label1"},     {List1, u"List1"},       {Label2, u"Label2"},     {List2, u"List2"},
+                  {Command2, u"Command2"}, {Command1, u"Command1"}, {Line1, u"Line1"},       {LiveLine, u"LiveLine"},
+                  {bfile, u"bfile"},       {bmodem, u"bmodem"},     {btelno, u"btelno"},     {bother, u"bother"},
+                  {bdamy1, u"bdamy1"},     {bend, u"bend"},         {bset, u"bset"},         {bymset, u"bymset"},
+                  {bkplan, u"bkplan"},     {bkstart, u"bkstart"},   {bhyo, u"bhyo"},         {bone, u"bone"},
+                  {btwo, u"btwo"},         {bhelp, u"bhelp"},       {bhopen, u"bhopen"},     {damy2, u"damy2"},
+                  {babout, u"babout"},     {popmenu, u"popmenu"},   {popgf, u"popgf"},       {pop3dgf, u"pop3dgf"},
+                  {damy3, u"damy3"},       {popymcg, u"popymcg"},   {popmenu2, u"popmenu2"}, {popret, u"popret"}});
     size_ = std::make_unique<MainSize>(*this, *client, *Grid1, sv_.settings());
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(1000);
@@ -186,6 +186,13 @@ void jmain::buildControls() {
 
     List2 = summaryList(client);
     place(List2, 3300, 1620, 2475, 780);
+
+    // In the free strip under the table: the title bar is too narrow to
+    // show the live text after the caption's own.
+    LiveLine = new QLabel(client);
+    place(LiveLine, 60, 2460, 3192, 600);
+    LiveLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LiveLine->hide();
 
     Command2 = new QPushButton(u"グラフ"_qs, client);
     place(Command2, 4680, 2520, 1092, 312);
@@ -308,6 +315,8 @@ void jmain::loadsteps() {
 void jmain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     size_->resized();
+    // The table grows with a taller window; the live line stays under it.
+    LiveLine->move(LiveLine->x(), Grid1->geometry().bottom() + 1 + px(45));
 }
 
 void jmain::moveEvent(QMoveEvent* event) {
@@ -355,10 +364,15 @@ void jmain::showLive() {
     const std::optional<RunningConnection>& open = live_->current();
     if (!open) {
         setWindowTitle(mainCaption(st_));
+        LiveLine->hide();
         return;
     }
     const LiveView view = liveView(st_, open->running, open->started.toLocalTime().date());
     setWindowTitle(mainCaption(st_) + u"　"_qs + liveText(view));
+    const QStringList lines = liveLines(view);
+    // How long it has lasted on the first line, the figures on the second.
+    LiveLine->setText(lines.first() + u'\n' + QStringList(lines.mid(1)).join(u"　"_qs));
+    LiveLine->show();
 }
 
 void jmain::refreshSoon() {

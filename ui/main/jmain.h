@@ -68,6 +68,8 @@ private:
     QPushButton* Command2 = nullptr;
     QPushButton* Command1 = nullptr;
     QFrame* Line1 = nullptr;
+    // The running connection, beside the lists while one is open.
+    QLabel* LiveLine = nullptr;
 
     QMenu* bfile = nullptr;
     QAction* bmodem = nullptr;

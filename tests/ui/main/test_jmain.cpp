@@ -808,6 +808,11 @@ void TestJmain::theCaptionShowsTheRunningConnectionLive() {
     const QString state = states.filePath(u"ppp0.state"_qs);
     QVERIFY(writeBytes(state, stateText(c)));
     QTRY_COMPARE(w.windowTitle(), caption + u"　接続中 1分05秒　残り 1時間58分55秒　$12.00"_qs);
+    // The title bar may cut a long caption: the same stands under the table.
+    const auto* line = findControl<QLabel>(w, u"LiveLine"_qs);
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), u"接続中 1分05秒\n残り 1時間58分55秒　$12.00"_qs);
+    QVERIFY(line->geometry().top() > controls(w).Grid1->geometry().bottom());
     clock.seconds += 2;
     QTRY_VERIFY(w.windowTitle().startsWith(caption + u"　接続中 1分07秒"_qs));
     QCOMPARE(controls(w).List1->item(0)->text(), u"合計時間   0秒"_qs);
@@ -819,6 +824,7 @@ void TestJmain::theCaptionShowsTheRunningConnectionLive() {
                                         connectLine(u"04-20-1997 20:00:00"_qs), cutLine(u"04-20-1997 20:01:07"_qs)}));
     QTRY_COMPARE_WITH_TIMEOUT(controls(w).List1->item(0)->text(), u"合計時間   1分07秒"_qs, 10000);
     QCOMPARE(w.windowTitle(), caption);
+    QVERIFY(!line->isVisible());
 }
 
 QTEST_MAIN(TestJmain)
