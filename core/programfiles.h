@@ -13,7 +13,6 @@ inline constexpr char16_t kSetAsideFileName[] = u"msnlog.bak"; // the history a 
 inline constexpr char16_t kHelpFileName[] = u"za32daz.HLP";
 // Where an earlier version kept the connection open at the end of the modem
 // log read last; taken over into the record of the road and removed.
-inline constexpr char16_t kOpenConnectionFileName[] = u"modemlog.open";
 // The one record of the modem log's road: the log being read, how far, and
 // what its scan carries over.
 inline constexpr char16_t kProgressFileName[] = u"modemlog.pos";
@@ -36,9 +35,6 @@ inline QString setAsideFile(Services& sv) {
 inline QString helpFile(Services& sv) {
     return programFile(sv, kHelpFileName);
 }
-inline QString openConnectionFile(Services& sv) {
-    return programFile(sv, kOpenConnectionFileName);
-}
 inline QString progressFile(Services& sv) {
     return programFile(sv, kProgressFileName);
 }
@@ -52,6 +48,5 @@ inline QString lockFile(Services& sv) {
 // an input: a modem log is deleted once archived, and the other program's lines
 // strike the history's.
 inline QStringList programFiles(Services& sv) {
-    return {historyFile(sv), archiveFile(sv),        setAsideFile(sv), helpFile(sv),
-            lockFile(sv),    openConnectionFile(sv), progressFile(sv)};
+    return {historyFile(sv), archiveFile(sv), setAsideFile(sv), helpFile(sv), lockFile(sv), progressFile(sv)};
 }

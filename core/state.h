@@ -30,23 +30,39 @@ struct OpenConnection {
     bool operator==(const OpenConnection&) const = default;
 };
 
+// The one record of the modem log's road ("modemlog.pos"): how far a log is
+// read, archived and in the history, and what the scan carries on from there.
+// The history's steps keep it (history/roadrecord.h); it is here because the
+// state carries it from step to step.
+struct RoadRecord {
+    QString log;              // the log worked on, as last seen; empty: none
+    files::Identity identity; // of that file
+    qint64 read = 0;          // [0, read) archived, its connections in the history
+    qint64 archive = 0;       // the archive's size once [0, read) was in it
+    qint64 appended = 0;      // [read, appended) in the history only, not archived (0: nothing)
+    int appendedCount = 0;    // the connections [read, appended) holds
+    QByteArray digest;        // of [0, digested()): tells the file read from another; empty for nothing read
+    bool told = false;        // that the log can never be removed has been said
+    OpenConnection open;      // carried over from `read`
+    // The bytes the digest covers: all that was read of the log.
+    qint64 digested() const { return appended > read ? appended : read; }
+    bool operator==(const RoadRecord&) const = default;
+};
+
 // The bytes of the modem log one refresh works on, from readmodemlog through
 // appendmsnlog to backupmodemlog: scanned, archived and removed are always
-// exactly these.
+// exactly these. `at` is where the refresh takes the log up: `at.log` is the
+// file read (the log taken aside, or the log itself), `at.read` the first
+// byte scanned, `at.open` the connection carried in.
 struct ModemlogWork {
-    QString path;             // the log taken aside (or the log itself); empty: nothing to do
-    files::Identity identity; // of the file at `path` when it was chosen
-    qint64 from = 0;          // the first byte scanned
-    qint64 to = 0;            // the byte after the last line scanned
-    bool scanned = false;     // [from, to) was read to its end
-    OpenConnection carried;   // taken up at `from`
-    OpenConnection open;      // still open at `to`
-    qint64 archived = 0;      // the archive's size when `from` was recorded
-    int found = 0;            // the connections [from, to) holds
-    bool told = false;        // that the log can never be removed has been said
-    bool recorded = false;    // `from` and `carried` are what the record holds
-    bool inPlace = false;     // not the user's alone: read where it lies, never renamed or removed
-    QByteArray digest;        // of [0, to), taken right after the scan; empty when no record is due
+    RoadRecord at;
+    bool recorded = false; // `at` is what the record file holds
+    bool inPlace = false;  // not the user's alone: read where it lies, never renamed or removed
+    qint64 to = 0;         // the byte after the last line scanned
+    bool scanned = false;  // [at.read, to) was read to its end
+    OpenConnection open;   // still open at `to`
+    int found = 0;         // the connections [at.read, to) holds
+    QByteArray digest;     // of [0, to), taken right after the scan; empty when no record is due
 };
 
 inline constexpr int kConnlogCapacity = 999;

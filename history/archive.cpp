@@ -13,75 +13,37 @@ namespace {
 // that are exactly the log's next lines counts; anything else is copied again.
 qint64 archiveFrom(const ModemlogWork& work, const QString& archive) {
     const qint64 size = files::sizeOf(archive);
-    if (size <= work.archived)
-        return work.from;
+    if (size <= work.at.archive)
+        return work.at.read;
     QList<QByteArray> tail;
     qint64 tailBytes = 0;
     const files::ReadEnd read =
-        files::forEachLineIn(archive, files::LineRange{work.archived, size, false}, [&](QByteArrayView line) {
+        files::forEachLineIn(archive, files::LineRange{work.at.archive, size, false}, [&](QByteArrayView line) {
             tail.append(line.toByteArray());
             tailBytes += line.size() + 2;
             return true;
         });
-    if (read != files::ReadEnd::Completed || tailBytes != size - work.archived)
-        return work.from;
+    if (read != files::ReadEnd::Completed || tailBytes != size - work.at.archive)
+        return work.at.read;
     qsizetype matched = 0;
     // How the read ended does not matter: only lines it compared count.
-    (void)files::forEachLineIn(work.path, files::LineRange{work.from, work.to, false}, [&](QByteArrayView line) {
+    (void)files::forEachLineIn(work.at.log, files::LineRange{work.at.read, work.to, false}, [&](QByteArrayView line) {
         if (matched == tail.size() || line != tail[matched])
             return false;
         ++matched;
         return true;
     });
     if (matched != tail.size())
-        return work.from;
+        return work.at.read;
     // The offset after exactly those lines.
     qsizetype counted = 0;
-    qint64 after = work.from;
+    qint64 after = work.at.read;
     // A read cut short leaves `after` before those lines: some of them are
     // then copied again, never one left out.
     (void)files::forEachLineIn(
-        work.path, files::LineRange{work.from, work.to, false}, [&](QByteArrayView) { return ++counted < matched; },
-        &after);
+        work.at.log, files::LineRange{work.at.read, work.to, false},
+        [&](QByteArrayView) { return ++counted < matched; }, &after);
     return after;
-}
-
-} // namespace
-
-namespace {
-
-// The record of the work once [0, to) of its log is taken care of. The scan
-// took the digest already, unless it found nothing new to record.
-RoadRecord recordOf(const ModemlogWork& work) {
-    RoadRecord r;
-    r.log = work.path;
-    r.identity = work.identity;
-    r.told = work.told;
-    r.checked = work.to;
-    r.digest = work.digest.isEmpty() ? files::digestOf(work.path, work.to) : work.digest;
-    return r;
-}
-
-// The record once [from, to) is in the archive: the next run goes on at `to`.
-RoadRecord archivedRecord(const ModemlogWork& work, const QString& archive) {
-    RoadRecord r = recordOf(work);
-    r.read = work.to;
-    r.archive = files::sizeOf(archive);
-    r.open = work.open;
-    return r;
-}
-
-// The record once the connections of [from, to) are in the history but the
-// archive could not take those lines: it counts them, so that the next scan
-// of the same bytes does not append them again.
-RoadRecord appendedRecord(const ModemlogWork& work) {
-    RoadRecord r = recordOf(work);
-    r.read = work.from;
-    r.archive = work.archived;
-    r.appended = work.to;
-    r.appendedCount = work.found;
-    r.open = work.carried;
-    return r;
 }
 
 } // namespace
@@ -93,7 +55,8 @@ void backupmodemlog(State& st, Services& sv) {
     if (!made)
         noteFailure(st, u"the archive could not be made: "_qs + archive);
     const ModemlogWork& work = st.modemwork;
-    if (work.path.isEmpty())
+    const QString& log = work.at.log;
+    if (log.isEmpty())
         return;
     // Connections that did not reach the history (read-only or full disk)
     // would be lost with the log; it stays and is scanned again next time.
@@ -104,7 +67,7 @@ void backupmodemlog(State& st, Services& sv) {
     // archive that failed, and the rest is read at the next refresh.
     if (!work.scanned) {
         if (work.found > 0)
-            saveRoadRecord(st, sv, appendedRecord(work));
+            saveRoadRecord(st, sv, recordFor(work, Stretch::Appended));
         return;
     }
     // Exactly the bytes that were scanned go to the archive, all or nothing
@@ -112,12 +75,11 @@ void backupmodemlog(State& st, Services& sv) {
     // However the archive fails (it cannot be made, opened, written or
     // flushed), the history has the connections by now.
     const qint64 from = archiveFrom(work, archive);
-    if (!made ||
-        (work.to > from && !files::appendFileLines(work.path, archive, files::LineRange{from, work.to, false}))) {
+    if (!made || (work.to > from && !files::appendFileLines(log, archive, files::LineRange{from, work.to, false}))) {
         if (made)
             noteFailure(st, u"the archive could not be written: "_qs + archive);
-        if (work.to > work.from)
-            saveRoadRecord(st, sv, appendedRecord(work));
+        if (work.to > work.at.read)
+            saveRoadRecord(st, sv, recordFor(work, Stretch::Appended));
         return;
     }
     // From here on the next run goes on after `to`, with the connection open
@@ -125,31 +87,27 @@ void backupmodemlog(State& st, Services& sv) {
     // the other's old value. It stays once the log is gone and carries the
     // open connection into the next log. A log that gave nothing new since
     // the record was written needs no new one.
-    RoadRecord r;
-    const bool unchanged = work.recorded && work.to == work.from && work.open == work.carried;
-    if (!unchanged) {
-        r = archivedRecord(work, archive);
-        if (!saveRoadRecord(st, sv, r))
-            return;
-    }
+    const auto archived = [&] { return recordFor(work, Stretch::Archived, files::sizeOf(archive)); };
+    const bool unchanged = work.recorded && work.to == work.at.read && work.open == work.at.open;
+    if (!unchanged && !saveRoadRecord(st, sv, archived()))
+        return;
+    // A log read where it lies is never removed: it is not the user's to
+    // remove, and other users count its connections too.
+    if (work.inPlace)
+        return;
     // The log goes only when nothing was added to it since it was read and
     // no writer holds it open; otherwise the rest is read at the next refresh.
     // The delete needs no flush of its folder: the record says the log is
     // archived to `to`, so a log a crash brings back is found unchanged and
     // deleted again, and nothing of it is read or archived twice.
-    // A log read where it lies is never removed: it is not the user's to
-    // remove, and other users count its connections too.
-    if (work.inPlace)
-        return;
-    if (files::removeIfDone(work.path, work.to, files::FolderFlush::Later) != files::Removal::Refused || work.told)
+    if (files::removeIfDone(log, work.to, files::FolderFlush::Later) != files::Removal::Refused || work.at.told)
         return;
     // A log whose folder will never let it go is read on from `to` at every
     // refresh; the user learns it once.
-    sv.message(logNeverRemovedMessage(work.path));
-    if (unchanged)
-        r = archivedRecord(work, archive);
-    r.told = true;
-    saveRoadRecord(st, sv, r);
+    sv.message(logNeverRemovedMessage(log));
+    RoadRecord told = archived();
+    told.told = true;
+    saveRoadRecord(st, sv, told);
 }
 
 void readbaklog(State& st, Services& sv) {

@@ -227,61 +227,52 @@ enum class Recorded { Work, Gone, Refused };
 // the setting's checks (a regular file of neither this program nor the other
 // program) and must be the setting's log or a log taken aside.
 Recorded takeRecorded(const RoadRecord& record, const QString& target, const State& st, Services& sv,
-                      ModemlogWork& work, int& skip) {
+                      ModemlogWork& work) {
     const QString& named = record.log;
     if (files::exists(named) &&
         (!files::isPlainFile(named) || modemIsOwn(named, st.phonepath, sv) ||
          (isTakenName(named) ? !isTrustedTaken(named) : target.isEmpty() || !files::sameFile(named, target))))
         return Recorded::Refused;
 
-    work.carried = record.open;
-    work.archived = std::max<qint64>(0, files::sizeOf(archiveFile(sv)));
-    if (!record.identity.valid) {
-        // A record of an earlier version knew the path and offset alone.
-        if (files::sizeOf(named) < record.read)
-            return Recorded::Gone;
-        work.path = named;
-        work.identity = files::identityOf(named);
-        work.from = record.read;
-        work.archived = record.archive;
-        return Recorded::Work;
-    }
+    work.at = RoadRecord{};
+    work.at.open = record.open;
+    work.at.archive = std::max<qint64>(0, files::sizeOf(archiveFile(sv)));
     const QString file = recordedFile(record, target);
     if (file.isEmpty()) {
         // Another file at the taken name is a log taken aside that the record
         // did not get to see: it is read from its start.
         if (isTrustedTaken(named)) {
-            work.path = named;
-            work.identity = files::identityOf(named);
+            work.at.log = named;
+            work.at.identity = files::identityOf(named);
             return Recorded::Work;
         }
         return Recorded::Gone;
     }
-    work.path = file;
-    work.identity = record.identity;
-    work.told = record.told;
-    if (record.checked == 0 || files::digestOf(file, record.checked) == record.digest) {
-        work.from = record.read;
-        work.archived = record.archive;
-        // A stretch whose connections reached the history while the archive
-        // could not take its lines: the same bytes give the same connections
-        // first, and those are not appended again.
-        if (record.appended > record.read && record.checked >= record.appended)
-            skip = record.appendedCount;
-        work.recorded = skip == 0;
+    if (record.digested() == 0 || files::digestOf(file, record.digested()) == record.digest) {
+        work.at = record;
+        work.at.log = file;
+        // Without a stretch only in the history, the record is what this
+        // refresh starts from; with one, the scan of the same bytes gives
+        // those connections first, and they are not appended again.
+        work.recorded = record.appended == 0;
         return Recorded::Work;
     }
     // What was read is not there any more: a driver that keeps the log open
     // cut it back and wrote on, or a new log took the place of the one read.
     // A log taken aside is read again from its start; in the setting's place
     // the new log is taken as any new log is.
-    return isTakenName(file) ? Recorded::Work : Recorded::Gone;
+    if (!isTakenName(file))
+        return Recorded::Gone;
+    work.at.log = file;
+    work.at.identity = record.identity;
+    work.at.told = record.told;
+    return Recorded::Work;
 }
 
 // Chooses what this refresh reads and settles first what an earlier run left:
 // a log taken aside and not yet gone is finished before the next one is
 // taken. False when there is nothing to read.
-bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWork& work, int& skip) {
+bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWork& work) {
     RoadRecord record;
     switch (readRoadRecord(sv, record)) {
     case RoadRead::Failed:
@@ -307,7 +298,7 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
     // user could change was refused before this (`modemInput`).
     const QString target = modempath.isEmpty() ? QString() : files::followTrustedLinks(modempath).target;
     if (!record.log.isEmpty()) {
-        switch (takeRecorded(record, target, st, sv, work, skip)) {
+        switch (takeRecorded(record, target, st, sv, work)) {
         case Recorded::Work:
             return true;
         case Recorded::Refused: {
@@ -323,43 +314,40 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
         }
     }
     work = {};
-    skip = 0;
-    work.carried = record.open;
+    work.at.open = record.open;
     if (target.isEmpty())
         return false;
 
     const QString taken = takenPath(target);
-    work.archived = std::max<qint64>(0, files::sizeOf(archiveFile(sv)));
+    work.at.archive = std::max<qint64>(0, files::sizeOf(archiveFile(sv)));
     if (isTrustedTaken(taken)) {
-        // Taken aside by an earlier version, which recorded it only later.
-        work.path = taken;
-        work.identity = files::identityOf(taken);
+        // A log taken aside that no record names any more (the record was
+        // refused or set back): read from its start.
+        work.at.log = taken;
+        work.at.identity = files::identityOf(taken);
         return true;
     }
     // Only a regular file is taken aside; anything else is no modem log and
     // stays where it is, untouched.
     if (!files::isRegularFile(target))
         return false;
-    work.identity = files::identityOf(target);
+    work.at.identity = files::identityOf(target);
     if (!takesWholeRoad(target)) {
         // Read where it lies, from its start: the record written once it is
         // archived says how far, so each connection is counted once.
-        work.path = target;
+        work.at.log = target;
         return true;
     }
     // Recorded before the rename, so that a log taken aside is found again
     // however the run ends and whatever the setting says next time.
-    RoadRecord intent;
-    intent.log = taken;
-    intent.identity = work.identity;
-    intent.archive = work.archived;
-    intent.open = work.carried;
-    if (!saveRoadRecord(st, sv, intent))
+    work.at.log = taken;
+    if (!saveRoadRecord(st, sv, recordFor(work, Stretch::Taken)))
         return false;
     // Taken aside by one atomic rename: the driver goes on in a new log, and
     // what is read, archived and removed is this file alone. Where it cannot
     // be renamed (a folder the user may not change), it is read where it is.
-    work.path = files::renameNoReplace(target, taken) ? taken : target;
+    if (!files::renameNoReplace(target, taken))
+        work.at.log = target;
     return true;
 }
 
@@ -373,19 +361,21 @@ void readmodemlog(State& st, Services& sv) {
     // aside earlier is still finished.
     const QString modempath = modemInput(st, sv);
     ModemlogWork work;
-    int skip = 0;
-    if (!takeModemLog(modempath, st, sv, work, skip))
+    if (!takeModemLog(modempath, st, sv, work))
         return;
-    work.inPlace = !isTakenName(work.path) && !takesWholeRoad(work.path);
+    const QString& path = work.at.log;
+    work.inPlace = !isTakenName(path) && !takesWholeRoad(path);
     // A line a writer is still in the middle of waits for the next refresh.
     // Who holds a log read in place cannot be told (it is not the user's):
     // its last line waits until it is ended.
-    const bool writing = work.inPlace || files::writersOf(work.path) == files::Writers::Some;
-    const RangeScan scan = scanRange(work.path, files::LineRange{work.from, -1, writing}, work.carried);
+    const bool writing = work.inPlace || files::writersOf(path) == files::Writers::Some;
+    const RangeScan scan = scanRange(path, files::LineRange{work.at.read, -1, writing}, work.at.open);
     if (!scan.completed)
-        noteFailure(st, u"the modem log could not be read to its end: "_qs + work.path);
-    // A failed scan keeps the connections found before it; nothing is shown,
-    // and the part is neither archived nor removed.
+        noteFailure(st, u"the modem log could not be read to its end: "_qs + path);
+    // The connections a stretch only in the history already holds are not
+    // appended again. A failed scan keeps the connections found before it;
+    // nothing is shown, and the part is neither archived nor removed.
+    const qsizetype skip = work.at.appended > work.at.read ? work.at.appendedCount : 0;
     st.connlog = scan.records.mid(std::min<qsizetype>(skip, scan.records.size()));
     st.connlogpending = true;
     work.to = scan.end;
@@ -400,11 +390,11 @@ void readmodemlog(State& st, Services& sv) {
     // digest of what was read. Taken before anything reaches the history: a
     // connection appended without a record to count it would be appended
     // again by the next run.
-    const bool unchanged = work.recorded && work.to == work.from && work.open == work.carried;
+    const bool unchanged = work.recorded && work.to == work.at.read && work.open == work.at.open;
     if (!unchanged) {
-        work.digest = files::digestOf(work.path, work.to);
+        work.digest = files::digestOf(path, work.to);
         if (work.digest.isEmpty()) {
-            noteFailure(st, u"the modem log could not be read to its end: "_qs + work.path);
+            noteFailure(st, u"the modem log could not be read to its end: "_qs + path);
             st.connlog.clear();
             st.connlogpending = false;
             return;

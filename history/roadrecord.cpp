@@ -8,9 +8,14 @@
 namespace {
 
 constexpr char kTakenSuffix[] = ".dozu32-reading";
-constexpr QByteArrayView kHeading = "dozu32 modem log road 1";
+constexpr QByteArrayView kHeading = "dozu32 modem log road 2";
 // Every value of a record is short; the connect line is one bounded line.
 constexpr qsizetype kRecordBound = 64 * 1024;
+
+// The keys of a record, every one once and in this order.
+constexpr QByteArrayView kKeys[] = {"log",   "device", "inode", "read",    "archive", "appended",
+                                    "count", "digest", "told",  "connect", "number"};
+constexpr qsizetype kKeyCount = sizeof kKeys / sizeof kKeys[0];
 
 bool toCount(const QByteArray& text, qint64& value) {
     bool ok = false;
@@ -24,61 +29,14 @@ bool toNumber(const QByteArray& text, quint64& value) {
     return ok && !text.startsWith('+');
 }
 
-// The record as this program writes it: its heading, then one key=value line
-// for each field, every key once and in this order.
-bool parseRecord(const QList<QByteArray>& lines, RoadRecord& r) {
-    static const QByteArrayView keys[] = {"log",   "device",  "inode",  "read", "archive", "appended",
-                                          "count", "checked", "digest", "told", "connect", "number"};
-    constexpr qsizetype kKeys = sizeof keys / sizeof keys[0];
-    if (lines.size() != kKeys + 1 || lines[0] != kHeading)
+// The digest as digestOf writes it: 16 lowercase hex digits.
+bool isDigest(const QByteArray& text) {
+    if (text.size() != 16)
         return false;
-    QByteArray v[kKeys];
-    for (qsizetype i = 0; i < kKeys; ++i) {
-        const QByteArray& line = lines[i + 1];
-        if (!line.startsWith(keys[i].toByteArray() + '='))
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
             return false;
-        v[i] = line.mid(keys[i].size() + 1);
-    }
-    r = {};
-    r.log = QFile::decodeName(QByteArray::fromPercentEncoding(v[0]));
-    qint64 count = 0;
-    quint64 device = 0;
-    quint64 inode = 0;
-    if (!toNumber(v[1], device) || !toNumber(v[2], inode) || !toCount(v[3], r.read) || !toCount(v[4], r.archive) ||
-        !toCount(v[5], r.appended) || !toCount(v[6], count) || !toCount(v[7], r.checked))
-        return false;
-    if (count > kConnlogCapacity || (v[9] != "0" && v[9] != "1"))
-        return false;
-    r.identity = files::Identity{device, inode, !r.log.isEmpty() && (device != 0 || inode != 0)};
-    r.appendedCount = static_cast<int>(count);
-    r.digest = v[8];
-    r.told = v[9] == "1";
-    r.open.connectLine = decodeCp932(v[10]);
-    r.open.number = decodeCp932(v[11]);
     return true;
-}
-
-// The earlier "modemlog.pos": the log's path, the offset after the part
-// archived, the archive's size then, and the connect line and number carried.
-bool parseEarlierRecord(const QList<QByteArray>& lines, RoadRecord& r) {
-    r = {};
-    if ((lines.size() != 3 && lines.size() != 5) || lines[0].isEmpty())
-        return false;
-    if (!toCount(lines[1], r.read) || !toCount(lines[2], r.archive))
-        return false;
-    r.log = QFile::decodeName(lines[0]);
-    if (lines.size() == 5) {
-        r.open.connectLine = decodeCp932(lines[3]);
-        r.open.number = decodeCp932(lines[4]);
-    }
-    return true;
-}
-
-files::Load loadLines(const QString& file, QList<QByteArray>& lines) {
-    QByteArray bytes;
-    const files::Load load = files::loadFile(file, bytes, kRecordBound);
-    lines = files::splitLines(bytes);
-    return load;
 }
 
 } // namespace
@@ -95,37 +53,37 @@ QString roadRecordFile(Services& sv) {
     return progressFile(sv);
 }
 
-RoadRead readRoadRecord(Services& sv, RoadRecord& record) {
-    record = {};
-    QList<QByteArray> lines;
-    switch (loadLines(progressFile(sv), lines)) {
-    case files::Load::Failed:
-        return RoadRead::Failed;
-    case files::Load::Read:
-        if (!lines.isEmpty() && lines[0] == kHeading)
-            return parseRecord(lines, record) ? RoadRead::Read : RoadRead::Malformed;
-        return parseEarlierRecord(lines, record) ? RoadRead::Read : RoadRead::Malformed;
-    case files::Load::Absent:
+RoadRecord recordFor(const ModemlogWork& work, Stretch stretch, qint64 archiveSize) {
+    RoadRecord r;
+    r.log = work.at.log;
+    r.identity = work.at.identity;
+    r.told = work.at.told;
+    switch (stretch) {
+    case Stretch::Taken:
+        r.archive = work.at.archive;
+        r.open = work.at.open;
+        break;
+    case Stretch::Appended:
+        r.read = work.at.read;
+        r.archive = work.at.archive;
+        r.open = work.at.open;
+        r.appended = work.to;
+        r.appendedCount = work.found;
+        break;
+    case Stretch::Archived:
+        r.read = work.to;
+        r.archive = archiveSize;
+        r.open = work.open;
         break;
     }
-    // Only the connection an earlier version carried over, in a file of its own.
-    switch (loadLines(openConnectionFile(sv), lines)) {
-    case files::Load::Failed:
-        return RoadRead::Failed;
-    case files::Load::Absent:
-        return RoadRead::Absent;
-    case files::Load::Read:
-        break;
-    }
-    if (lines.size() != 2)
-        return RoadRead::Malformed;
-    record.open.connectLine = decodeCp932(lines[0]);
-    record.open.number = decodeCp932(lines[1]);
-    return RoadRead::Read;
+    // What was read is told again by its digest; nothing read, no digest.
+    if (r.digested() > 0)
+        r.digest = work.digest.isEmpty() ? files::digestOf(work.at.log, r.digested()) : work.digest;
+    return r;
 }
 
-bool writeRoadRecord(Services& sv, const RoadRecord& r) {
-    const QList<QByteArray> lines{
+QList<QByteArray> roadRecordLines(const RoadRecord& r) {
+    return {
         kHeading.toByteArray(),
         "log=" + QFile::encodeName(r.log).toPercentEncoding("/._-"),
         "device=" + QByteArray::number(r.identity.device),
@@ -134,20 +92,75 @@ bool writeRoadRecord(Services& sv, const RoadRecord& r) {
         "archive=" + QByteArray::number(r.archive),
         "appended=" + QByteArray::number(r.appended),
         "count=" + QByteArray::number(r.appendedCount),
-        "checked=" + QByteArray::number(r.checked),
         "digest=" + r.digest,
         QByteArray("told=") + (r.told ? "1" : "0"),
         "connect=" + encodeCp932(r.open.connectLine),
         "number=" + encodeCp932(r.open.number),
     };
-    if (!files::replaceLines(progressFile(sv), lines))
+}
+
+// The record as this program writes it, and nothing else: a record it would
+// never write (a hand edit, a torn copy) is refused whole.
+bool parseRoadRecord(const QList<QByteArray>& lines, RoadRecord& out) {
+    if (lines.size() != kKeyCount + 1 || lines[0] != kHeading)
         return false;
-    const QString earlier = openConnectionFile(sv);
-    return !files::exists(earlier) || files::removeFile(earlier);
+    QByteArray v[kKeyCount];
+    for (qsizetype i = 0; i < kKeyCount; ++i) {
+        const QByteArray& line = lines[i + 1];
+        if (!line.startsWith(kKeys[i].toByteArray() + '='))
+            return false;
+        v[i] = line.mid(kKeys[i].size() + 1);
+    }
+    RoadRecord r;
+    r.log = QFile::decodeName(QByteArray::fromPercentEncoding(v[0]));
+    qint64 count = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+    if (!toNumber(v[1], device) || !toNumber(v[2], inode) || !toCount(v[3], r.read) || !toCount(v[4], r.archive) ||
+        !toCount(v[5], r.appended) || !toCount(v[6], count))
+        return false;
+    // Connections only in the history lie after what is archived, and only
+    // a stretch that holds some counts them.
+    if (count > kConnlogCapacity || (r.appended != 0 && r.appended <= r.read) || (count > 0) != (r.appended != 0))
+        return false;
+    if (v[8] != "0" && v[8] != "1")
+        return false;
+    r.identity = files::Identity{device, inode, !r.log.isEmpty() && (device != 0 || inode != 0)};
+    // A log named without its identity, or read without a log, is no record
+    // this program writes.
+    if (r.log.isEmpty() != !r.identity.valid || (r.log.isEmpty() && r.digested() > 0))
+        return false;
+    r.appendedCount = static_cast<int>(count);
+    r.digest = v[7];
+    if (r.digested() > 0 ? !isDigest(r.digest) : !r.digest.isEmpty())
+        return false;
+    r.told = v[8] == "1";
+    r.open.connectLine = decodeCp932(v[9]);
+    r.open.number = decodeCp932(v[10]);
+    out = r;
+    return true;
+}
+
+RoadRead readRoadRecord(Services& sv, RoadRecord& record) {
+    record = {};
+    QByteArray bytes;
+    switch (files::loadFile(progressFile(sv), bytes, kRecordBound)) {
+    case files::Load::Failed:
+        return RoadRead::Failed;
+    case files::Load::Absent:
+        return RoadRead::Absent;
+    case files::Load::Read:
+        break;
+    }
+    return parseRoadRecord(files::splitLines(bytes), record) ? RoadRead::Read : RoadRead::Malformed;
+}
+
+bool writeRoadRecord(Services& sv, const RoadRecord& r) {
+    return files::replaceLines(progressFile(sv), roadRecordLines(r));
 }
 
 bool saveRoadRecord(State& st, Services& sv, const RoadRecord& record) {
-    const bool digestTaken = record.checked == 0 || !record.digest.isEmpty();
+    const bool digestTaken = record.digested() == 0 || !record.digest.isEmpty();
     if (digestTaken && writeRoadRecord(sv, record))
         return true;
     noteFailure(st, u"the modem log's record could not be written: "_qs + roadRecordFile(sv));

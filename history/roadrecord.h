@@ -19,14 +19,18 @@
 //      refuses (a log that can never go is said once: `told`).
 //   5. gone: the record still names the removed log; its `open` is carried
 //      into the next log, and the next log's stretch 2 replaces it.
+// A log that is not the user's alone is never taken aside nor removed: it is
+// read where it lies, and its record names the log itself at stretch 4.
 // A record speaks of its file by identity and by a digest of what was read
-// ([0, checked)), never by path alone: a file that is not the one read, or
+// ([0, digested())), never by path alone: a file that is not the one read, or
 // whose read part changed, is read from its start.
 
 #include "core/files.h"
 #include "core/services.h"
 #include "core/state.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 // Where a modem log is taken aside to be read: beside it, so that the rename
@@ -36,33 +40,35 @@ QString takenPath(const QString& logpath);
 // Whether the path has the name a log taken aside gets.
 bool isTakenName(const QString& path);
 
-struct RoadRecord {
-    QString log;              // the log worked on, as last seen; empty: none
-    files::Identity identity; // invalid in a record of an earlier layout
-    qint64 read = 0;          // [0, read) archived, its connections in the history
-    qint64 archive = 0;       // the archive's size once [0, read) was in it
-    qint64 appended = 0;      // [read, appended) in the history only (0: nothing)
-    int appendedCount = 0;    // the connections [read, appended) holds
-    qint64 checked = 0;       // the bytes `digest` covers
-    QByteArray digest;        // of [0, checked)
-    bool told = false;        // that the log can never be removed has been said
-    OpenConnection open;      // carried over from `read`
-    bool operator==(const RoadRecord&) const = default;
-};
+// The stretches of the road a record is written for, each built by
+// recordFor from the work of a refresh:
+//   Taken     before the log is renamed aside: its taken name and identity,
+//             nothing read yet, the connection carried in.
+//   Appended  [at.read, to) is in the history but the archive could not
+//             take those lines (or the scan stopped after finding some).
+//   Archived  [0, to) is archived and its connections in the history; the
+//             connection open at `to` is carried on.
+enum class Stretch { Taken, Appended, Archived };
+
+// The record for the stretch. `archiveSize` is the archive's size once the
+// log's lines are in it (Archived only).
+RoadRecord recordFor(const ModemlogWork& work, Stretch stretch, qint64 archiveSize = 0);
 
 enum class RoadRead {
     Absent,    // no record: nothing taken aside, nothing carried
-    Read,      // the record, or one of an earlier layout
+    Read,      // the record
     Malformed, // not as the program writes it (a hand edit)
     Failed,    // there, but it could not be read: the road stops until it can
 };
 
-// Reads the record; a record of the earlier two files ("modemlog.pos" of a
-// path and offsets, "modemlog.open" of the open connection) is taken over.
+// Reads the record from the program directory.
 RoadRead readRoadRecord(Services& sv, RoadRecord& record);
 
-// Writes the record atomically; the earlier layout's "modemlog.open" goes once
-// the record holds what it said.
+// The record's text and its reading back, for the record file and its tests.
+QList<QByteArray> roadRecordLines(const RoadRecord& record);
+bool parseRoadRecord(const QList<QByteArray>& lines, RoadRecord& record);
+
+// Writes the record atomically.
 bool writeRoadRecord(Services& sv, const RoadRecord& record);
 
 // Writes the record for a file step: a record that cannot be written, or

@@ -316,7 +316,6 @@ private slots:
                 QVERIFY2(read == RoadRead::Read || read == RoadRead::Absent, qPrintable(where));
                 QVERIFY2(!record.open.carriesSomething(), qPrintable(where));
                 QVERIFY2(record.log.isEmpty() || !QFile::exists(record.log), qPrintable(where));
-                QVERIFY2(!QFile::exists(openConnectionFile(sv)), qPrintable(where));
                 QVERIFY2(QDir(sv.programDir()).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files).isEmpty(),
                          qPrintable(where));
                 QVERIFY2(sv.messages.isEmpty(), qPrintable(where));

@@ -177,18 +177,12 @@ private slots:
     // the settings file or a file of the user's.
     void aRecordNamingAnotherFileIsIgnored_data() {
         QTest::addColumn<QString>("named");
-        QTest::addColumn<bool>("earlierLayout");
-        for (bool earlier : {false, true}) {
-            const QString layout = earlier ? u" (the earlier layout)"_qs : u""_qs;
-            QTest::newRow(qPrintable(u"a record naming the history"_qs + layout)) << u"msnlog.txt"_qs << earlier;
-            QTest::newRow(qPrintable(u"a record naming the settings file"_qs + layout)) << u"settings"_qs << earlier;
-            QTest::newRow(qPrintable(u"a record naming a file of the user's"_qs + layout))
-                << u"letter.txt"_qs << earlier;
-        }
+        QTest::newRow("a record naming the history") << u"msnlog.txt"_qs;
+        QTest::newRow("a record naming the settings file") << u"settings"_qs;
+        QTest::newRow("a record naming a file of the user's") << u"letter.txt"_qs;
     }
     void aRecordNamingAnotherFileIsIgnored() {
         QFETCH(QString, named);
-        QFETCH(bool, earlierLayout);
         Road r;
         r.sv.store.file = r.sv.file(u"../settings.ini"_qs);
         const QString path = named == u"settings"_qs     ? r.sv.store.file
@@ -196,14 +190,10 @@ private slots:
                                                          : r.sv.file(named);
         const QByteArray bytes = cp932Lines(connections(5, 6));
         QVERIFY(writeBytes(path, bytes));
-        if (earlierLayout) {
-            QVERIFY(writeBytes(progressFile(r.sv), QFile::encodeName(path) + "\r\n0\r\n0\r\n"));
-        } else {
-            RoadRecord forged;
-            forged.log = path;
-            forged.identity = files::identityOf(path);
-            QVERIFY(writeRoadRecord(r.sv, forged));
-        }
+        RoadRecord forged;
+        forged.log = path;
+        forged.identity = files::identityOf(path);
+        QVERIFY(writeRoadRecord(r.sv, forged));
         QVERIFY(writeTextLines(r.log(), connections(0, 1)));
         r.run();
         // Neither archived nor removed; the history only gains the new line.
@@ -224,10 +214,9 @@ private slots:
     void aStateFileThatCannotBeReadIsKept_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("op");
-        for (const QString& name : {u"modemlog.pos"_qs, u"modemlog.open"_qs}) {
-            QTest::newRow(qPrintable(name + u" cannot be opened (no permission)"_qs)) << name << int(files::Op::Open);
-            QTest::newRow(qPrintable(name + u" cannot be read (an I/O error)"_qs)) << name << int(files::Op::Read);
-        }
+        const QString name = u"modemlog.pos"_qs;
+        QTest::newRow("modemlog.pos cannot be opened (no permission)") << name << int(files::Op::Open);
+        QTest::newRow("modemlog.pos cannot be read (an I/O error)") << name << int(files::Op::Read);
     }
     void aStateFileThatCannotBeReadIsKept() {
         QFETCH(QString, name);
@@ -237,12 +226,6 @@ private slots:
         QVERIFY(writeTextLines(r.log(), connections(0, 2).mid(0, 5)));
         r.run();
         QVERIFY(r.record().open.isOpen());
-        if (name == u"modemlog.open"_qs) {
-            // As an earlier version left it: the connection in a file of its own.
-            const RoadRecord record = r.record();
-            QVERIFY(QFile::remove(progressFile(r.sv)));
-            QVERIFY(writeBytes(openConnectionFile(r.sv), cp932Lines({record.open.connectLine, record.open.number})));
-        }
         const QString state = r.sv.file(name);
         const QByteArray before = readBytes(state);
         QVERIFY(writeTextLines(r.log(), connections(1, 2).mid(2)));
