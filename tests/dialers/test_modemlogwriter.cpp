@@ -41,6 +41,10 @@ Run writer(const QStringList& args, const QString& conf, const QList<std::pair<Q
     env.insert(QString::fromUtf8(kModemlogConfVariable), conf);
     for (const auto& [name, value] : set)
         env.insert(name, value);
+    // faketime's library comes before the sanitizer's runtime in a sanitized
+    // build, which the runtime would refuse to start with.
+    if (!program.isEmpty() && env.contains(u"ASAN_OPTIONS"_qs))
+        env.insert(u"ASAN_OPTIONS"_qs, env.value(u"ASAN_OPTIONS"_qs) + u":verify_asan_link_order=0"_qs);
     p.setProcessEnvironment(env);
     p.start(program.isEmpty() ? QString::fromUtf8(DOZU_MODEMLOG_BINARY) : program, args);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
