@@ -1,7 +1,8 @@
 // Dozu32 For msn: the entry. It reads the command line and either loads the
-// windows (windows.cpp, in a library of their own) or runs the report, --help
-// or --version with Qt's core library alone.
+// windows (windows.cpp, in a library of their own) or runs the report, its
+// follow forms, --help or --version without Qt's GUI libraries.
 
+#include "app/follow.h"
 #include "app/report.h"
 #include "core/version.h"
 #include "windows.h"
@@ -107,6 +108,13 @@ int main(int argc, char** argv) {
     case Command::Usage:
         print(stderr, u"dozu32: "_qs + line.error + u" (see dozu32 --help)\n"_qs);
         return 2;
+    case Command::Follow: {
+        if (!hasHome())
+            return 1;
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(u"dozu32"_qs);
+        return runFollow(line.options);
+    }
     case Command::Report: {
         if (!hasHome())
             return 1;

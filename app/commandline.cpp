@@ -60,6 +60,10 @@ struct Parser {
             {u"csv"_qs, u"Print one row per day of the period: date, seconds, running total."_qs},
             {u"alert"_qs,
              u"Print nothing unless over the allowance; exit with 1 when over, 0 otherwise, 4 after a failure."_qs},
+            {u"follow"_qs, u"With --oneline or --json: print the line again whenever it changes, every second "
+                           "while a connection to a chosen number is open, until ended (JSON Lines with --json)."_qs},
+            {u"notify"_qs, u"With --follow: send the desktop warnings before the allowance runs out (without "
+                           "--oneline or --json nothing is printed)."_qs},
             {u"today"_qs, u"Take <date> (YYYY-MM-DD) as today for the billing period."_qs, u"date"_qs},
             {u"month"_qs, u"Show the period of <year-month> (1997-4, 1997-04), written as typed."_qs, u"year-month"_qs},
             {{u"h"_qs, u"help"_qs}, u"Show this text."_qs},
@@ -156,6 +160,25 @@ CommandLine parseCommandLine(const QStringList& args) {
         if (parser.isSet(name(o)))
             qtOptions.append(u'-' + name(o));
 
+    c.options.follow = parser.isSet(u"follow"_qs);
+    c.options.notify = parser.isSet(u"notify"_qs);
+    if (c.options.notify && !c.options.follow)
+        return usage(u"--notify goes with --follow"_qs);
+    if (c.options.follow) {
+        // Only the one-line forms can be printed again and again; the others
+        // are whole documents.
+        if (parser.isSet(u"report"_qs))
+            return usage(u"--follow and --report cannot be combined; --follow goes with --oneline or --json"_qs);
+        if (c.options.format == ReportFormat::Csv || c.options.format == ReportFormat::Alert)
+            return usage(formats.constFirst() +
+                         u" and --follow cannot be combined; --follow goes with --oneline or --json"_qs);
+        if (formats.isEmpty() && !c.options.notify)
+            return usage(u"--follow needs --oneline, --json or --notify"_qs);
+        if (!qtOptions.isEmpty())
+            return usage(qtOptions.constFirst() + u" is a window option; --follow opens no window"_qs);
+        c.command = Command::Follow;
+        return c;
+    }
     if (report) {
         if (!qtOptions.isEmpty())
             return usage(qtOptions.constFirst() + u" is a window option; the report opens no window"_qs);

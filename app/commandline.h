@@ -1,5 +1,6 @@
 #pragma once
-// The command line: the windows, or one of the report's forms without them.
+// The command line: the windows, or one of the report's forms without them,
+// once or followed.
 // Qt's own window options (-style, -platform, -geometry, ...) are known here
 // only so that they pass through to Qt in window mode.
 
@@ -21,9 +22,11 @@ struct ReportOptions {
     std::optional<QDate> today;
     std::optional<QString> year;  // the year text of --month, as typed
     std::optional<QString> month; // the month text of --month, as typed
+    bool follow = false;          // --follow: a new line at each change, until ended
+    bool notify = false;          // --notify: the desktop warnings while following
 };
 
-enum class Command { Gui, Report, Help, Version, Usage };
+enum class Command { Gui, Report, Follow, Help, Version, Usage };
 
 struct CommandLine {
     Command command = Command::Gui;

@@ -99,6 +99,8 @@ QStringList unsetModemLogNotes() {
 // empty month without a word; the report says why. A missing file is also
 // what every run after an archive sees until the modem driver writes again,
 // so the note names both causes.
+} // namespace
+
 QStringList modemLogNotes(const QString& path) {
     if (path.isEmpty())
         return unsetModemLogNotes();
@@ -116,6 +118,8 @@ QStringList modemLogNotes(const QString& path) {
     return {u"no modem log (nothing new since it was archived, or a wrong path): "_qs + path};
 }
 
+namespace {
+
 QJsonValue isoDate(const QList<PeriodDay>& days, bool last) {
     if (days.isEmpty())
         return QJsonValue::Null;
@@ -129,7 +133,7 @@ QJsonArray toJson(const QStringList& list) {
     return a;
 }
 
-QString jsonReport(const State& st, const ConsoleServices& sv, const Figures& f) {
+QJsonObject jsonObject(const State& st, const QStringList& messages, const Figures& f) {
     QJsonObject o;
     o[u"caption"_qs] = mainCaption(st);
     QJsonObject period;
@@ -151,7 +155,7 @@ QString jsonReport(const State& st, const ConsoleServices& sv, const Figures& f)
     for (const QStringList& row : st.grid.cells)
         grid.append(toJson(row));
     o[u"grid"_qs] = grid;
-    o[u"messages"_qs] = toJson(sv.messages());
+    o[u"messages"_qs] = toJson(messages);
     o[u"notes"_qs] = toJson(f.notes);
     QJsonObject plans;
     plans[u"1"_qs] = QJsonObject{{u"list1"_qs, toJson(f.plan1.list1)}, {u"list2"_qs, toJson(f.plan1.list2)}};
@@ -169,7 +173,7 @@ QString jsonReport(const State& st, const ConsoleServices& sv, const Figures& f)
                                         {u"charge_cents"_qs, roundCents(f.estimate->total)}};
     else
         o[u"estimate"_qs] = QJsonValue::Null;
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
+    return o;
 }
 
 QString textReport(const State& st, const Figures& f) {
@@ -191,7 +195,7 @@ QString textReport(const State& st, const Figures& f) {
 
 // "1997-04-01..1997-04-30 合計 1時間30分00秒 残り 30分00秒 $12.00": short
 // enough for a status bar, in the words of the lists.
-QString onelineReport(const State& st, const Figures& f) {
+QString onelineText(const State& st, const Figures& f) {
     QString out = f.days.isEmpty()
                       ? periodText(st)
                       : f.days.first().date.toString(Qt::ISODate) + u".."_qs + f.days.last().date.toString(Qt::ISODate);
@@ -200,8 +204,12 @@ QString onelineReport(const State& st, const Figures& f) {
         out += u" ｵｰﾊﾞ "_qs + durtext(f.current.over);
     else
         out += u" 残り "_qs + durtext(f.current.left);
-    out += u" $"_qs + moneyText(f.current.total) + u'\n';
+    out += u" $"_qs + moneyText(f.current.total);
     return out;
+}
+
+QString onelineReport(const State& st, const Figures& f) {
+    return onelineText(st, f) + u'\n';
 }
 
 // The days in the order of the period, each with its own seconds and the
@@ -218,12 +226,21 @@ QString csvReport(const State& st, const Figures& f) {
     return out;
 }
 
-// A note or a failure: one line on standard error, named as the program's.
+} // namespace
+
 void sayOnStderr(const QString& line) {
     std::fputs((u"dozu32: "_qs + line + u'\n').toUtf8().constData(), stderr);
 }
 
-} // namespace
+QJsonObject reportObject(const State& st, const QStringList& messages, const QStringList& notes, const QDate& today) {
+    Figures f = figures(st, today);
+    f.notes = notes;
+    return jsonObject(st, messages, f);
+}
+
+QString reportLine(const State& st, const QDate& today) {
+    return onelineText(st, figures(st, today));
+}
 
 int displayWidth(QStringView text) {
     int w = 0;
@@ -278,7 +295,7 @@ int runReport(const ReportOptions& options, QString& out) {
         out = textReport(st, f);
         return fine;
     case ReportFormat::Json:
-        out = jsonReport(st, sv, f);
+        out = QString::fromUtf8(QJsonDocument(jsonObject(st, sv.messages(), f)).toJson(QJsonDocument::Indented));
         return fine;
     case ReportFormat::Oneline:
         out = onelineReport(st, f);

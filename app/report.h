@@ -3,8 +3,12 @@
 // without any window, with the result printed in one of the report's forms.
 
 #include "app/commandline.h"
+#include "core/state.h"
 
+#include <QDate>
+#include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // The exit status when another running copy kept the files for the whole wait:
@@ -27,3 +31,18 @@ int runReport(const ReportOptions& options, QString& out);
 
 // Width of a text in terminal columns: wide Japanese characters take two.
 int displayWidth(QStringView text);
+
+// The pieces of the report forms, for the follow forms that print them again
+// after each change: the --json object and the --oneline line (without its
+// line end) of a state the refresh cycle has filled, with `messages` and
+// `notes` as the run collected them.
+QJsonObject reportObject(const State& st, const QStringList& messages, const QStringList& notes, const QDate& today);
+QString reportLine(const State& st, const QDate& today);
+
+// What the windows would not say about the modem log path: set but missing,
+// in a folder that does not exist, or a folder. Looked at before the file
+// steps, which archive the log and delete it.
+QStringList modemLogNotes(const QString& path);
+
+// A note or a failure: one line on standard error, named as the program's.
+void sayOnStderr(const QString& line);

@@ -1,0 +1,15 @@
+#pragma once
+// `dozu32 --oneline --follow`, `--json --follow` and `--follow --notify`: the
+// report's line printed again whenever it changes, for a status bar, and the
+// desktop warnings before the allowance runs out, for a session without the
+// window. It runs until SIGTERM, SIGINT or SIGHUP, or until its reader goes
+// away; it wakes only on the file system's change notices, and once a second
+// while a connection to a chosen number is open.
+
+#include "app/commandline.h"
+
+// Needs a QCoreApplication. Returns the exit status: 0 once ended, the
+// report's kBusyStatus when the start found the files kept by another copy,
+// kOutputStatus when standard output failed for another reason than a
+// reader gone.
+int runFollow(const ReportOptions& options);

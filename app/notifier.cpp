@@ -1,0 +1,50 @@
+#include "app/notifier.h"
+
+#include "app/report.h"
+#include "core/version.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace {
+
+constexpr char16_t kService[] = u"org.freedesktop.Notifications";
+constexpr char16_t kPath[] = u"/org/freedesktop/Notifications";
+// How long an answer may take: a notification daemon started by the bus on
+// the first call needs a moment.
+constexpr int kAnswerMs = 25000;
+
+} // namespace
+
+void DesktopNotifier::noteOnce(const QString& why) {
+    if (noted_)
+        return;
+    noted_ = true;
+    sayOnStderr(why + u": the desktop warnings are not shown"_qs);
+}
+
+void DesktopNotifier::send(const QString& summary, const QString& body, bool urgent) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        noteOnce(u"no session bus"_qs);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromUtf16(kService), QString::fromUtf16(kPath),
+                                                       QString::fromUtf16(kService), u"Notify"_qs);
+    QVariantMap hints;
+    // A byte, as the specification of the hints has it: 1 normal, 2 critical.
+    hints.insert(u"urgency"_qs, QVariant::fromValue(uchar(urgent ? 2 : 1)));
+    hints.insert(u"desktop-entry"_qs, QString::fromUtf8(DOZU_DESKTOP_ID));
+    call << QString::fromUtf16(kProgramTitle) << uint(0) << QString::fromUtf8(DOZU_DESKTOP_ID) << summary << body
+         << QStringList() << hints << qint32(-1);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerMs), &context_);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context_, [this](QDBusPendingCallWatcher* w) {
+        if (w->isError())
+            noteOnce(u"no notification service on the session bus ("_qs + w->error().name() + u')');
+        w->deleteLater();
+    });
+}

@@ -1,0 +1,474 @@
+// The follow forms end to end, with the real program in a scratch home: the
+// hooks' state folder and the modem log named by a scratch configuration,
+// connections written as the hooks write them, the lines read as they come,
+// and the desktop warnings read back from a private session bus.
+
+#include "app/commandline.h"
+#include "app/liveconnection.h"
+#include "core/codec.h"
+#include "core/connectionstate.h"
+#include "core/modemlogformat.h"
+#include "core/text.h"
+#include "programhome.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+
+const QString kNumber = u"0120123456"_qs;
+
+// The log's stamp of a moment, with its hundredths: "12-20-2026 21:03:12.00".
+QString stamp(const QDateTime& at) {
+    return at.toString(modemline::kStampFormat.toString()) + u".00"_qs;
+}
+
+// A connection's lines as the hooks append them at its end: the dial, the
+// connect and the cut, CP932 with CR LF.
+QByteArray connectionLines(const QDateTime& start, qint64 seconds) {
+    const QString s = stamp(start) + u" - "_qs;
+    const QStringList lines{s + modemline::kInitialising.toString(), s + u"受信 : ATDT"_qs + kNumber + u"<cr>"_qs,
+                            s + u"115200 bps で接続が確立しました。"_qs,
+                            stamp(start.addSecs(seconds)) + u" - "_qs + modemline::kCutting.toString()};
+    QByteArray bytes;
+    for (const QString& l : lines)
+        bytes += encodeCp932(l) + "\r\n";
+    return bytes;
+}
+
+// The scratch world of one follow: a home with its settings, the hooks'
+// configuration naming a state folder and a log of the home.
+struct World {
+    ProgramHome home;
+    QString state = home.path(u"state"_qs);
+    QString log = home.path(u"modemlog.txt"_qs);
+    QString conf = home.path(u"modemlog.conf"_qs);
+    QDateTime started; // the open connection's start
+
+    explicit World(const QString& more = {}) {
+        QDir().mkpath(state);
+        QFile c(conf);
+        if (c.open(QIODevice::WriteOnly))
+            c.write((u"state="_qs + state + u"\nlog="_qs + log + u'\n').toUtf8());
+        home.writeSettings({.modem = log, .telno = kNumber, .more = more});
+    }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = home.environment();
+        env.insert(u"DOZU32_MODEMLOG_CONF"_qs, conf);
+        return env;
+    }
+
+    // The state file of a connection to the chosen number that came up
+    // `ago` seconds back, on this boot's clock.
+    bool open(int ago) {
+        const LiveClock clock;
+        started = QDateTime::currentDateTime().addSecs(-ago);
+        started.setTime(QTime(started.time().hour(), started.time().minute(), started.time().second()));
+        ConnectionState c;
+        c.interface = u"ppp0"_qs;
+        c.number = kNumber;
+        c.bps = u"115200"_qs;
+        c.stamp = stamp(started);
+        c.started = started;
+        c.boottimeNs = clock.boottimeNs() - qint64(ago) * 1000000000;
+        c.bootId = clock.bootId();
+        QSaveFile f(state + u"/ppp0.state"_qs);
+        return f.open(QIODevice::WriteOnly) && f.write(stateText(c)) >= 0 && f.commit();
+    }
+
+    // The connection's end as the hooks write it: the whole connection
+    // appended to the log, then its state file removed.
+    bool close(qint64 seconds) {
+        QFile f(log);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(connectionLines(started, seconds)) < 0)
+            return false;
+        f.close();
+        return QFile::remove(state + u"/ppp0.state"_qs);
+    }
+
+    bool appendFinished(const QDateTime& start, qint64 seconds) {
+        QFile f(log);
+        return f.open(QIODevice::WriteOnly | QIODevice::Append) && f.write(connectionLines(start, seconds)) >= 0;
+    }
+};
+
+// A running follow whose lines are read as they come.
+struct Follower {
+    QProcess p;
+
+    Follower(const World& w, const QStringList& args) {
+        p.setProcessEnvironment(w.environment());
+        p.setWorkingDirectory(w.home.root());
+        p.start(programBinary(), args);
+        p.waitForStarted();
+    }
+    ~Follower() {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
+        }
+    }
+
+    // The next line, or an empty one when none came within the wait.
+    QString line(int waitMs = 20000) {
+        QDeadlineTimer deadline(waitMs);
+        while (!p.canReadLine() && !deadline.hasExpired() && p.state() == QProcess::Running)
+            p.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        if (!p.canReadLine())
+            return {};
+        return QString::fromUtf8(p.readLine()).chopped(1);
+    }
+
+    // Lines until one `matches`; empty when none did in time.
+    QString lineWhere(const std::function<bool(const QString&)>& matches, QStringList* seen = nullptr) {
+        for (int i = 0; i < 60; ++i) {
+            const QString l = line();
+            if (l.isEmpty())
+                return {};
+            if (seen)
+                seen->append(l);
+            if (matches(l))
+                return l;
+        }
+        return {};
+    }
+
+    // Ends it with SIGTERM; its exit status, -1 when it did not end by itself.
+    int terminate() {
+        p.terminate();
+        if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return p.exitCode();
+    }
+};
+
+bool isLive(const QString& line) {
+    return line.contains(u"接続中"_qs);
+}
+
+QString total(qint64 seconds) {
+    return u" 合計 "_qs + durtext(fixedSeconds(seconds)) + u' ';
+}
+
+// A private session bus with nothing on it but what the test starts: no
+// service directories, so no notification daemon is started by the bus on
+// the first call.
+QString writeBusConfig(const ProgramHome& home) {
+    const QString path = home.path(u"bus.conf"_qs);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>session</type><listen>unix:tmpdir=" +
+            QFile::encodeName(home.root()) +
+            "</listen><auth>EXTERNAL</auth>"
+            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+            "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+    return path;
+}
+
+bool haveTools(const QStringList& tools, QString& missing) {
+    for (const QString& t : tools)
+        if (QStandardPaths::findExecutable(t).isEmpty()) {
+            missing = t;
+            return false;
+        }
+    return true;
+}
+
+} // namespace
+
+class TestFollow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theCommandLineTakesTheFollowForms_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("command");
+        QTest::newRow("the one line followed") << QStringList{u"--oneline"_qs, u"--follow"_qs} << int(Command::Follow);
+        QTest::newRow("JSON Lines with the warnings")
+            << QStringList{u"--json"_qs, u"--follow"_qs, u"--notify"_qs} << int(Command::Follow);
+        QTest::newRow("only the warnings") << QStringList{u"--follow"_qs, u"--notify"_qs} << int(Command::Follow);
+        QTest::newRow("a fixed day followed")
+            << QStringList{u"--oneline"_qs, u"--follow"_qs, u"--today=1997-04-20"_qs} << int(Command::Follow);
+        QTest::newRow("the day table cannot be followed")
+            << QStringList{u"--csv"_qs, u"--follow"_qs} << int(Command::Usage);
+        QTest::newRow("the whole report cannot be followed")
+            << QStringList{u"--report"_qs, u"--follow"_qs} << int(Command::Usage);
+        QTest::newRow("the alert cannot be followed")
+            << QStringList{u"--alert"_qs, u"--follow"_qs} << int(Command::Usage);
+        QTest::newRow("follow alone prints nothing and warns of nothing")
+            << QStringList{u"--follow"_qs} << int(Command::Usage);
+        QTest::newRow("notify without follow") << QStringList{u"--oneline"_qs, u"--notify"_qs} << int(Command::Usage);
+        QTest::newRow("a window option with follow")
+            << QStringList{u"--oneline"_qs, u"--follow"_qs, u"-style=fusion"_qs} << int(Command::Usage);
+    }
+    void theCommandLineTakesTheFollowForms() {
+        QFETCH(QStringList, args);
+        QFETCH(int, command);
+        const CommandLine line = parseCommandLine(args);
+        QCOMPARE(int(line.command), command);
+        QCOMPARE(line.error.isEmpty(), command != int(Command::Usage));
+        QVERIFY(!line.error.contains(u'\n'));
+    }
+
+    // The real program refuses a wrong combination in one line with status 2.
+    void aWrongCombinationIsAWrongArgument() {
+        ProgramHome home;
+        const ProgramRun r = home.run({u"--csv"_qs, u"--follow"_qs});
+        QVERIFY(r.finished);
+        QCOMPARE(r.status, 2);
+        QVERIFY(r.output.isEmpty());
+        QCOMPARE(r.errors.count('\n'), 1);
+        QVERIFY2(r.errors.contains("--follow"), r.errors.constData());
+    }
+
+    // Idle, then a line each second while the connection is open, then the
+    // connection counted once the file steps read it; SIGTERM ends it with 0.
+    void theOneLineFollowsAConnection() {
+        World w;
+        Follower f(w, {u"--oneline"_qs, u"--follow"_qs});
+        const QString idle = f.line();
+        QVERIFY2(idle.contains(total(0)) && !isLive(idle), qPrintable(idle));
+
+        QVERIFY(w.open(5));
+        const QString first = f.lineWhere(isLive);
+        QVERIFY2(first.startsWith(idle + u" 接続中 "_qs), qPrintable(first));
+        const QString second = f.line();
+        QVERIFY2(isLive(second) && second != first, qPrintable(second));
+        QVERIFY(second.startsWith(idle));
+
+        QVERIFY(w.close(9));
+        QStringList seen;
+        const QString counted = f.lineWhere([](const QString& l) { return !isLive(l); }, &seen);
+        QVERIFY2(counted.contains(total(9)), qPrintable(seen.join(u'\n')));
+        QVERIFY2(counted.contains(u"残り "_qs + durtext(fixedSeconds(7200 - 9))), qPrintable(counted));
+
+        QCOMPARE(f.terminate(), 0);
+        QVERIFY2(f.p.readAllStandardOutput().isEmpty(), "a line after the counted one, with nothing changed");
+    }
+
+    // One compact object a line: the keys of --json and a live object
+    // counting the open connection, null once it is gone.
+    void theJsonLinesCarryTheLiveFigures() {
+        World w;
+        QVERIFY(w.open(30));
+        ProgramHome& home = w.home;
+        Follower f(w, {u"--json"_qs, u"--follow"_qs});
+        QJsonParseError error{};
+        const QJsonObject first = QJsonDocument::fromJson(f.line().toUtf8(), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonObject live = first[u"live"_qs].toObject();
+        QCOMPARE(live[u"interface"_qs].toString(), u"ppp0"_qs);
+        QCOMPARE(live[u"number"_qs].toString(), kNumber);
+        QVERIFY(live[u"in_period"_qs].toBool());
+        const int running = live[u"running_seconds"_qs].toInt();
+        QVERIFY2(running >= 30 && running < 120, qPrintable(QString::number(running)));
+        // Nothing finished yet: the period's time is the open connection's.
+        QCOMPARE(live[u"total_seconds"_qs].toInt(), running);
+        QCOMPARE(live[u"left_seconds"_qs].toInt(), 7200 - running);
+        QCOMPARE(live[u"over_seconds"_qs].toInt(), 0);
+        QCOMPARE(live[u"charge_cents"_qs].toInt(), 1200);
+        QVERIFY(live[u"text"_qs].toString().startsWith(u"接続中 "_qs));
+        QCOMPARE(first[u"total_seconds"_qs].toInt(), 0);
+
+        const QJsonObject next = QJsonDocument::fromJson(f.line().toUtf8()).object();
+        QVERIFY(next[u"live"_qs].toObject()[u"running_seconds"_qs].toInt() > running);
+
+        QVERIFY(QFile::remove(w.state + u"/ppp0.state"_qs));
+        const QString gone = f.lineWhere([](const QString& l) { return l.contains(u"\"live\":null"_qs); });
+        QVERIFY(!gone.isEmpty());
+        QCOMPARE(f.terminate(), 0);
+
+        // The same keys as the report's own --json, and the live one.
+        const ProgramRun once = home.run({u"--json"_qs}, {.set = {{u"DOZU32_MODEMLOG_CONF"_qs, w.conf}}});
+        QCOMPARE(once.status, 0);
+        QStringList keys = QJsonDocument::fromJson(once.output).object().keys();
+        keys.append(u"live"_qs);
+        keys.sort();
+        QCOMPARE(first.keys(), keys);
+    }
+
+    // A reader that goes away ends the follow with status 0, whether it
+    // was printing every second or waiting for a change.
+    void aReaderGoneEndsTheFollow_data() {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("three lines read while connected") << true << 3;
+        QTest::newRow("the one line read while idle") << false << 1;
+    }
+    void aReaderGoneEndsTheFollow() {
+        QFETCH(bool, connected);
+        QFETCH(int, lines);
+        World w;
+        if (connected)
+            QVERIFY(w.open(5));
+        QProcess sh;
+        sh.setProcessEnvironment(w.environment());
+        sh.start(u"bash"_qs,
+                 {u"-c"_qs, u"\"$0\" --oneline --follow | head -n \"$1\"; echo \"status ${PIPESTATUS[0]}\""_qs,
+                  programBinary(), QString::number(lines)});
+        QVERIFY(sh.waitForFinished(30000));
+        const QStringList out = QString::fromUtf8(sh.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(out.size(), lines + 1);
+        QCOMPARE(out.last(), u"status 0"_qs);
+        QCOMPARE(isLive(out.first()), connected);
+    }
+
+    // With nothing changed, a change notice runs the file steps and writes
+    // nothing: no file of the home is written, renamed or removed.
+    void anIdleFollowWritesNothing() {
+        QString missing;
+        if (!haveTools({u"strace"_qs}, missing))
+            QSKIP("strace is not installed");
+        World w;
+        QVERIFY(w.appendFinished(QDateTime::currentDateTime().addSecs(-600), 60));
+        const QString trace = w.home.path(u"trace"_qs);
+        QProcess p;
+        p.setProcessEnvironment(w.environment());
+        p.start(u"strace"_qs, {u"-f"_qs, u"-y"_qs, u"-o"_qs, trace, u"-e"_qs,
+                               u"trace=write,pwrite64,writev,rename,renameat,renameat2,unlink,unlinkat,ftruncate"_qs,
+                               programBinary(), u"--oneline"_qs, u"--follow"_qs});
+        QVERIFY(p.waitForReadyRead(30000));
+        QVERIFY(p.readLine().contains(total(60).toUtf8()));
+        // The start's steps archived the log; what they wrote is traced
+        // before this mark, and only what follows it counts.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile(trace).size() > 0, 10000);
+        const qint64 mark = QFileInfo(trace).size();
+        // A notice in the log's folder, and one on the state folder.
+        QFile(w.home.path(u"unrelated.txt"_qs)).open(QIODevice::WriteOnly);
+        QFile(w.state + u"/ppp1.tmp"_qs).open(QIODevice::WriteOnly);
+        // The steps run a moment after the notice; their lock is then free.
+        QTest::qWait(3000);
+        // The program, not strace, gets the signal; strace ends with it.
+        QFile children(u"/proc/%1/task/%1/children"_qs.arg(p.processId()));
+        QVERIFY(children.open(QIODevice::ReadOnly));
+        const qint64 program = children.readAll().trimmed().toLongLong();
+        QVERIFY(program > 0);
+        QVERIFY(::kill(pid_t(program), SIGTERM) == 0);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 0);
+        QFile t(trace);
+        QVERIFY(t.open(QIODevice::ReadOnly));
+        t.seek(mark);
+        QStringList writes;
+        for (const QByteArray& l : t.readAll().split('\n')) {
+            // The event loop's own wake-ups write to an eventfd; strace
+            // notes the signal that ended it.
+            if (l.isEmpty() || l.contains("anon_inode:[eventfd]") || l.contains("SIGTERM") || l.contains("+++"))
+                continue;
+            writes.append(QString::fromUtf8(l));
+        }
+        QVERIFY2(writes.isEmpty(), qPrintable(writes.join(u'\n')));
+    }
+
+    // The warning of 30 minutes left goes to a real notification daemon on
+    // a private bus, read back from the bus; it is sent once.
+    void theWarningReachesTheNotificationDaemon() {
+        QString missing;
+        if (!haveTools({u"dbus-run-session"_qs, u"dbus-monitor"_qs, u"dbus-send"_qs, u"dunst"_qs, u"Xvfb"_qs}, missing))
+            QSKIP(qPrintable(missing + u" is not installed"_qs));
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime earlier = now.addSecs(-7000);
+        if (earlier.date() != now.date())
+            QSKIP("too close to midnight for a connection of today that ended before this one");
+        World w;
+        // 1 h 40 min finished: with the open connection's time under 30 minutes are left.
+        QVERIFY(w.appendFinished(earlier, 6000));
+        QVERIFY(w.open(5));
+        const QString busConf = writeBusConfig(w.home);
+        const QString monitor = w.home.path(u"monitor.txt"_qs);
+        // An X display of its own for the daemon, which draws on X.
+        const QString display = u":"_qs + QString::number(100 + QCoreApplication::applicationPid() % 400);
+        QProcess x;
+        x.start(u"Xvfb"_qs, {display, u"-nolisten"_qs, u"tcp"_qs});
+        QVERIFY(x.waitForStarted());
+        const QString script = uR"sh(
+            DISPLAY="$2" dunst >"$1.dunst" 2>&1 & daemon=$!
+            for i in $(seq 100); do
+                dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+                    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null |
+                    grep -q true && break
+                sleep 0.1
+            done
+            dbus-monitor --session "interface='org.freedesktop.Notifications',member='Notify'" >"$1" & watch=$!
+            sleep 0.5
+            "$0" --follow --notify & follow=$!
+            for i in $(seq 200); do grep -q Notify "$1" && break; sleep 0.1; done
+            sleep 2
+            kill -TERM $follow; wait $follow; echo "status $?"
+            kill $watch $daemon
+        )sh"_qs;
+        QProcess bus;
+        bus.setProcessEnvironment(w.environment());
+        bus.start(u"dbus-run-session"_qs, {u"--config-file="_qs + busConf, u"--"_qs, u"bash"_qs, u"-c"_qs, script,
+                                           programBinary(), monitor, display});
+        const bool ended = bus.waitForFinished(60000);
+        x.terminate();
+        x.waitForFinished();
+        QVERIFY(ended);
+        const QByteArray said = bus.readAllStandardOutput();
+        QVERIFY2(said.contains("status 0"), (said + bus.readAllStandardError()).constData());
+        QFile m(monitor);
+        QVERIFY(m.open(QIODevice::ReadOnly));
+        const QString calls = QString::fromUtf8(m.readAll());
+        QCOMPARE(calls.count(u"member=Notify"_qs), 1);
+        QVERIFY2(calls.contains(u"string \"Dozu32 For msn\""_qs), qPrintable(calls));
+        static const QRegularExpression summary(u"string \"Dozu32: 残り時間 (\\d+)分(\\d+)秒\""_qs);
+        const auto s = summary.match(calls);
+        QVERIFY2(s.hasMatch(), qPrintable(calls));
+        QVERIFY(s.captured(1).toInt() < 30);
+        QVERIFY2(calls.contains(u"string \"接続中 "_qs) && calls.contains(u"合計料金 $12.00\""_qs), qPrintable(calls));
+        // The 30 minutes' threshold is recorded as warned of.
+        QFile ini(w.home.settingsFile());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY2(ini.readAll().contains("warned="), "no warning recorded");
+    }
+
+    // No notification service on the bus: nothing is sent, the follow runs
+    // on and ends with 0, and says so in one line at most.
+    void noNotificationServiceFailsNothing() {
+        QString missing;
+        if (!haveTools({u"dbus-run-session"_qs}, missing))
+            QSKIP("dbus-run-session is not installed");
+        World w;
+        QVERIFY(w.appendFinished(QDateTime::currentDateTime().addSecs(-6100), 6000));
+        QVERIFY(w.open(5));
+        const QString script = uR"sh(
+            "$0" --oneline --follow --notify >"$1" 2>"$1.err" & follow=$!
+            for i in $(seq 100); do [ "$(wc -l <"$1")" -ge 3 ] && break; sleep 0.1; done
+            kill -TERM $follow; wait $follow; echo "status $?"
+        )sh"_qs;
+        const QString out = w.home.path(u"out.txt"_qs);
+        QProcess bus;
+        bus.setProcessEnvironment(w.environment());
+        bus.start(u"dbus-run-session"_qs, {u"--config-file="_qs + writeBusConfig(w.home), u"--"_qs, u"bash"_qs,
+                                           u"-c"_qs, script, programBinary(), out});
+        QVERIFY(bus.waitForFinished(60000));
+        QVERIFY2(bus.readAllStandardOutput().contains("status 0"), bus.readAllStandardError().constData());
+        QFile o(out);
+        QVERIFY(o.open(QIODevice::ReadOnly));
+        QVERIFY(o.readAll().count('\n') >= 3);
+        QFile e(out + u".err"_qs);
+        QVERIFY(e.open(QIODevice::ReadOnly));
+        const QByteArray errors = e.readAll();
+        QVERIFY2(errors.count("desktop warnings") == 1, errors.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFollow)
+#include "test_follow.moc"
