@@ -1,6 +1,7 @@
 #include "ui/qtservices.h"
 
 #include "core/version.h"
+#include "ui/fonts.h"
 #include "ui/helppage.h"
 
 #include <QApplication>
@@ -53,6 +54,9 @@ void QtServices::message(const QString& text, Icon icon) {
     // Above the splash, or the first box of a start would hide under it.
     if (splashShown())
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // The windows' own face: the desktop's default one may be a fixed-width
+    // face, in which "OK" reads as "0K".
+    box.setFont(designFont(kPGothic, 9));
     giveTitleRoom(box);
     box.exec();
 }

@@ -1,6 +1,7 @@
 #include "ui/dialogs/about.h"
 
 #include "core/version.h"
+#include "ui/access.h"
 #include "ui/controls.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/dialogs/icon.h"
@@ -50,5 +51,14 @@ about::about(const State& st, QWidget* parent)
                   {Label11, u"Label11"},
                   {Command1, u"Command1"}});
     // Tall enough for the lowest control with a margin below it.
+    // The title in two colours is one name: "n" apart would be read alone.
+    nameForReader(Label1, QString::fromUtf16(kProgramTitle));
+    readWithNeighbour(Label2);
+    nameForReader(Label11, Label3->text() + u' ' + st.version);
+    readWithNeighbour(Label3);
+    nameForReader(this, u"about"_qs, QString::fromUtf16(kProgramTitle) + u' ' + Label11->accessibleName());
     setupDialog(this, u"about"_qs, 3255, 900);
+    // The face has a style sheet of its own, which would keep the font the
+    // button had before the window's was set.
+    Command1->setFont(font());
 }

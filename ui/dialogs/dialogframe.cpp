@@ -1,5 +1,6 @@
 #include "ui/dialogs/dialogframe.h"
 
+#include "ui/access.h"
 #include "ui/dialogs/icon.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
@@ -48,9 +49,13 @@ void setButtonColour(QPushButton* button, const QColor& face) {
     button->setPalette(p);
     // A coloured button has a flat face of its colour inside a raised edge;
     // the style's own buttons would shade the colour into a gradient.
-    const QString rgb = u"rgb(%1, %2, %3)"_qs.arg(face.red()).arg(face.green()).arg(face.blue());
+    const auto rgb = [](const QColor& c) { return u"rgb(%1, %2, %3)"_qs.arg(c.red()).arg(c.green()).arg(c.blue()); };
+    // Focused, the edge turns to a mark that stands out from the face and
+    // the window around it.
+    const QColor mark = focusMarkColour(button->palette(), face);
     button->setStyleSheet(u"QPushButton { background-color: %1; border: 2px outset %1; padding: 0px; }"
-                          u" QPushButton:pressed { border-style: inset; }"_qs.arg(rgb));
+                          u" QPushButton:pressed { border-style: inset; }"
+                          u" QPushButton:focus { border: 2px solid %2; }"_qs.arg(rgb(face), rgb(mark)));
 }
 
 QLabel* plainLabel(QWidget* parent, const QString& text) {

@@ -2,6 +2,7 @@
 
 #include "billing/period.h"
 #include "core/text.h"
+#include "ui/access.h"
 #include "ui/controls.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/dialogs/messages.h"
@@ -63,6 +64,8 @@ kstart::kstart(State& st, Services& sv, QWidget* parent)
                   {Line1, u"Line1"},
                   {Command1, u"Command1"},
                   {Command2, u"Command2"}});
+    Label4->setBuddy(Text1);
+    nameForReader(Text1, Label4->text(), Label1->text() + Label2->text());
     setupDialog(this, u"課金計算日"_qs, 3915, 1695);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/programfiles.h"
 #include "history/inputs.h"
+#include "ui/access.h"
 #include "ui/controls.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/fonts.h"
@@ -39,6 +40,8 @@ modemset::modemset(State& st, Services& sv, QWidget* parent)
                   {Command1, u"Command1"},
                   {Command3, u"Command3"},
                   {Command2, u"Command2"}});
+    Label1->setBuddy(Text1);
+    nameForReader(Text1, u"MODEMLOG.TXTのパス"_qs);
     setupDialog(this, u"ﾛｸﾞﾌｧｲﾙの設定"_qs, 4170, 1080);
 }
 

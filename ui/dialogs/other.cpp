@@ -1,6 +1,7 @@
 #include "ui/dialogs/other.h"
 
 #include "history/inputs.h"
+#include "ui/access.h"
 #include "ui/controls.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/fonts.h"
@@ -40,6 +41,9 @@ other::other(State& st, Services& sv, QWidget* parent)
                   {Command1, u"Command1"},
                   {Command2, u"Command2"},
                   {Command3, u"Command3"}});
+    Label1->setBuddy(Text1);
+    nameForReader(Text1, u"通信履歴ﾌｧｲﾙ"_qs, Label1->text());
+    nameForReader(Command1, u"通信履歴ﾌｧｲﾙを参照"_qs);
     setupDialog(this, u"msn以外の通信ソフトをお使いの場合"_qs, 4275, 1470);
 }
 

@@ -2,6 +2,7 @@
 
 #include "billing/period.h"
 #include "core/text.h"
+#include "ui/access.h"
 #include "ui/controls.h"
 #include "ui/dialogs/arrowfaces.h"
 #include "ui/dialogs/dialogframe.h"
@@ -82,6 +83,14 @@ ymset::ymset(State& st, Services& sv, QWidget* parent)
                   {Label3, u"Label3"},
                   {Command1, u"Command1"},
                   {Command2, u"Command2"}});
+    Label2->setBuddy(Text1);
+    Label3->setBuddy(Text2);
+    nameForReader(Text1, Label2->text(), Label1->text());
+    nameForReader(Text2, Label3->text(), Label1->text());
+    nameForReader(Image3[0], u"年を1つ進める"_qs);
+    nameForReader(Image3[1], u"年を1つ戻す"_qs);
+    nameForReader(Image4[0], u"月を1つ進める"_qs);
+    nameForReader(Image4[1], u"月を1つ戻す"_qs);
     setupDialog(this, u"年月設定"_qs, 3390, 1365);
 }
 

@@ -1,8 +1,10 @@
 #include "ui/main/gf3d.h"
 
 #include "billing/graphs.h"
+#include "ui/access.h"
 #include "ui/controls.h"
 #include "ui/dialogs/dialogframe.h"
+#include "ui/main/graphtexts.h"
 #include "ui/main/twipscanvas.h"
 #include "ui/twips.h"
 
@@ -21,5 +23,6 @@ gf3d::gf3d(const State& st, QWidget* parent) : QDialog(parent, kDialogWindowFlag
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
     nameControls({{Picture1, u"Picture1"}, {Command2, u"Command2"}});
+    nameForReader(Picture1, u"３Ｄグラフ"_qs, graph3dDescription(st_.daytotal, st_.start));
     centreOnScreen(this);
 }

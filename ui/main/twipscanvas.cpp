@@ -1,5 +1,6 @@
 #include "ui/main/twipscanvas.h"
 
+#include "ui/access.h"
 #include "ui/twips.h"
 
 #include <QPaintEvent>
@@ -62,4 +63,23 @@ void TwipsCanvas::render(QPainter& painter, const QList<DrawElement>& elements, 
 void TwipsCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     render(painter, source_ ? source_() : QList<DrawElement>{}, size());
+    // The focus, when the graph takes it, in a frame along its edge: the
+    // drawing keeps 100 twips free of the edge on every side.
+    if (hasFocus()) {
+        QPen pen(focusMarkColour(palette(), Qt::white), kFocusMarkWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1.0, 1.0, -1.0, -1.0));
+    }
+}
+
+void TwipsCanvas::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TwipsCanvas::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }

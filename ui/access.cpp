@@ -1,0 +1,173 @@
+#include "ui/access.h"
+
+#include "ui/main/twipscanvas.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double channel(int value) {
+    const double c = value / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& colour) {
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * channel(rgb.red()) + 0.7152 * channel(rgb.green()) + 0.0722 * channel(rgb.blue());
+}
+
+// The mark is two pixels wide, so it is seen beside the one-pixel grid lines
+// and edges around it.
+constexpr int kMarkWidth = 2;
+
+void drawMark(QPainter* painter, const QRect& rect, const QColor& colour, int inset) {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setBrush(Qt::NoBrush);
+    QPen pen(colour, kMarkWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter->setPen(pen);
+    // A pen of two pixels straddles the path: half a pixel further in keeps
+    // both of its pixels inside the rectangle.
+    const QRectF inside = QRectF(rect).adjusted(inset + 1.0, inset + 1.0, -inset - 1.0, -inset - 1.0);
+    painter->drawRect(inside);
+    painter->restore();
+}
+
+bool isItemView(const QWidget* widget) {
+    if (!widget)
+        return false;
+    if (qobject_cast<const QAbstractItemView*>(widget))
+        return true;
+    return widget->parentWidget() && qobject_cast<const QAbstractItemView*>(widget->parentWidget());
+}
+
+// The platform's style, with marks a keyboard user sees: the current item of
+// a list or table in a frame of the mark colour (the style's own is a faint
+// line), a focused button in a ring inside its edge (the style gives it the
+// default button's outline), and the menu bar reached by Alt alone.
+class FocusMarkStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_FrameFocusRect && isItemView(widget)) {
+            drawMark(painter, option->rect, focusMarkColour(option->palette), 0);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_PushButtonBevel && (option->state & State_HasFocus) && (option->state & State_Enabled))
+            drawMark(painter, option->rect, focusMarkColour(option->palette), 1);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// A graph: a chart to a screen reader, its name and description set by the window.
+class GraphInterface final : public QAccessibleWidget {
+public:
+    explicit GraphInterface(QWidget* graph) : QAccessibleWidget(graph, QAccessible::Chart) {}
+};
+
+// A part whose text another control's name already holds: still drawn, not read.
+class NotReadInterface final : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+};
+
+constexpr char kReadWithNeighbour[] = "dozuReadWithNeighbour";
+
+QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
+    Q_UNUSED(className);
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (widget->property(kReadWithNeighbour).toBool())
+        return new NotReadInterface(widget, QAccessible::StaticText);
+    if (qobject_cast<TwipsCanvas*>(widget))
+        return new GraphInterface(widget);
+    return nullptr;
+}
+
+} // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor focusMarkColour(const QPalette& palette, const QColor& alsoAround) {
+    QList<QColor> around = {palette.color(QPalette::Base), palette.color(QPalette::Window),
+                            palette.color(QPalette::Button)};
+    if (alsoAround.isValid())
+        around.append(alsoAround);
+    QColor mark = palette.color(QPalette::Highlight);
+    const auto standsOut = [&] {
+        return std::all_of(around.begin(), around.end(),
+                           [&](const QColor& c) { return contrastRatio(mark, c) >= 3.0; });
+    };
+    // A dark palette's grounds are dark: its mark goes lighter instead.
+    const bool darkGround = luminance(palette.color(QPalette::Base)) < 0.2;
+    for (int step = 0; step < 20 && !standsOut(); ++step)
+        mark = darkGround ? mark.lighter(115) : mark.darker(115);
+    if (!standsOut())
+        mark = darkGround ? QColor(Qt::white) : QColor(Qt::black);
+    return mark;
+}
+
+void installAccessibility() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(interfaceFor);
+    QStyle* platform = QStyleFactory::create(QApplication::style()->name());
+    QApplication::setStyle(new FocusMarkStyle(platform));
+}
+
+void nameForReader(QWidget* control, const QString& name, const QString& description) {
+    control->setAccessibleName(name);
+    if (!description.isNull())
+        control->setAccessibleDescription(description);
+}
+
+void readWithNeighbour(QWidget* control) {
+    control->setProperty(kReadWithNeighbour, true);
+}
+
+void announceNameChange(QObject* control) {
+    QAccessibleEvent event(control, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void announceDescriptionChange(QObject* control) {
+    QAccessibleEvent event(control, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}

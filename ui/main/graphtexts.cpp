@@ -1,0 +1,32 @@
+#include "ui/main/graphtexts.h"
+
+#include <QStringList>
+
+namespace {
+
+QString dayWithTime(int day, Fixed seconds) {
+    return QString::number(day) + u"日 "_qs + durtext(seconds);
+}
+
+} // namespace
+
+QString barGraphDescription(const DayTotals& daytotal) {
+    QStringList days;
+    for (int day = 1; day <= 31; ++day) {
+        if (daytotal[day] != 0)
+            days.append(dayWithTime(day, daytotal[day]));
+    }
+    if (days.isEmpty())
+        return u"接続時間のある日はありません"_qs;
+    return days.join(u"、"_qs) + u"。ほかの日は0秒"_qs;
+}
+
+QString graph3dDescription(const DayTotals& daytotal, int start) {
+    QStringList days;
+    int day = start >= 1 && start <= 31 ? start : 1;
+    for (int n = 0; n < 31; ++n) {
+        days.append(dayWithTime(day, daytotal[day]));
+        day = day == 31 ? 1 : day + 1;
+    }
+    return days.join(u"、"_qs);
+}
