@@ -1,6 +1,7 @@
 #include "ui/dialogs/plan.h"
 
 #include "billing/charge.h"
+#include "ui/access.h"
 #include "ui/controls.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/fonts.h"
@@ -40,7 +41,10 @@ plan::plan(State& st, Services& sv, QWidget* parent)
                   {plan2, u"plan2"},
                   {OK, u"OK"},
                   {CANCEL, u"CANCEL"}});
+    nameForReader(Frame1, u"プラン"_qs, Label1->text());
     setupDialog(this, u"プランについて"_qs, 4470, 1650);
+    // On the plan in use: Space there changes nothing by surprise.
+    (plan1->isChecked() ? plan1 : plan2)->setFocus(Qt::OtherFocusReason);
 }
 
 void plan::ok() {

@@ -1,6 +1,7 @@
 #include "ui/dialogs/telnosel.h"
 
 #include "history/telnolist.h"
+#include "ui/access.h"
 #include "ui/controls.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/twips.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <utility>
 
 telnosel::telnosel(State& st, Services& sv, QWidget* parent)
     : QDialog(parent), Label1(plainLabel(this, u"ｍｓｎで使用している電話番号を選択してください"_qs)),
@@ -46,8 +48,14 @@ telnosel::telnosel(State& st, Services& sv, QWidget* parent)
     connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(item->text()); });
     // Space and Enter choose the list's current number as a click does.
     List1->installEventFilter(this);
-    connect(Command3, &QPushButton::clicked, this, [this] { Label2->clear(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Label4->clear(); });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        Label2->clear();
+        showChoice();
+    });
+    connect(Command4, &QPushButton::clicked, this, [this] {
+        Label4->clear();
+        showChoice();
+    });
     connect(Command1, &QPushButton::clicked, this, &telnosel::ok);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -61,10 +69,39 @@ telnosel::telnosel(State& st, Services& sv, QWidget* parent)
                   {Command3, u"Command3"},
                   {Label4, u"Label4"},
                   {Command4, u"Command4"}});
+    nameForReader(List1, u"電話番号"_qs, Label1->text());
+    nameForReader(Command3, u"TELPHONE1をｸﾘｱ"_qs);
+    nameForReader(Command4, u"TELPHONE2をｸﾘｱ"_qs);
+    // The labels beside the numbers are read with them.
+    for (QLabel* l : Label3)
+        readWithNeighbour(l);
+    showChoice();
     setupDialog(this, u"電話番号選択"_qs, 4155, 2595);
-    // The focus starts on OK: a list that took it would mark its first number
-    // as if it were chosen when nothing is.
-    Command1->setFocus(Qt::OtherFocusReason);
+    // The focus starts where the choosing starts, on the numbers; only
+    // Space, Enter or a click chooses one.
+    List1->setFocus(Qt::OtherFocusReason);
+}
+
+// Each number label is read as its name and its number; the list, which has
+// the focus while numbers are chosen, tells the choice so far as its
+// description, so a choice made by Space is heard at once.
+void telnosel::showChoice() {
+    const auto reading = [](const QString& name, const QString& number) {
+        return name + u' ' + (number.trimmed().isEmpty() ? u"なし"_qs : number.trimmed());
+    };
+    const QString first = reading(Label3[0]->text(), Label2->text());
+    const QString second = reading(Label3[1]->text(), Label4->text());
+    for (const auto& [label, text] : {std::pair{Label2, first}, std::pair{Label4, second}}) {
+        if (label->accessibleName() != text) {
+            label->setAccessibleName(text);
+            announceNameChange(label);
+        }
+    }
+    const QString choice = Label1->text() + u"。"_qs + first + u"、"_qs + second;
+    if (List1->accessibleDescription() != choice) {
+        List1->setAccessibleDescription(choice);
+        announceDescriptionChange(List1);
+    }
 }
 
 void telnosel::choose(const QString& number) {
@@ -80,6 +117,7 @@ void telnosel::choose(const QString& number) {
         return;
     }
     target->setText(number);
+    showChoice();
 }
 
 bool telnosel::eventFilter(QObject* watched, QEvent* event) {

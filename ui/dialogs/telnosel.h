@@ -33,6 +33,7 @@ private:
     QPushButton* Command4;
 
     void choose(const QString& number);
+    void showChoice();
     void ok();
 
     State& st_;

@@ -109,9 +109,12 @@ void TestTelnosel::opensWithNoNumberMarked() {
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(controls(w).List1->count(), 1);
-    QVERIFY(!controls(w).List1->hasFocus());
-    QVERIFY(!controls(w).List1->currentItem());
+    // The focus starts on the list, the first control of the table; having
+    // it chooses nothing.
+    QVERIFY(controls(w).List1->hasFocus());
     QVERIFY(controls(w).List1->selectedItems().isEmpty());
+    QVERIFY(controls(w).Label2->text().isEmpty());
+    QVERIFY(controls(w).Label4->text().isEmpty());
 }
 
 void TestTelnosel::clicks_data() {
@@ -215,9 +218,7 @@ void TestTelnosel::keysInTheListChooseAsAClickDoes() {
     QApplication::setActiveWindow(&dlg);
     QVERIFY(QTest::qWaitForWindowActive(&dlg));
 
-    // From OK, where the focus starts, Shift+Tab goes back to the list.
-    QVERIFY(controls(dlg).Command1->hasFocus());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    // The focus starts on the list.
     QVERIFY(controls(dlg).List1->hasFocus());
     for (int i = 0; i < downs; ++i)
         QTest::keyClick(controls(dlg).List1, Qt::Key_Down);
