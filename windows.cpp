@@ -5,6 +5,7 @@
 #include "windows.h"
 
 #include "app/startup.h"
+#include "ui/access.h"
 #include "ui/dialogs/icon.h"
 #include "ui/dialogs/inmivo.h"
 #include "ui/fonts.h"
@@ -12,6 +13,7 @@
 #include "ui/modalwindows.h"
 #include "ui/qtservices.h"
 #include "ui/translations.h"
+#include "ui/twips.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -69,12 +71,16 @@ extern "C" __attribute__((visibility("default"))) int dozu32_windows(int argc, c
     QApplication::setWindowIcon(programIcon());
     installFontSubstitutions();
     installQtTranslations(app);
+    installAccessibility();
+    installFrameCentring(&app);
     keepModalWindowsUp(&app);
 
     State st;
     QtServices sv;
     // Shown without waiting; it closes itself once the event loop runs.
     QPointer<inmivo> splash;
+    // The start waits its usual while, with the splash up, before it tells.
+    LockWait startWait(kLockWait);
     startsequence(
         st, sv,
         [&splash] {
@@ -86,12 +92,18 @@ extern "C" __attribute__((visibility("default"))) int dozu32_windows(int argc, c
         [&splash] {
             if (splash)
                 splash->keepPainted();
-        });
+        },
+        &startWait);
     if (splash)
         splash->release();
 
     jmain window(st, sv);
+    window.continueLockWait(startWait);
     sv.setParentWindow(&window);
     window.show();
+    // Keys and clicks wait in the window system's queue until the splash is
+    // gone: the main window lies under it until then.
+    if (splash && !holdInputUnderSplash(*splash, window))
+        return 0;
     return app.exec();
 }

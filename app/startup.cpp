@@ -13,6 +13,7 @@
 #include "history/msnlog.h"
 #include "history/phone.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <utility>
@@ -75,27 +76,49 @@ QString lockRefusedMessage(const QString& lockFile, files::LockRefusal why, int 
     return u"ﾛｯｸﾌｧｲﾙを使えないため、ﾌｧｲﾙを読み込めませんでした: "_qs + cause + u": "_qs + lockFile;
 }
 
-bool withFileLock(Services& sv, const std::function<void(Services&)>& steps, const std::function<void()>& waiting) {
+void LockWait::markTold() {
+    if (!since_)
+        since_ = std::chrono::steady_clock::now() - kLockWait;
+    told_ = true;
+}
+
+bool withFileLock(Services& sv, const std::function<void(Services&)>& steps, const std::function<void()>& waiting,
+                  LockWait* wait) {
     HeldMessages held(sv);
     {
         // The lock's usual wait, cut into slices with `waiting` between them.
         using std::chrono::milliseconds;
-        constexpr milliseconds kWait(5000);
+        using std::chrono::steady_clock;
         constexpr milliseconds kSlice(40);
-        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        const auto began = steady_clock::now();
+        // A wait already going on is not waited for again: one quick try.
+        const milliseconds patience = !wait ? kLockWait : wait->waiting() ? milliseconds(0) : wait->firstTry_;
+        const auto deadline = began + patience;
         std::optional<files::ExclusiveLock> lock;
         do {
             if (lock)
                 waiting();
-            lock.emplace(lockFile(sv), waiting ? kSlice : kWait);
-        } while (lock->busy() && !lock->unobtainable() && waiting && std::chrono::steady_clock::now() < deadline);
+            lock.emplace(lockFile(sv), waiting ? std::min(kSlice, patience) : patience);
+        } while (lock->busy() && !lock->unobtainable() && waiting && steady_clock::now() < deadline);
         if (lock->busy()) {
             // Another copy is at its file steps and does not finish, or the
             // lock cannot be had: nothing is read or written, and the user
-            // learns why.
-            sv.message(lock->unobtainable() ? lockRefusedMessage(lockFile(sv), lock->refusal(), lock->error())
-                                            : QString::fromUtf16(kBusyMessage));
+            // learns why, once in a wait.
+            bool tell = true;
+            if (wait) {
+                if (!wait->since_)
+                    wait->since_ = began;
+                tell = !wait->told_ && (lock->unobtainable() || steady_clock::now() - *wait->since_ >= kLockWait);
+                wait->told_ = wait->told_ || tell;
+            }
+            if (tell)
+                sv.message(lock->unobtainable() ? lockRefusedMessage(lockFile(sv), lock->refusal(), lock->error())
+                                                : QString::fromUtf16(kBusyMessage));
             return false;
+        }
+        if (wait) {
+            wait->since_.reset();
+            wait->told_ = false;
         }
         steps(held);
     }
@@ -159,7 +182,7 @@ bool versioncheck(State& st, Services& sv, const QString& stored) {
     return true;
 }
 
-bool startfilesteps(State& st, Services& sv, const std::function<void()>& waiting) {
+bool startfilesteps(State& st, Services& sv, const std::function<void()>& waiting, LockWait* wait) {
     const auto steps = [&](Services& locked) {
         // With the lock held no rewrite of the history runs, so a temporary
         // file of it is what a crash left; it holds nothing the history lacks.
@@ -172,18 +195,22 @@ bool startfilesteps(State& st, Services& sv, const std::function<void()>& waitin
         // Nothing reads the table before the first refresh loads it afresh.
         msnlogchk(st, locked, HistoryTable::LeaveEmpty);
     };
-    return withFileLock(sv, steps, waiting);
+    return withFileLock(sv, steps, waiting, wait);
 }
 
 bool startsequence(State& st, Services& sv, const std::function<void()>& afterSettings,
-                   const std::function<void()>& waiting) {
+                   const std::function<void()>& waiting, LockWait* wait) {
     st.version = QString::fromUtf16(kVersion);
     const bool loaded = settingsload(st, sv);
+    // Settings that were read but not loaded: the version check's rebuild
+    // found the files busy and said so. That was this wait's message.
+    if (!loaded && !st.settingsfailed && wait)
+        wait->markTold();
     if (afterSettings)
         afterSettings();
     // Once told that another copy keeps the files, the user is not kept
     // waiting a second time at this start.
-    const bool done = loaded && startfilesteps(st, sv, waiting);
+    const bool done = loaded && startfilesteps(st, sv, waiting, wait);
     st.refresh = true;
     return done;
 }
@@ -194,7 +221,7 @@ void recompute(State& st) {
     st.grid = dayGridLayout(st.gridset, st.start, st.daytotal);
 }
 
-bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting) {
+bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting, LockWait* wait) {
     bool done = true;
     if (st.settingsfailed) {
         // Tried again at every activation until it can be read.
@@ -229,7 +256,7 @@ bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting)
                 loadmsnlog(st, locked);
                 loadphonelog(st, locked, &other);
             },
-            waiting);
+            waiting, wait);
         // No step ran: the next activation tries again.
         if (!done)
             st.refresh = true;

@@ -11,7 +11,9 @@
 #include "core/services.h"
 #include "core/state.h"
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 // Shown (one line: a box in the windows, a line on standard error in the
 // report) when another copy keeps the lock.
@@ -23,12 +25,46 @@ inline constexpr char16_t kBusyMessage[] = u"他のDozu32がﾌｧｲﾙを使�
 // there to wait for.
 QString lockRefusedMessage(const QString& lockFile, files::LockRefusal why, int error);
 
+// One wait for a lock another copy holds, over as many tries as it takes:
+// the windows try again while it lasts instead of blocking, and the user is
+// told once per wait, when the lock has stayed busy for the usual wait (at
+// once when it cannot be had at all).
+class LockWait {
+public:
+    // How long the first try of a wait waits; the tries after it do not wait.
+    explicit LockWait(std::chrono::milliseconds firstTry) : firstTry_(firstTry) {}
+
+    // Another copy kept the lock at the last try.
+    bool waiting() const { return since_.has_value(); }
+    // The user was told of this wait.
+    bool told() const { return told_; }
+
+    // Takes on another wait's state: the same wait, told or not, goes on.
+    void carryOn(const LockWait& earlier) {
+        since_ = earlier.since_;
+        told_ = earlier.told_;
+    }
+    // The user was told of the busy files by another step (the version check).
+    void markTold();
+
+private:
+    friend bool withFileLock(Services&, const std::function<void(Services&)>&, const std::function<void()>&, LockWait*);
+    std::chrono::milliseconds firstTry_;
+    std::optional<std::chrono::steady_clock::time_point> since_;
+    bool told_ = false;
+};
+
+// The usual wait before the user is told that another copy keeps the files.
+inline constexpr std::chrono::milliseconds kLockWait{5000};
+
 // Runs `steps` under the lock with their messages held back until it is
 // released. When the lock stays busy, nothing runs, kBusyMessage (or
 // lockRefusedMessage) is shown and
 // the result is false. While another copy keeps the lock, `waiting` runs
-// every few tens of milliseconds (the windows repaint with it).
-bool withFileLock(Services& sv, const std::function<void(Services&)>& steps, const std::function<void()>& waiting = {});
+// every few tens of milliseconds (the windows repaint with it). With `wait`
+// the try is one of that wait's, and the message comes as it says.
+bool withFileLock(Services& sv, const std::function<void(Services&)>& steps, const std::function<void()>& waiting = {},
+                  LockWait* wait = nullptr);
 
 // Text of the version check's message for the stored and the running version.
 QString versionMessage(const QString& stored, const QString& version);
@@ -45,7 +81,7 @@ bool versioncheck(State& st, Services& sv, const QString& stored);
 
 // The file steps of the start, under the lock: read the modem log, append,
 // archive, de-duplicate.
-bool startfilesteps(State& st, Services& sv, const std::function<void()>& waiting = {});
+bool startfilesteps(State& st, Services& sv, const std::function<void()>& waiting = {}, LockWait* wait = nullptr);
 
 // The whole start up to the moment the main window is shown: version, settings,
 // the file steps, and `refresh` set. The windows are the caller's.
@@ -53,13 +89,14 @@ bool startfilesteps(State& st, Services& sv, const std::function<void()>& waitin
 // splash window is shown there), `waiting` while the file steps wait for the
 // lock. After a busy rebuild the start's file steps are not tried again.
 bool startsequence(State& st, Services& sv, const std::function<void()>& afterSettings = {},
-                   const std::function<void()>& waiting = {});
+                   const std::function<void()>& waiting = {}, LockWait* wait = nullptr);
 
 // The seven file steps when `refresh` is set (clearing it first), then always
 // the day totals, the summary lists and the day table. When the lock stays
 // busy, no step runs and `refresh` is set again for the next activation.
-// `waiting` runs between tries of a lock another copy holds.
-bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting = {});
+// `waiting` runs between tries of a lock another copy holds; `wait` as for
+// withFileLock.
+bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting = {}, LockWait* wait = nullptr);
 
 // Only the computations of the refresh cycle.
 void recompute(State& st);

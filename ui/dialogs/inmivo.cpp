@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QThread>
 #include <QWindow>
 
@@ -67,4 +68,11 @@ void inmivo::tick() {
         due_ = true;
     else
         close();
+}
+
+bool holdInputUnderSplash(QWidget& splash, const QWidget& window) {
+    const QPointer<QWidget> up(&splash);
+    while (up && up->isVisible() && window.isVisible())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    return window.isVisible();
 }

@@ -35,3 +35,9 @@ private:
     bool held_ = false;
     bool due_ = false;
 };
+
+// Runs the window system's events, but none of the user's, while `splash` is
+// up above `window`: keys and clicks stay queued, in their order, and reach
+// the window once the splash has closed. False when the window was closed in
+// the meantime.
+bool holdInputUnderSplash(QWidget& splash, const QWidget& window);

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 
@@ -93,6 +94,12 @@ DayGrid::DayGrid(QWidget* parent) : QTableWidget(parent) {
 }
 
 void DayGrid::showLayout(const GridLayout& layout) {
+    // The user's place in the table outlives the rewrite: the same cell, or
+    // the nearest one the new layout has, and the same scroll.
+    const QModelIndex current = currentIndex();
+    const int wasRow = current.isValid() ? current.row() : -1;
+    const int wasColumn = current.isValid() ? current.column() : -1;
+    const int scrolled = verticalScrollBar()->value();
     // Everything goes first, so no cell of the previous layout can survive.
     clear();
     setColumnCount(layout.cols);
@@ -120,6 +127,13 @@ void DayGrid::showLayout(const GridLayout& layout) {
             setItem(r - 1, c, item);
         }
     }
+
+    if (wasRow >= 0 && rowCount() > 0 && columnCount() > 0) {
+        const QModelIndex again =
+            model()->index(std::min(wasRow, rowCount() - 1), std::min(wasColumn, columnCount() - 1));
+        selectionModel()->setCurrentIndex(again, QItemSelectionModel::NoUpdate);
+    }
+    verticalScrollBar()->setValue(scrolled);
 }
 
 void DayGrid::keyPressEvent(QKeyEvent* event) {

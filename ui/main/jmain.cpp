@@ -9,6 +9,7 @@
 #include "billing/period.h"
 #include "core/programfiles.h"
 #include "core/version.h"
+#include "ui/access.h"
 #include "ui/controls.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/dialogframe.h"
@@ -21,10 +22,12 @@
 #include "ui/fonts.h"
 #include "ui/main/daygrid.h"
 #include "ui/main/gf3d.h"
+#include "ui/main/graphtexts.h"
 #include "ui/main/mainsize.h"
 #include "ui/main/twipscanvas.h"
 #include "ui/twips.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -42,6 +45,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 #include <qdrawutil.h>
@@ -140,7 +144,28 @@ jmain::jmain(State& st, Services& sv, QWidget* parent) : QMainWindow(parent), st
         activate();
     });
     followLive(systemClock_, LiveWatch::configuredStateFolder());
+    retryTimer_.setInterval(500);
+    connect(&retryTimer_, &QTimer::timeout, this, [this] {
+        // Under a modal window the try waits: its return activates anyway.
+        if (activating_ || QApplication::activeModalWidget())
+            return;
+        activate();
+    });
+    // F10 reaches the menu bar as Alt alone does, as on the desktops the
+    // program comes from.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] { menuBar()->setActiveAction(bfile->menuAction()); });
+    nameControlsForReader();
     loadsteps();
+}
+
+void jmain::nameControlsForReader() {
+    nameForReader(Grid1, u"日ごとの接続時間"_qs);
+    nameForReader(Picture1, u"簡易グラフ"_qs);
+    // Each list is named by the heading over it.
+    nameForReader(List1, Label1->text());
+    nameForReader(List2, Label2->text());
+    nameForReader(NotRead, NotRead->text());
 }
 
 void jmain::buildControls() {
@@ -193,6 +218,20 @@ void jmain::buildControls() {
     place(LiveLine, 60, 2460, 3192, 600);
     LiveLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LiveLine->hide();
+
+    NotRead = new QLabel(u"他のDozu32がﾌｧｲﾙを使用中のため、まだ読み込んでいません。使用が終わりしだい読み込みます"_qs,
+                         client);
+    place(NotRead, 210, 660, 2892, 780);
+    NotRead->setWordWrap(true);
+    NotRead->setAlignment(Qt::AlignCenter);
+    NotRead->setFrameStyle(QFrame::Box | QFrame::Plain);
+    NotRead->setMargin(px(60));
+    NotRead->setAutoFillBackground(true);
+    QPalette notice = NotRead->palette();
+    notice.setColor(QPalette::Window, Qt::white);
+    NotRead->setPalette(notice);
+    NotRead->setObjectName(u"NotRead"_qs);
+    NotRead->hide();
 
     Command2 = new QPushButton(u"グラフ"_qs, client);
     place(Command2, 4680, 2520, 1092, 312);
@@ -342,8 +381,10 @@ void jmain::activate() {
         return;
     const QScopedValueRollback<bool> activating(activating_, true);
     setWindowTitle(mainCaption(st_));
-    refreshcycle(st_, sv_, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    refreshcycle(
+        st_, sv_, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, &lockWait_);
     showViews();
+    showFileWait();
     ++activations_;
     // The log or the numbers may have changed with a dialog: looked at anew.
     live_->start();
@@ -358,6 +399,26 @@ void jmain::followLive(const LiveClock& clock, const QString& stateFolder) {
     connect(live_.get(), &LiveWatch::logChanged, this, &jmain::refreshSoon);
     if (activations_ > 0)
         live_->start();
+}
+
+void jmain::continueLockWait(const LockWait& startWait) {
+    lockWait_.carryOn(startWait);
+}
+
+void jmain::showFileWait() {
+    const bool waiting = lockWait_.waiting();
+    if (waiting == !NotRead->isHidden())
+        return;
+    NotRead->setVisible(waiting);
+    if (waiting) {
+        NotRead->raise();
+        retryTimer_.start();
+        // Said at once, wherever the focus is.
+        QAccessibleEvent shown(NotRead, QAccessible::Alert);
+        QAccessible::updateAccessibility(&shown);
+    } else {
+        retryTimer_.stop();
+    }
 }
 
 void jmain::showLive() {
@@ -385,6 +446,20 @@ void jmain::showViews() {
     List1->addItems(st_.List1);
     List2->clear();
     List2->addItems(st_.List2);
+    // The rule between the figures is drawn, but neither taken by the
+    // keyboard nor read as a line of figures.
+    for (int i = 0; i < List2->count(); ++i) {
+        QListWidgetItem* line = List2->item(i);
+        if (!line->text().isEmpty() && line->text().count(u'-') == line->text().size()) {
+            line->setFlags(Qt::NoItemFlags);
+            // In the colour of the other lines, not greyed as out of use.
+            line->setForeground(List2->palette().text());
+            line->setData(Qt::AccessibleTextRole, u"区切り"_qs);
+        }
+    }
+    const QString figures = barGraphDescription(st_.daytotal);
+    if (Picture1->accessibleDescription() != figures)
+        Picture1->setAccessibleDescription(figures);
     // The table is rebuilt even while the graph hides it, so that coming back
     // to it shows the new totals; the graph follows them at once.
     Grid1->showLayout(st_.grid);

@@ -5,6 +5,7 @@
 // shown and each time a modal window it opened returns.
 
 #include "app/liveconnection.h"
+#include "app/startup.h"
 #include "core/services.h"
 #include "core/state.h"
 #include "ui/main/mainsize.h"
@@ -46,6 +47,12 @@ public:
     // otherwise.
     void followLive(const LiveClock& clock, const QString& stateFolder);
 
+    // The start's wait for the files another copy keeps goes on here: the
+    // window says the figures are not read yet and reads them as soon as
+    // the lock is free, without telling the user a second time.
+    void continueLockWait(const LockWait& startWait);
+    bool waitingForFiles() const { return lockWait_.waiting(); }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -70,6 +77,9 @@ private:
     QFrame* Line1 = nullptr;
     // The running connection, beside the lists while one is open.
     QLabel* LiveLine = nullptr;
+    // Over the table while another copy keeps the files: the figures under
+    // it are not read yet.
+    QLabel* NotRead = nullptr;
 
     QMenu* bfile = nullptr;
     QAction* bmodem = nullptr;
@@ -124,6 +134,10 @@ private:
     // activates anyway).
     void refreshSoon();
 
+    void nameControlsForReader();
+    // The notice over the table, shown while the files wait.
+    void showFileWait();
+
     State& st_;
     Services& sv_;
     LiveClock systemClock_;
@@ -133,4 +147,8 @@ private:
     std::unique_ptr<MainSize> size_;
     int activations_ = 0;
     bool activating_ = false;
+    // The window never blocks long on the lock: a short first try, then a
+    // try every half second while another copy keeps it.
+    LockWait lockWait_{std::chrono::milliseconds(300)};
+    QTimer retryTimer_;
 };

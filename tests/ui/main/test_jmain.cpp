@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -184,12 +185,14 @@ QList<QStringList> tableCells(const DayGrid& table) {
 class TestJmain : public QObject {
     Q_OBJECT
 private slots:
-    // While another copy holds the files, the first activation waits for the
-    // lock; the window goes on painting meanwhile instead of staying blank.
+    // While another copy holds the files, the window does not block on the
+    // lock: it paints, says that the figures are not read yet, tells the
+    // user once when the usual wait is over, and reads the files as soon as
+    // the other copy lets go.
     void theWindowPaintsWhileTheRefreshWaitsForTheLock() {
         Fixture f;
-        const files::ExclusiveLock other(lockFile(f.sv));
-        QVERIFY(other.held());
+        std::optional<files::ExclusiveLock> other(std::in_place, lockFile(f.sv));
+        QVERIFY(other->held());
         f.window = std::make_unique<jmain>(f.st, f.sv);
         int paints = 0;
         PaintWatch watch(&paints);
@@ -200,9 +203,23 @@ private slots:
         cover.start(100);
         f.window->show();
         QVERIFY(QTest::qWaitFor([&] { return f.window->activations() > 0; }, 20000));
+        auto* notice = f.window->findChild<QLabel*>(u"NotRead"_qs);
+        QVERIFY(notice && notice->isVisible());
+        QVERIFY(f.window->waitingForFiles());
+        QVERIFY(f.sv.messageTexts().isEmpty());
+        QVERIFY(f.st.refresh);
+        // Told once, after the usual wait, however many tries it takes.
+        QVERIFY(QTest::qWaitFor([&] { return !f.sv.messageTexts().isEmpty(); }, 20000));
+        QTest::qWait(1500);
         QCOMPARE(f.sv.messageTexts(), QStringList{QString::fromUtf16(kBusyMessage)});
         QVERIFY2(paints > 10, qPrintable(QString::number(paints)));
-        QVERIFY(f.st.refresh);
+        QVERIFY(notice->isVisible());
+
+        other.reset();
+        QVERIFY(QTest::qWaitFor([&] { return !f.window->waitingForFiles(); }, 5000));
+        QVERIFY(!notice->isVisible());
+        QVERIFY(!f.st.refresh);
+        QCOMPARE(f.sv.messageTexts().size(), 1);
     }
 
     void init() { QApplication::setActiveWindow(nullptr); }
@@ -615,7 +632,8 @@ void TestJmain::keysOpenThePopupOfTheView_data() {
     QTest::newRow("Shift+F10 on the table opens the table's menu") << false << false << int(Qt::Key_F10) << shift << 1;
     QTest::newRow("the Menu key on the graph opens the graph's menu") << true << true << 0 << 0 << 2;
     QTest::newRow("Shift+F10 on the graph opens the graph's menu") << true << false << int(Qt::Key_F10) << shift << 2;
-    QTest::newRow("F10 alone opens no popup") << false << false << int(Qt::Key_F10) << int(Qt::NoModifier) << 0;
+    QTest::newRow("F10 alone reaches the menu bar's first menu")
+        << false << false << int(Qt::Key_F10) << int(Qt::NoModifier) << 3;
     QTest::newRow("Shift+F9 opens no popup") << true << false << int(Qt::Key_F9) << shift << 0;
 }
 
@@ -655,9 +673,12 @@ void TestJmain::keysOpenThePopupOfTheView() {
         QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     }
 
-    QMenu* expected = popup == 1 ? controls(w).popmenu : popup == 2 ? controls(w).popmenu2 : nullptr;
+    QMenu* expected = popup == 1   ? controls(w).popmenu
+                      : popup == 2 ? controls(w).popmenu2
+                      : popup == 3 ? w.findChild<QMenu*>(u"bfile"_qs)
+                                   : nullptr;
     QCOMPARE(QApplication::activePopupWidget(), expected);
-    if (expected)
+    if (expected && popup != 3)
         QCOMPARE(expected->pos(), at);
 }
 
