@@ -193,12 +193,7 @@ void growth() {
                                  [&] { msnlogchk(st, sv); })
                            : -1);
         load << (n <= 10000 ? medianMillis(5, {}, [&] { loadmsnlog(st, sv); }) : -1);
-        QStringList history, other;
-        for (const QByteArray& l : d.history)
-            history << decodeCp932(l);
-        for (const QByteArray& l : d.other)
-            other << decodeCp932(l);
-        strike << medianMillis(5, {}, [&] { (void)phoneStrikes(other, history); });
+        strike << medianMillis(5, {}, [&] { (void)phoneStrikes(d.other, d.history); });
         State may;
         may.dispyear = u"1997"_qs;
         may.dispmonth = u"05"_qs;

@@ -49,12 +49,10 @@ QString historyLine(const ConnRecord& record) {
     return line;
 }
 
-namespace {
-
-// Whether each line is the first occurrence of a distinct non-empty line, for
-// lines given by their number. The table holds line numbers and compares the
-// lines themselves, so it allocates once for all lines, never once a line.
-template <typename LineAt> QList<bool> firstOccurrencesOf(qsizetype count, const LineAt& lineAt) {
+QList<bool> firstOccurrences(const QList<QByteArray>& lines) {
+    // The table holds line numbers and compares the lines themselves, so it
+    // allocates once for all lines, never once a line.
+    const qsizetype count = lines.size();
     QList<bool> keep(count, false);
     size_t tableSize = 16;
     while (tableSize < size_t(count) * 2)
@@ -64,11 +62,11 @@ template <typename LineAt> QList<bool> firstOccurrencesOf(qsizetype count, const
     std::vector<qsizetype> table(tableSize, kFree);
     const size_t seed = QHashSeed::globalSeed();
     for (qsizetype i = 0; i < count; ++i) {
-        const QByteArrayView line = lineAt(i);
+        const QByteArray& line = lines[i];
         if (line.isEmpty())
             continue;
         size_t slot = qHash(line, seed) & mask;
-        while (table[slot] != kFree && lineAt(table[slot]) != line)
+        while (table[slot] != kFree && lines[table[slot]] != line)
             slot = (slot + 1) & mask;
         if (table[slot] == kFree) {
             table[slot] = i;
@@ -76,56 +74,6 @@ template <typename LineAt> QList<bool> firstOccurrencesOf(qsizetype count, const
         }
     }
     return keep;
-}
-
-// The history as read for a rewrite: the bytes of every line one after the
-// other in one buffer, and where each line starts and how long it is.
-class HistoryBytes {
-public:
-    qsizetype count() const { return qsizetype(spans_.size()); }
-    QByteArrayView line(qsizetype i) const {
-        const Span& s = spans_[size_t(i)];
-        return QByteArrayView(text_.constData() + s.from, s.size);
-    }
-    // The file's size if every line ended in CR LF.
-    qint64 sizeWithLineEnds() const { return text_.size() + 2 * qint64(spans_.size()); }
-
-    // Reads every line of the file, raw. Fails on a file that cannot be read,
-    // holds a line too long to be written back whole, or has `maxLines` lines
-    // or more.
-    bool read(const QString& path, qsizetype maxLines) {
-        // Room for a history of typical lines at once, but never more than the
-        // table's limit of them, whatever the file's size.
-        constexpr qint64 kTypicalLine = kHistoryLineLength + 2;
-        const qint64 size = files::sizeOf(path);
-        text_.reserve(qsizetype(qBound<qint64>(0, size, maxLines * kTypicalLine)));
-        spans_.reserve(size_t(qBound<qint64>(0, size / kTypicalLine + 1, maxLines)));
-        bool full = false;
-        const files::ReadEnd end = files::forEachWholeLine(path, [&](QByteArrayView l) {
-            if (count() + 1 >= maxLines) {
-                full = true;
-                return false;
-            }
-            spans_.push_back({text_.size(), l.size()});
-            text_.append(l.data(), l.size());
-            return true;
-        });
-        return end == files::ReadEnd::Completed && !full;
-    }
-
-private:
-    struct Span {
-        qsizetype from;
-        qsizetype size;
-    };
-    QByteArray text_;
-    std::vector<Span> spans_;
-};
-
-} // namespace
-
-QList<bool> firstOccurrences(const QList<QByteArray>& lines) {
-    return firstOccurrencesOf(lines.size(), [&](qsizetype i) { return QByteArrayView(lines[i]); });
 }
 
 void appendmsnlog(State& st, Services& sv) {
@@ -156,34 +104,34 @@ void msnlogchk(State& st, Services& sv, HistoryTable table) {
     const files::Stamp checked = std::exchange(st.checkedhistory, {});
     if (table == HistoryTable::LeaveEmpty && checked.identity.valid && files::stampOf(st.msnlogpath) == checked)
         return;
-    // A missing or unreadable file, or one too long for the table, is left alone.
-    HistoryBytes history;
-    if (!history.read(st.msnlogpath, kHistoryCapacity))
+    // A missing or unreadable file, or one as long as the table or longer,
+    // is left alone: from there on, repeats stay.
+    QList<QByteArray> lines;
+    if (!files::readLines(st.msnlogpath, lines, kHistoryCapacity - 1))
         return;
 
     // The bytes as read are what is written back, so a line the code page
     // cannot express is neither altered nor taken for another line.
-    const qsizetype count = history.count();
-    const QList<bool> keep = firstOccurrencesOf(count, [&](qsizetype i) { return history.line(i); });
+    const qsizetype count = lines.size();
+    const QList<bool> keep = firstOccurrences(lines);
     if (table == HistoryTable::Fill) {
         st.msnlines.reserve(count);
         for (qsizetype i = 0; i < count; ++i)
-            st.msnlines.append(keep[i] ? decodeCp932(history.line(i)) : QString());
+            st.msnlines.append(keep[i] ? decodeCp932(lines[i]) : QString());
         st.msncount = static_cast<qint16>(count);
     }
 
     // Nothing repeated and every line already ended in CR LF: the file is what
     // a rewrite would make, so it is left as it is (no needless disk writes).
-    if (!keep.contains(false) && files::sizeOf(st.msnlogpath) == history.sizeWithLineEnds()) {
+    if (!keep.contains(false) && files::sizeMatchesLines(st.msnlogpath, lines)) {
         st.checkedhistory = files::stampOf(st.msnlogpath);
         return;
     }
-    // The kept lines point into the buffer read, nothing is copied for them.
     QList<QByteArray> kept;
     kept.reserve(count);
     for (qsizetype i = 0; i < count; ++i)
         if (keep[i])
-            kept.append(QByteArray::fromRawData(history.line(i).data(), history.line(i).size()));
+            kept.append(lines[i]);
     if (files::replaceLines(st.msnlogpath, kept))
         st.checkedhistory = files::stampOf(st.msnlogpath);
     else
@@ -195,7 +143,7 @@ void loadmsnlog(State& st, Services& sv) {
     st.msncount = 0;
     st.msnlogpath = historyFile(sv);
     QStringList lines;
-    if (!files::readTextLines(st.msnlogpath, lines, kHistoryCapacity)) {
+    if (!files::readTextLines(st.msnlogpath, files::Decoding::Cp932, lines, kHistoryCapacity)) {
         sv.message(messageLines({u"msnlog.txtを開けませんでした。"_qs, u"パスを確認してください"_qs}));
         return;
     }

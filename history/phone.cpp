@@ -11,35 +11,88 @@
 
 namespace {
 
-// Whether a connection of the other program on the history line's date has
-// its midpoint from one second after the line's start up to one second after its end.
-bool struckBy(const MidpointIndex& midpoints, QStringView historyLine) {
-    const std::optional<TimedLine> timed = timedLine(historyLine, FieldsFrom::End);
-    return timed && midpoints.strikes(*timed);
-}
-
 // A line's date and seconds read from its end: in place from its bytes where
-// they show where its characters lie, else from its text, which `text` gives.
-template <typename Text> std::optional<TimedLine> timedFromEnd(QByteArrayView line, const Text& text) {
+// they show where its characters lie, else from its decoded text.
+std::optional<TimedLine> timedFromEnd(QByteArrayView line) {
     const TailOfBytes tail = timedLineFromEnd(line);
     if (tail.placed)
         return tail.timed;
-    return timedLine(text(), FieldsFrom::End);
+    return timedLine(decodeCp932(line), FieldsFrom::End);
+}
+
+// Reads the other program's file to its end, adding each line's connection
+// to `midpoints`; with `kept`, its lines are kept decoded too, while they fit
+// the table, for loadphonelog.
+bool readOtherProgram(const QString& path, MidpointIndex& midpoints, OtherProgramRead* kept) {
+    const files::ReadEnd end = files::forEachLine(path, [&](QByteArrayView line) {
+        addOtherConnection(midpoints, line);
+        if (!kept || kept->overCapacity)
+            return true;
+        if (kept->lines.size() == kHistoryCapacity) {
+            // One line more than the table holds: none is kept.
+            kept->overCapacity = true;
+            kept->lines = QStringList();
+            return true;
+        }
+        // Room for as many as are kept, at once: growing step by step would
+        // move the list again and again.
+        if (kept->lines.isEmpty())
+            kept->lines.reserve(kHistoryCapacity);
+        kept->lines.append(decodeCp932(line));
+        return true;
+    });
+    if (kept)
+        kept->complete = end == files::ReadEnd::Completed;
+    return end == files::ReadEnd::Completed;
+}
+
+// The history without its struck lines, as the bytes they were read as.
+// False when a line could not be put, or the history could not be read
+// again or no longer has the lines the marks were made for (`sameLines`
+// false): then it is left as it is.
+bool keepUnstruck(const QString& history, const std::vector<bool>& struck, const files::LineSink& put,
+                  bool& sameLines) {
+    std::size_t j = 0;
+    bool putFailed = false;
+    const files::ReadEnd end = files::forEachWholeLine(history, [&](QByteArrayView line) {
+        if (j >= struck.size())
+            return false;
+        if (struck[j++] || put(line))
+            return true;
+        putFailed = true;
+        return false;
+    });
+    // A line that could not be written is the rewrite's failure, and said.
+    if (putFailed)
+        return false;
+    sameLines = end == files::ReadEnd::Completed && j == struck.size();
+    return sameLines;
 }
 
 } // namespace
 
-QList<bool> phoneStrikes(const QStringList& otherLines, const QStringList& historyLines) {
+void addOtherConnection(MidpointIndex& midpoints, QByteArrayView otherLine) {
+    if (const std::optional<TimedLine> timed = timedFromEnd(otherLine))
+        midpoints.add(*timed);
+}
+
+bool isStruck(const MidpointIndex& midpoints, QByteArrayView historyLine) {
+    const std::optional<TimedLine> timed = timedFromEnd(historyLine);
+    return timed && midpoints.strikes(*timed);
+}
+
+QList<bool> phoneStrikes(const QList<QByteArray>& otherLines, const QList<QByteArray>& historyLines) {
     // Whether a history line is struck depends only on whether some midpoint
     // of its date falls into its range, so the midpoints are gathered by date
     // and sorted once; each history line is then one binary search.
     MidpointIndex midpoints(FieldsFrom::End);
-    for (const QString& line : otherLines)
-        midpoints.add(line);
+    for (const QByteArray& line : otherLines)
+        addOtherConnection(midpoints, line);
     midpoints.seal();
-    QList<bool> struck(historyLines.size(), false);
-    for (qsizetype j = 0; j < historyLines.size(); ++j)
-        struck[j] = struckBy(midpoints, historyLines[j]);
+    QList<bool> struck;
+    struck.reserve(historyLines.size());
+    for (const QByteArray& line : historyLines)
+        struck.append(isStruck(midpoints, line));
     return struck;
 }
 
@@ -54,40 +107,18 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read) {
     // were read to their ends and a line is struck. The other program's file
     // is only read, so a long line of it may be cut; the history is written
     // back and must be read whole.
-    QString scratch;
     MidpointIndex midpoints(FieldsFrom::End);
     OtherProgramRead kept;
-    if (files::forEachLine(phonepath, [&](QByteArrayView line) {
-            if (read && !kept.overCapacity) {
-                if (kept.lines.size() < kHistoryCapacity) {
-                    // Room for as many as are kept, at once: growing
-                    // step by step would move the list again and again.
-                    if (kept.lines.isEmpty())
-                        kept.lines.reserve(kHistoryCapacity);
-                    kept.lines.append(decodeCp932(line));
-                    if (const auto timed = timedFromEnd(line, [&] { return QStringView(kept.lines.constLast()); }))
-                        midpoints.add(*timed);
-                    return true;
-                }
-                // One line more than the table holds: none is kept.
-                kept.overCapacity = true;
-                kept.lines = QStringList();
-            }
-            if (const auto timed = timedFromEnd(line, [&] { return decodeCp932(line, scratch); }))
-                midpoints.add(*timed);
-            return true;
-        }) != files::ReadEnd::Completed)
-        return;
-    if (read) {
-        kept.complete = true;
+    const bool otherRead = readOtherProgram(phonepath, midpoints, read ? &kept : nullptr);
+    if (read)
         *read = std::move(kept);
-    }
+    if (!otherRead)
+        return;
     midpoints.seal();
     std::vector<bool> struck;
     bool anyStruck = false;
     if (files::forEachWholeLine(st.msnlogpath, [&](QByteArrayView line) {
-            const auto timed = timedFromEnd(line, [&] { return decodeCp932(line, scratch); });
-            struck.push_back(timed && midpoints.strikes(*timed));
+            struck.push_back(isStruck(midpoints, line));
             anyStruck = anyStruck || struck.back();
             return true;
         }) != files::ReadEnd::Completed)
@@ -96,29 +127,11 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read) {
         return; // nothing to strike: the file stays exactly as it is
 
     // The kept lines go back as the bytes they were read as, from a second
-    // read under the same lock. Should that read fail, or the file no longer
-    // have the lines the marks were made for, it is left as it is, as after a
-    // failed first read.
-    bool readAgain = true;
-    const bool replaced = files::replaceLinesFrom(st.msnlogpath, [&](const files::LineSink& put) {
-        std::size_t j = 0;
-        bool putFailed = false;
-        const files::ReadEnd end = files::forEachWholeLine(st.msnlogpath, [&](QByteArrayView line) {
-            if (j >= struck.size()) {
-                readAgain = false;
-                return false;
-            }
-            if (struck[j++] || put(line))
-                return true;
-            putFailed = true;
-            return false;
-        });
-        if (putFailed)
-            return false;
-        readAgain = readAgain && end == files::ReadEnd::Completed && j == struck.size();
-        return readAgain;
-    });
-    if (!replaced && readAgain)
+    // read under the same lock.
+    bool sameLines = true;
+    const bool replaced = files::replaceLinesFrom(
+        st.msnlogpath, [&](const files::LineSink& put) { return keepUnstruck(st.msnlogpath, struck, put, sameLines); });
+    if (!replaced && sameLines)
         sv.message(u"msnlog.txt書き込み Error:step phonechk"_qs);
 }
 
@@ -134,7 +147,7 @@ void loadphonelog(State& st, Services& sv, OtherProgramRead* read) {
         loaded = !read->overCapacity;
         lines = std::exchange(read->lines, {});
     } else {
-        loaded = files::readTextLines(phonepath, lines, kHistoryCapacity);
+        loaded = files::readTextLines(phonepath, files::Decoding::Cp932, lines, kHistoryCapacity);
     }
     if (!loaded) {
         sv.message(u"phone.txtがﾛｰﾄﾞできませんでした"_qs);

@@ -4,13 +4,24 @@
 #include "core/services.h"
 #include "core/state.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QStringList>
 
-// For each history line, whether a connection of the other program on the same
-// date has its midpoint, a whole second, from one second after the history
-// connection's start up to one second after its end.
-QList<bool> phoneStrikes(const QStringList& otherLines, const QStringList& historyLines);
+class MidpointIndex;
+
+// Adds the connection of one line of the other program's file, as its bytes
+// were read (CP932), to the midpoints phonechk strikes by.
+void addOtherConnection(MidpointIndex& midpoints, QByteArrayView otherLine);
+
+// Whether the history line (its bytes) is struck: a connection of the other
+// program on the same date has its midpoint, a whole second, from one second
+// after the history connection's start up to one second after its end.
+bool isStruck(const MidpointIndex& midpoints, QByteArrayView historyLine);
+
+// Both for whole files' lines at once: for each history line, whether it is
+// struck. phonechk streams the same two steps over the files.
+QList<bool> phoneStrikes(const QList<QByteArray>& otherLines, const QList<QByteArray>& historyLines);
 
 // The other program's file as phonechk read it, for loadphonelog in the same
 // refresh: the file is read once, and both steps see the same lines. Its lines

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(!read.placed || read.timed == timedLine(decodeCp932(line), FieldsFrom::End),
               "a line's end read from its bytes is what its decoded text gives");
     }
-    const QList<bool> struck = phoneStrikes(other, history);
+    const QList<bool> struck = phoneStrikes(bytes.mid(half).split('\n'), bytes.left(half).split('\n'));
     check(struck.size() == history.size(), "one strike mark per history line");
 
     State st;

@@ -95,7 +95,7 @@ private slots:
         QFETCH(QStringList, other);
         QFETCH(QStringList, history);
         QFETCH(QList<bool>, struck);
-        QCOMPARE(phoneStrikes(other, history), struck);
+        QCOMPARE(phoneStrikes(encodedLines(other), encodedLines(history)), struck);
     }
 
     void phonechkRewritesTheHistoryWithoutTheStruckLines() {
