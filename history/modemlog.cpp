@@ -142,7 +142,8 @@ private:
 
 namespace {
 
-struct Drive {
+// What one pass of the scanning machine over a range found.
+struct ScanPass {
     QList<ConnRecord> records;
     bool completed = false; // the range was read to its end
     bool full = false;      // a 1000th connection was cut
@@ -153,10 +154,10 @@ struct Drive {
 // The one pass of the scanning machine over a range, one line in memory at a
 // time. At the cap it stops, or, with `readPastCap`, reads on without
 // scanning, so that the range ends where the file does.
-Drive drive(const QString& path, const files::LineRange& range, const OpenConnection& carried, bool readPastCap) {
+ScanPass scanPass(const QString& path, const files::LineRange& range, const OpenConnection& carried, bool readPastCap) {
     const MarkBytes& marks = markBytes();
     Scanner scanner(carried);
-    Drive d;
+    ScanPass d;
     const files::ReadEnd end = files::forEachLineIn(
         path, range,
         [&](QByteArrayView line) {
@@ -175,12 +176,12 @@ Drive drive(const QString& path, const files::LineRange& range, const OpenConnec
 } // namespace
 
 ScanResult scanlog(const QString& path) {
-    Drive d = drive(path, files::LineRange{}, OpenConnection{}, false);
+    ScanPass d = scanPass(path, files::LineRange{}, OpenConnection{}, false);
     return ScanResult{std::move(d.records), d.completed && !d.full};
 }
 
 RangeScan scanRange(const QString& path, const files::LineRange& range, const OpenConnection& carried) {
-    Drive d = drive(path, range, carried, true);
+    ScanPass d = scanPass(path, range, carried, true);
     RangeScan result;
     result.records = std::move(d.records);
     result.completed = d.completed;
@@ -221,7 +222,10 @@ bool isTrustedTaken(const QString& path) {
     return isTakenName(path) && files::isUsersAlone(path);
 }
 
-enum class Recorded { Work, Gone, Refused };
+// What became of the log a record names: found (read on from where the
+// record says, or from its start when its read part changed), gone (a new
+// log is taken), or refused (the record names a file that is no modem log).
+enum class Recorded { Found, Gone, Refused };
 
 // Takes up the log the record names. A path read back from the record passes
 // the setting's checks (a regular file of neither this program nor the other
@@ -244,7 +248,7 @@ Recorded takeRecorded(const RoadRecord& record, const QString& target, const Sta
         if (isTrustedTaken(named)) {
             work.at.log = named;
             work.at.identity = files::identityOf(named);
-            return Recorded::Work;
+            return Recorded::Found;
         }
         return Recorded::Gone;
     }
@@ -255,7 +259,7 @@ Recorded takeRecorded(const RoadRecord& record, const QString& target, const Sta
         // refresh starts from; with one, the scan of the same bytes gives
         // those connections first, and they are not appended again.
         work.recorded = record.appended == 0;
-        return Recorded::Work;
+        return Recorded::Found;
     }
     // What was read is not there any more: a driver that keeps the log open
     // cut it back and wrote on, or a new log took the place of the one read.
@@ -266,7 +270,7 @@ Recorded takeRecorded(const RoadRecord& record, const QString& target, const Sta
     work.at.log = file;
     work.at.identity = record.identity;
     work.at.told = record.told;
-    return Recorded::Work;
+    return Recorded::Found;
 }
 
 // Chooses what this refresh reads and settles first what an earlier run left:
@@ -299,7 +303,7 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
     const QString target = modempath.isEmpty() ? QString() : files::followTrustedLinks(modempath).target;
     if (!record.log.isEmpty()) {
         switch (takeRecorded(record, target, st, sv, work)) {
-        case Recorded::Work:
+        case Recorded::Found:
             return true;
         case Recorded::Refused: {
             sv.message(roadForeignMessage(record.log));
