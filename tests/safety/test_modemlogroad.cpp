@@ -99,7 +99,14 @@ bool replaceFile(const QString& path, const QStringList& lines) {
     return writeTextLines(fresh, lines) && ::rename(QFile::encodeName(fresh), QFile::encodeName(path)) == 0;
 }
 
+// What becomes of a log after its first reading, and what its folder allows.
+enum class Then { AnotherLog, Replaced, WrittenOn, CutBack };
+enum class Folder { Frozen, NoRename, Free };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Then)
+Q_DECLARE_METATYPE(Folder)
 
 class TestModemLogRoad : public QObject {
     Q_OBJECT
@@ -109,53 +116,61 @@ private slots:
     // The read position knows its file: whatever became of the log, or
     // whichever log the setting names now, every connection is counted once.
     void everyConnectionIsCountedOnceWhateverBecameOfTheLog_data() {
-        QTest::addColumn<QString>("setUp");
-        QTest::newRow("a log read in place, then the setting names another log") << u"another log"_qs;
-        QTest::newRow("a log read in place is replaced by a longer one") << u"replaced"_qs;
-        QTest::newRow("a log read in place is written on") << u"written on"_qs;
-        QTest::newRow("a log that could be removed but not renamed is followed by a longer one") << u"removable"_qs;
-        QTest::newRow("a driver that keeps the log open cuts it back to nothing and writes on") << u"cut back"_qs;
+        QTest::addColumn<Folder>("folder");
+        QTest::addColumn<Then>("then");
+        QTest::addColumn<int>("total"); // connections in the history at the end
+        QTest::newRow("a log read in place, then the setting names another log")
+            << Folder::Frozen << Then::AnotherLog << 2;
+        QTest::newRow("a log read in place is replaced by a longer one") << Folder::Frozen << Then::Replaced << 3;
+        QTest::newRow("a log read in place is written on") << Folder::Frozen << Then::WrittenOn << 2;
+        QTest::newRow("a log that could be removed but not renamed is followed by a longer one")
+            << Folder::NoRename << Then::Replaced << 3;
+        QTest::newRow("a driver that keeps the log open cuts it back to nothing and writes on")
+            << Folder::Free << Then::CutBack << 3;
     }
     void everyConnectionIsCountedOnceWhateverBecameOfTheLog() {
-        QFETCH(QString, setUp);
+        QFETCH(Folder, folder);
+        QFETCH(Then, then);
+        QFETCH(int, total);
         Road r;
-        int fd = -1;
-        if (setUp == u"cut back"_qs) {
-            QVERIFY(writeTextLines(r.log(), connections(0, 1)));
-            fd = ::open(QFile::encodeName(r.log()).constData(), O_WRONLY);
-            QVERIFY(fd >= 0);
-        } else {
-            QVERIFY(writeTextLines(r.log(), connections(0, 1)));
-        }
-        if (setUp == u"removable"_qs) {
+        QVERIFY(writeTextLines(r.log(), connections(0, 1)));
+        // The driver that keeps its log open holds it from the start.
+        const int fd = then == Then::CutBack ? ::open(QFile::encodeName(r.log()).constData(), O_WRONLY) : -1;
+        if (folder == Folder::Frozen)
+            files::setFailHook(frozen(r.first));
+        else if (folder == Folder::NoRename)
             files::setFailHook(
                 [&](files::Op op, const QString& path) { return op == files::Op::Rename && path.startsWith(r.first); });
-        } else if (setUp != u"cut back"_qs) {
-            files::setFailHook(frozen(r.first));
-        }
         r.run();
         QCOMPARE(fileLines(r.history()), historyOf(0, 1));
 
-        if (setUp == u"another log"_qs) {
+        switch (then) {
+        case Then::AnotherLog:
             QVERIFY(writeTextLines(r.log(true), connections(1, 2)));
             r.st.modempath = r.log(true);
-        } else if (setUp == u"replaced"_qs || setUp == u"removable"_qs) {
+            break;
+        case Then::Replaced:
             QVERIFY(replaceFile(r.log(), connections(1, 3)));
-        } else if (setUp == u"written on"_qs) {
+            break;
+        case Then::WrittenOn: {
             QFile more(r.log());
             QVERIFY(more.open(QIODevice::Append));
             more.write(cp932Lines(connections(1, 2)));
-        } else {
+            break;
+        }
+        case Then::CutBack: {
             // Through the descriptor the driver kept: the log is wherever
             // the program put it, and now holds only the new connections.
+            QVERIFY(fd >= 0);
             QCOMPARE(::ftruncate(fd, 0), 0);
             const QByteArray fresh = cp932Lines(connections(1, 3));
             QCOMPARE(::pwrite(fd, fresh.constData(), size_t(fresh.size()), 0), ssize_t(fresh.size()));
             ::close(fd);
+            break;
+        }
         }
         for (int i = 0; i < 3; ++i)
             r.run();
-        const int total = setUp == u"another log"_qs || setUp == u"written on"_qs ? 2 : 3;
         QCOMPARE(fileLines(r.history()), historyOf(0, total));
     }
 
