@@ -3,6 +3,7 @@
 #include "app/caption.h"
 #include "app/livewatch.h"
 #include "app/startup.h"
+#include "app/warnings.h"
 #include "billing/daytable.h"
 #include "billing/graphs.h"
 #include "billing/live.h"
@@ -434,6 +435,9 @@ void jmain::showLive() {
     // How long it has lasted on the first line, the figures on the second.
     LiveLine->setText(lines.first() + u'\n' + QStringList(lines.mid(1)).join(u"　"_qs));
     LiveLine->show();
+    // Before the allowance runs out the desktop says so, once a threshold.
+    if (const std::optional<Warning> warning = takeDueWarning(st_, view, sv_.settings()))
+        notifier_.send(warning->summary, warning->body, view.figures.charge.over > 0);
 }
 
 void jmain::refreshSoon() {

@@ -5,6 +5,7 @@
 // shown and each time a modal window it opened returns.
 
 #include "app/liveconnection.h"
+#include "app/notifier.h"
 #include "app/startup.h"
 #include "core/services.h"
 #include "core/state.h"
@@ -142,6 +143,7 @@ private:
     Services& sv_;
     LiveClock systemClock_;
     std::unique_ptr<LiveWatch> live_;
+    DesktopNotifier notifier_;
     QTimer refreshTimer_;
     bool shownOnce_ = false;
     std::unique_ptr<MainSize> size_;

@@ -13,6 +13,7 @@
 #include "core/connectionstate.h"
 #include "core/files.h"
 #include "core/programfiles.h"
+#include "core/settings.h"
 #include "ui/main/daygrid.h"
 #include "ui/main/jmain.h"
 #include "ui/main/twipscanvas.h"
@@ -836,6 +837,12 @@ void TestJmain::theCaptionShowsTheRunningConnectionLive() {
     QVERIFY(line->geometry().top() > controls(w).Grid1->geometry().bottom());
     clock.seconds += 2;
     QTRY_VERIFY(w.windowTitle().startsWith(caption + u"　接続中 1分07秒"_qs));
+    QCOMPARE(readSetting(f.sv.store, kWarnedSetting), QString());
+    // Thirty minutes left: the window's warning is due, and noted once for the period.
+    clock.seconds += 90 * 60 - 67;
+    QTRY_VERIFY(w.windowTitle().startsWith(caption + u"　接続中 1時間30分00秒"_qs));
+    QCOMPARE(readSetting(f.sv.store, kWarnedSetting), u"1997-04-01 1"_qs);
+    clock.seconds -= 90 * 60 - 67;
     QCOMPARE(controls(w).List1->item(0)->text(), u"合計時間   0秒"_qs);
 
     // The hooks' down: the state file goes, the whole connection is in the log.
