@@ -27,9 +27,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -355,21 +355,19 @@ void TestAccess::theSplashHoldsInputUntilItCloses() {
     QWidget window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* splash = new inmivo;
+    QPointer<inmivo> splash = new inmivo;
     splash->show();
-    QElapsedTimer clock;
-    clock.start();
+    // Its own timer closes it: the hold ends then, and not before.
     QVERIFY(holdInputUnderSplash(*splash, window));
-    // Its timer closes it: the hold lasts that long and no longer.
-    QVERIFY2(clock.elapsed() >= 2900 && clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!splash || !splash->isVisible());
 
-    // The window closed under the splash ends the hold at once.
+    // The window closed under the splash ends the hold while the splash is
+    // still up.
     auto* again = new inmivo;
     again->show();
     QTimer::singleShot(100, &window, &QWidget::close);
-    clock.restart();
     QVERIFY(!holdInputUnderSplash(*again, window));
-    QVERIFY(clock.elapsed() < 2000);
+    QVERIFY(again->isVisible());
     again->close();
 }
 
