@@ -282,14 +282,14 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
     case RoadRead::Failed:
         // Taken for absent, it would drop the connection carried over and
         // read the logs again from their start: the road waits instead.
-        sv.message(roadUnreadableMessage(roadRecordFile(sv)));
-        noteFailure(st, u"the modem log's record could not be read: "_qs + roadRecordFile(sv));
+        sv.message(roadUnreadableMessage(progressFile(sv)));
+        noteFailure(st, u"the modem log's record could not be read: "_qs + progressFile(sv));
         // Tried again at the next activation.
         st.refresh = true;
         return false;
     case RoadRead::Malformed:
         // Said once: an empty record takes its place.
-        sv.message(roadMalformedMessage(roadRecordFile(sv)));
+        sv.message(roadMalformedMessage(progressFile(sv)));
         record = {};
         saveRoadRecord(st, sv, record);
         break;

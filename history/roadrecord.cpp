@@ -49,10 +49,6 @@ bool isTakenName(const QString& path) {
     return path.endsWith(QLatin1StringView(kTakenSuffix)) && path.size() > qsizetype(sizeof kTakenSuffix);
 }
 
-QString roadRecordFile(Services& sv) {
-    return progressFile(sv);
-}
-
 RoadRecord recordFor(const ModemlogWork& work, Stretch stretch, qint64 archiveSize) {
     RoadRecord r;
     r.log = work.at.log;
@@ -163,7 +159,7 @@ bool saveRoadRecord(State& st, Services& sv, const RoadRecord& record) {
     const bool digestTaken = record.digested() == 0 || !record.digest.isEmpty();
     if (digestTaken && writeRoadRecord(sv, record))
         return true;
-    noteFailure(st, u"the modem log's record could not be written: "_qs + roadRecordFile(sv));
+    noteFailure(st, u"the modem log's record could not be written: "_qs + progressFile(sv));
     return false;
 }
 

@@ -75,9 +75,6 @@ bool writeRoadRecord(Services& sv, const RoadRecord& record);
 // whose digest could not be taken, is noted as the step's failure.
 bool saveRoadRecord(State& st, Services& sv, const RoadRecord& record);
 
-// The record's file, for messages.
-QString roadRecordFile(Services& sv);
-
 // The messages of the road.
 QString roadUnreadableMessage(const QString& file);
 QString roadMalformedMessage(const QString& file);
