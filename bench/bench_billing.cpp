@@ -61,7 +61,8 @@ int main() {
 
     bool loaded = true;
     const double load = bench::bestMicros(kRounds, [&] {
-        loaded = files::readTextLines(history, st.msnlines) && files::readTextLines(other, st.phonelines) && loaded;
+        loaded = files::readTextLines(history, files::Decoding::Cp932, st.msnlines) &&
+                 files::readTextLines(other, files::Decoding::Cp932, st.phonelines) && loaded;
     });
     if (!loaded || st.msnlines.size() != kLines || st.phonelines.size() != kLines) {
         std::fprintf(stderr, "cannot read the bench files back\n");

@@ -31,7 +31,7 @@ using bench::medianMillis;
 
 void readAndDecode(const QString& path) {
     QStringList lines;
-    bench::require(files::readTextLines(path, lines));
+    bench::require(files::readTextLines(path, files::Decoding::Cp932, lines));
 }
 
 void streamAndDecode(const QString& path) {

@@ -80,7 +80,7 @@ double floorMillis(const QStringList& paths) {
     return medianMillis(kRounds, {}, [&] {
         for (const QString& p : paths) {
             QStringList lines;
-            bench::require(files::readTextLines(p, lines));
+            bench::require(files::readTextLines(p, files::Decoding::Cp932, lines));
         }
     });
 }

@@ -189,7 +189,9 @@ bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines
     return collectLines(path, lines, maxLines, true, [](QByteArrayView l) { return l.toByteArray(); });
 }
 
-bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines) {
+bool readTextLines(const QString& path, Decoding decoding, QStringList& lines, qsizetype maxLines) {
+    if (decoding == Decoding::Utf8)
+        return collectLines(path, lines, maxLines, false, [](QByteArrayView l) { return QString::fromUtf8(l); });
     return collectLines(path, lines, maxLines, false, [](QByteArrayView l) { return decodeCp932(l); });
 }
 

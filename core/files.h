@@ -72,9 +72,15 @@ struct LineRange {
 // not be written back whole.
 [[nodiscard]] bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines = -1);
 
-// Reads every line, decoded from CP932, for reading only: a line longer than
-// kLineBound is its first kLineBound bytes, decoded.
-[[nodiscard]] bool readTextLines(const QString& path, QStringList& lines, qsizetype maxLines = -1);
+// How a file's bytes become text. The program's own files and the other
+// program's are CP932; the system's files the modem log's writer reads
+// (pppd's peers and chat scripts, NetworkManager's keyfiles) are UTF-8, as
+// are the file names in them.
+enum class Decoding { Cp932, Utf8 };
+
+// Reads every line, decoded as `decoding` says, for reading only: a line
+// longer than kLineBound is its first kLineBound bytes, decoded.
+[[nodiscard]] bool readTextLines(const QString& path, Decoding decoding, QStringList& lines, qsizetype maxLines = -1);
 
 // The lines of bytes already in memory, split as the readers split a file's:
 // a line ends at CR LF or LF, and a last line without an end counts.

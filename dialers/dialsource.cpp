@@ -9,10 +9,11 @@
 
 namespace {
 
-// The whole file as text; the files read here are small system files.
+// The whole file as text; the files read here are small system files, in
+// UTF-8 like the names of the files they point to.
 bool readText(const QString& path, QString& text) {
     QStringList lines;
-    if (!files::readTextLines(path, lines))
+    if (!files::readTextLines(path, files::Decoding::Utf8, lines))
         return false;
     text = lines.join(u'\n');
     return true;
@@ -233,13 +234,20 @@ QString peerDialString(const QString& peerFile, QString& why) {
     return number;
 }
 
-QString keyfileDialString(const QString& keyfile, QString& why) {
+KeyfileConnection readKeyfile(const QString& keyfile) {
+    KeyfileConnection c;
     QStringList lines;
-    if (!files::readTextLines(keyfile, lines)) {
-        why = u"cannot read the connection's keyfile "_qs + keyfile;
-        return {};
+    if (!files::readTextLines(keyfile, files::Decoding::Utf8, lines)) {
+        c.why = u"cannot read the connection's keyfile "_qs + keyfile;
+        return c;
     }
+    c.read = true;
+    // A GLib key file: [group] lines and key=value lines, blanks around the
+    // "=" allowed; a key given twice counts as its last. A comment line's key
+    // begins with "#" and so is none of these.
     QString section;
+    QString connectionType;
+    QString bluetoothType;
     QString number;
     for (const QString& raw : lines) {
         const QString line = raw.trimmed();
@@ -248,18 +256,22 @@ QString keyfileDialString(const QString& keyfile, QString& why) {
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0 || (section != u"gsm" && section != u"cdma"))
+        if (equals < 0)
             continue;
-        if (line.left(equals).trimmed() == u"number")
-            number = line.mid(equals + 1).trimmed();
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == u"type" && section == u"connection")
+            connectionType = value;
+        else if (key == u"type" && section == u"bluetooth")
+            bluetoothType = value;
+        else if (key == u"number" && (section == u"gsm" || section == u"cdma"))
+            number = value;
     }
-    // Mobile broadband through ModemManager needs no number, so a
-    // connection without one is usual and not worth a word.
-    if (number.isEmpty())
-        return {};
-    if (!isDialString(number)) {
-        why = u"the connection's number \""_qs + number + u"\" in "_qs + keyfile + u" is no dial string"_qs;
-        return {};
-    }
-    return number;
+    c.dialup = connectionType == u"gsm" || connectionType == u"cdma" ||
+               (connectionType == u"bluetooth" && bluetoothType == u"dun");
+    if (!number.isEmpty() && !isDialString(number))
+        c.why = u"the connection's number \""_qs + number + u"\" in "_qs + keyfile + u" is no dial string"_qs;
+    else
+        c.number = number;
+    return c;
 }

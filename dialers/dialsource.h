@@ -1,8 +1,8 @@
 #pragma once
 // Where a connection's number is found when the hooks write its dial: the
 // chat script pppd dialled with, or NetworkManager's keyfile of the
-// connection. Each gives the dial string of the first dial command, or an
-// empty text and the reason in `why`.
+// connection, which also tells whether it is dial-up at all. All of them are
+// the system's files, read as UTF-8.
 
 #include <QString>
 #include <QStringList>
@@ -29,7 +29,16 @@ QString chatDialString(const QStringList& tokens, const QString& phone, const QS
 // runs chat with a script file (-f) or with the script in its arguments.
 QString peerDialString(const QString& peerFile, QString& why);
 
-// The number of a NetworkManager connection from its keyfile: the `number`
-// of its [gsm] or [cdma] setting. A connection without one is no fault:
-// `why` stays empty then.
-QString keyfileDialString(const QString& keyfile, QString& why);
+// A NetworkManager connection as its keyfile tells it, from one read: whether
+// it is dial-up, billed by time (`type` gsm or cdma of [connection], or
+// bluetooth with `type` dun of [bluetooth]), and the `number` of its [gsm] or
+// [cdma] setting.
+struct KeyfileConnection {
+    bool read = false; // the keyfile could be read; `why` says so otherwise
+    bool dialup = false;
+    QString number; // a dial string, or empty
+    // Why there is no number. Empty for a connection without one, which is
+    // no fault: mobile broadband through ModemManager needs none.
+    QString why;
+};
+KeyfileConnection readKeyfile(const QString& keyfile);

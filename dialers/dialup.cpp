@@ -19,7 +19,7 @@ bool isDialupTty(const QString& tty) {
 
 QString tunnelPlugin(const QString& peerFile) {
     QStringList lines;
-    if (!files::readTextLines(peerFile, lines))
+    if (!files::readTextLines(peerFile, files::Decoding::Utf8, lines))
         return {};
     const QStringList words = optionWords(lines.join(u'\n'));
     static const QRegularExpression tunnel(u"(pppoe|pppoa|pppoatm|l2tp|pptp)"_qs,

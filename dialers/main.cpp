@@ -4,7 +4,8 @@
 //
 //   dozu32-modemlog [--log FILE] up --interface NAME [--tty TTY]
 //                   [NUMBER | --peer FILE | --keyfile FILE] [--bps BPS]
-//   dozu32-modemlog [--log FILE] down --interface NAME [--tty TTY] [--peer FILE]
+//   dozu32-modemlog [--log FILE] down --interface NAME [--tty TTY]
+//                   [--peer FILE | --keyfile FILE]
 //   dozu32-modemlog [--log FILE] dial [NUMBER | --peer FILE | --keyfile FILE]
 //   dozu32-modemlog [--log FILE] connect [BPS]
 //   dozu32-modemlog [--log FILE] cut
@@ -34,7 +35,8 @@ constexpr int kBadArguments = 2;
 
 constexpr char kUsage[] = "usage: dozu32-modemlog [--log FILE] up --interface NAME [--tty TTY]\n"
                           "                       [NUMBER | --peer FILE | --keyfile FILE] [--bps BPS]\n"
-                          "       dozu32-modemlog [--log FILE] down --interface NAME [--tty TTY] [--peer FILE]\n"
+                          "       dozu32-modemlog [--log FILE] down --interface NAME [--tty TTY]\n"
+                          "                       [--peer FILE | --keyfile FILE]\n"
                           "       dozu32-modemlog [--log FILE] dial [NUMBER | --peer FILE | --keyfile FILE]\n"
                           "       dozu32-modemlog [--log FILE] connect [BPS]\n"
                           "       dozu32-modemlog [--log FILE] cut\n";
@@ -52,8 +54,8 @@ struct Request {
     QString tty;       // up, down: pppd's device, when given
     bool ttyGiven = false;
     QString number;  // up, dial: the number given
-    QString peer;    // up, dial: pppd's peer file to find it in; down: only to tell dial-up
-    QString keyfile; // up, dial: NetworkManager's keyfile to find it in
+    QString peer;    // up, dial: pppd's peer file to find it in; up, down: it tells dial-up
+    QString keyfile; // the same for NetworkManager's keyfile of the connection
     QString bps;     // up, connect
 };
 
@@ -115,8 +117,8 @@ std::optional<Request> parse(const QStringList& arguments, QString& error) {
         }
         return true;
     };
-    if (!allowed(interface, link) || !allowed(tty, link) || !allowed(peer, link || dials) || !allowed(keyfile, dials) ||
-        !allowed(bps, r.command == Command::Up))
+    if (!allowed(interface, link) || !allowed(tty, link) || !allowed(peer, link || dials) ||
+        !allowed(keyfile, link || dials) || !allowed(bps, r.command == Command::Up))
         return std::nullopt;
     r.interface = parser.value(interface);
     r.tty = parser.value(tty);
@@ -161,8 +163,11 @@ std::optional<Request> parse(const QStringList& arguments, QString& error) {
 }
 
 // A link that is not dial-up is left alone, at its up and its down alike.
-bool isDialup(const Request& r) {
+// A keyfile that cannot be read tells nothing either way.
+bool isDialup(const Request& r, const std::optional<KeyfileConnection>& keyfile) {
     if (r.ttyGiven && !isDialupTty(r.tty))
+        return false;
+    if (keyfile && keyfile->read && !keyfile->dialup)
         return false;
     return r.peer.isEmpty() || tunnelPlugin(r.peer).isEmpty();
 }
@@ -170,15 +175,17 @@ bool isDialup(const Request& r) {
 // The number of a dial: the one given, else the one found where the hook
 // said, else the configured one; empty when there is none, which the scan
 // takes as a dial without a number.
-QString dialNumber(const Request& r, const ModemlogConfig& config) {
+QString dialNumber(const Request& r, const std::optional<KeyfileConnection>& keyfile, const ModemlogConfig& config) {
     if (!r.number.isEmpty())
         return r.number;
     QString why;
     QString found;
-    if (!r.peer.isEmpty())
+    if (!r.peer.isEmpty()) {
         found = peerDialString(r.peer, why);
-    else if (!r.keyfile.isEmpty())
-        found = keyfileDialString(r.keyfile, why);
+    } else if (keyfile) {
+        found = keyfile->number;
+        why = keyfile->why;
+    }
     if (!found.isEmpty())
         return found;
     // Said even when the configured number stands in: it may not be the
@@ -229,8 +236,18 @@ int main(int argc, char* argv[]) {
         return kBadArguments;
     }
     const bool link = request->command == Command::Up || request->command == Command::Down;
-    if (link && !isDialup(*request))
+    // Read once: it says both whether the connection is dial-up and its number.
+    std::optional<KeyfileConnection> keyfile;
+    if (!request->keyfile.isEmpty())
+        keyfile = readKeyfile(request->keyfile);
+    if (link && !isDialup(*request, keyfile))
         return 0;
+    // A connection whose keyfile is gone may still go down: its state file,
+    // written only for dial-up, decides then.
+    if (request->command == Command::Up && keyfile && !keyfile->read) {
+        say(keyfile->why + u": nothing written"_qs);
+        return kWriteFailed;
+    }
     const std::optional<ModemlogConfig> config = configuration();
     if (!config)
         return kWriteFailed;
@@ -238,7 +255,7 @@ int main(int argc, char* argv[]) {
     if (link) {
         const Outcome outcome =
             request->command == Command::Up
-                ? connectionUp(*config, log, {request->interface, dialNumber(*request, *config), request->bps})
+                ? connectionUp(*config, log, {request->interface, dialNumber(*request, keyfile, *config), request->bps})
                 : connectionDown(*config, log, request->interface);
         for (const QString& text : outcome.said)
             say(text);
@@ -247,7 +264,7 @@ int main(int argc, char* argv[]) {
     const ModemEvent event = request->command == Command::Dial      ? ModemEvent::Dial
                              : request->command == Command::Connect ? ModemEvent::Connect
                                                                     : ModemEvent::Cut;
-    const QString number = event == ModemEvent::Dial ? dialNumber(*request, *config) : QString();
+    const QString number = event == ModemEvent::Dial ? dialNumber(*request, keyfile, *config) : QString();
     const QStringList lines = eventLines(QDateTime::currentDateTime(), event, number, request->bps);
     if (!appendToLog(log, eventBytes(lines), error)) {
         say(error);

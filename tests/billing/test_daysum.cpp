@@ -199,8 +199,8 @@ void TestDaysum::cp932FilesCountCharacters() {
     // the fields are found by characters.
     QStringList lines;
     QStringList others;
-    QVERIFY(files::readTextLines(QStringLiteral(DOZU_TEST_DATA "/billing/msnlog.txt"), lines));
-    QVERIFY(files::readTextLines(QStringLiteral(DOZU_TEST_DATA "/billing/other.txt"), others));
+    QVERIFY(files::readTextLines(QStringLiteral(DOZU_TEST_DATA "/billing/msnlog.txt"), files::Decoding::Cp932, lines));
+    QVERIFY(files::readTextLines(QStringLiteral(DOZU_TEST_DATA "/billing/other.txt"), files::Decoding::Cp932, others));
     QCOMPARE(lines.size(), 4);
     const State st = periodState(u"1997"_qs, u"5"_qs, 10);
     const DayTotals totals = dayTotals(lines, others, periodRule(st), numberField(kMsn), QString());

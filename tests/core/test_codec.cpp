@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(decodeCp932(QByteArray("\x81@")), u"\u3000"_qs);
 
         QStringList lines;
-        QVERIFY(files::readTextLines(path, lines));
+        QVERIFY(files::readTextLines(path, files::Decoding::Cp932, lines));
         QCOMPARE(lines, (QStringList{torn, u"@next"_qs}));
 
         QString scratch;

@@ -94,19 +94,32 @@ private slots:
                  files::ReadEnd::Completed);
         QCOMPARE(got, lengths);
         QStringList text;
-        QVERIFY(files::readTextLines(path(u"long.txt"_qs), text));
+        QVERIFY(files::readTextLines(path(u"long.txt"_qs), files::Decoding::Cp932, text));
         QCOMPARE(text.size(), lengths.size());
         QList<QByteArray> raw;
         QCOMPARE(files::readLines(path(u"long.txt"_qs), raw), whole);
         QCOMPARE(raw.size(), whole ? lengths.size() : 0);
     }
 
+    // Each file is decoded as its caller says, into characters, not bytes.
+    void decodedLinesCountCharacters_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<files::Decoding>("decoding");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("the program's own file in CP932, two bytes a character")
+            << QByteArray("(\x81\x40) \x81\x60\r\n") << files::Decoding::Cp932 << u"(　) ～"_qs;
+        QTest::newRow("a system file in UTF-8, three bytes a character")
+            << QByteArray("/etc/chatscripts/\xE6\x8E\xA5\xE7\xB6\x9A\n") << files::Decoding::Utf8
+            << u"/etc/chatscripts/接続"_qs;
+    }
     void decodedLinesCountCharacters() {
-        QVERIFY(writeBytes(path(u"sjis.txt"_qs), "(\x81\x40) \x81\x60\r\n"));
+        QFETCH(QByteArray, bytes);
+        QFETCH(files::Decoding, decoding);
+        QFETCH(QString, line);
+        QVERIFY(writeBytes(path(u"text.txt"_qs), bytes));
         QStringList got;
-        QVERIFY(files::readTextLines(path(u"sjis.txt"_qs), got));
-        QCOMPARE(got, QStringList{u"(　) ～"_qs});
-        QCOMPARE(got[0].size(), 5);
+        QVERIFY(files::readTextLines(path(u"text.txt"_qs), decoding, got));
+        QCOMPARE(got, QStringList{line});
     }
 
     void appendCreatesAndEndsLinesWithCrLf() {

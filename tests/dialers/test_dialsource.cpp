@@ -214,31 +214,71 @@ private slots:
 
     void keyfiles_data() {
         QTest::addColumn<QByteArray>("keyfile");
+        QTest::addColumn<bool>("dialup");
         QTest::addColumn<QString>("number");
         QTest::newRow("a mobile broadband connection's gsm number")
-            << QByteArray("[connection]\nid=Mobile\ntype=gsm\n\n[gsm]\napn=internet\nnumber=*99#\n") << u"*99#"_qs;
+            << QByteArray("[connection]\nid=Mobile\ntype=gsm\n\n[gsm]\napn=internet\nnumber=*99#\n") << true
+            << u"*99#"_qs;
         QTest::newRow("a cdma connection")
-            << QByteArray("[connection]\ntype=cdma\n[cdma]\nnumber=#777\n") << u"#777"_qs;
-        QTest::newRow("a Bluetooth dial-up connection's gsm setting")
-            << QByteArray("[connection]\ntype=bluetooth\n[bluetooth]\ntype=dun\n[gsm]\nnumber = 0120123456 \n")
+            << QByteArray("[connection]\ntype=cdma\n[cdma]\nnumber=#777\n") << true << u"#777"_qs;
+        QTest::newRow("a Bluetooth dial-up connection's gsm setting, blanks around its number")
+            << QByteArray("[connection]\ntype=bluetooth\n[bluetooth]\ntype=dun\n[gsm]\nnumber = 0120123456 \n") << true
             << u"0120123456"_qs;
+        QTest::newRow("a modem connection without a number")
+            << QByteArray("[connection]\nid=ダイヤル\ntype=gsm\n[gsm]\napn=internet\n") << true << QString();
         QTest::newRow("a number key of another setting is not the dial")
-            << QByteArray("[connection]\ntype=gsm\n[ppp]\nnumber=5\n[gsm]\napn=x\n") << QString();
-    }
-
-    void keyfilesThatCannotGiveANumber() {
-        QString why;
-        QVERIFY(keyfileDialString(file(u"bad.nmconnection"_qs, "[gsm]\nnumber=12 34\n"), why).isEmpty());
-        QVERIFY2(why.contains(u"is no dial string"_qs), qPrintable(why));
-        QVERIFY(keyfileDialString(dir.filePath(u"missing"_qs), why).isEmpty());
-        QVERIFY2(why.contains(u"cannot read"_qs), qPrintable(why));
+            << QByteArray("[connection]\ntype=gsm\n[ppp]\nnumber=5\n[gsm]\napn=x\n") << true << QString();
+        QTest::newRow("Bluetooth networking (panu) is no dial-up")
+            << QByteArray("[connection]\ntype=bluetooth\n[bluetooth]\ntype=panu\n") << false << QString();
+        QTest::newRow("the Bluetooth setting's type does not make another connection dial-up")
+            << QByteArray("[connection]\ntype=ethernet\n[bluetooth]\ntype=dun\n") << false << QString();
+        QTest::newRow("ethernet is no dial-up") << QByteArray("[connection]\ntype=ethernet\n") << false << QString();
+        QTest::newRow("a file that is no keyfile") << QByteArray("TYPE=Ethernet\nDEVICE=eth0\n") << false << QString();
     }
     void keyfiles() {
         QFETCH(QByteArray, keyfile);
+        QFETCH(bool, dialup);
         QFETCH(QString, number);
+        const KeyfileConnection c = readKeyfile(file(u"conn.nmconnection"_qs, keyfile));
+        QVERIFY(c.read);
+        QCOMPARE(c.dialup, dialup);
+        QCOMPARE(c.number, number);
+        QCOMPARE(c.why, QString());
+    }
+
+    void keyfilesThatCannotGiveANumber() {
+        const KeyfileConnection bad =
+            readKeyfile(file(u"bad.nmconnection"_qs, "[connection]\ntype=gsm\n[gsm]\nnumber=12 34\n"));
+        QVERIFY(bad.read && bad.dialup);
+        QCOMPARE(bad.number, QString());
+        QVERIFY2(bad.why.contains(u"is no dial string"_qs), qPrintable(bad.why));
+        const KeyfileConnection missing = readKeyfile(dir.filePath(u"missing"_qs));
+        QVERIFY(!missing.read);
+        QVERIFY2(missing.why.contains(u"cannot read"_qs), qPrintable(missing.why));
+    }
+
+    // The system's files and the names in them are UTF-8: a chat script
+    // whose folder or name is Japanese is found, and so is a peer file in
+    // such a folder.
+    void japaneseNamesAreFound_data() {
+        QTest::addColumn<QString>("scriptName");
+        QTest::addColumn<QString>("peerName");
+        QTest::newRow("a chat script in a folder with a Japanese name") << u"接続スクリプト/pap"_qs << u"provider"_qs;
+        QTest::newRow("a chat script with a Japanese name") << u"ダイヤル"_qs << u"provider"_qs;
+        QTest::newRow("a peer file in a folder with a Japanese name, its script beside it")
+            << u"プロバイダ/chat"_qs << u"プロバイダ/msn"_qs;
+    }
+    void japaneseNamesAreFound() {
+        QFETCH(QString, scriptName);
+        QFETCH(QString, peerName);
+        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(dir.filePath(scriptName)).path()));
+        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(dir.filePath(peerName)).path()));
+        const QString script = file(scriptName, "ABORT BUSY\n'' ATZ\nOK ATDT\\T\nCONNECT ''\n");
+        const QString peer =
+            file(peerName, "/dev/ttyS0\nconnect \"/usr/sbin/chat -v -f " + script.toUtf8() + " -T 0120123456\"\n");
         QString why;
-        QCOMPARE(keyfileDialString(file(u"conn.nmconnection"_qs, keyfile), why), number);
-        QVERIFY(why.isEmpty());
+        QCOMPARE(peerDialString(peer, why), u"0120123456"_qs);
+        QCOMPARE(why, QString());
     }
 
     void wordsOfOptionsAndCommands() {

@@ -215,6 +215,12 @@ private slots:
         QVERIFY(writeBytes(path(u"peers/provider"_qs), peer));
         QVERIFY(QDir().mkpath(path(u"peers/isp"_qs)));
         QVERIFY(writeBytes(path(u"peers/isp/msn"_qs), peer));
+        // The same in a folder and a peer with Japanese (UTF-8) names.
+        QVERIFY(QDir().mkpath(path(u"チャット"_qs)));
+        QVERIFY(writeBytes(path(u"チャット/接続"_qs), readBytes(path(u"chatscript"_qs))));
+        QVERIFY(writeBytes(path(u"peers/isp/プロバイダ"_qs),
+                           QByteArray(peer).replace(QFile::encodeName(path(u"chatscript"_qs)),
+                                                    QFile::encodeName(path(u"チャット/接続"_qs)))));
     }
 
     void pppdConnections_data() {
@@ -230,6 +236,8 @@ private slots:
             << u"nosuchpeer"_qs << u"0570000123"_qs << u"cannot read pppd's peer file"_qs << false;
         QTest::newRow("a peer in a subfolder of the peers folder (pppd call isp/msn)")
             << u"isp/msn"_qs << u"0120123456"_qs << QString() << false;
+        QTest::newRow("a peer and a chat script with Japanese names, under pppd's C locale")
+            << u"isp/プロバイダ"_qs << u"0120123456"_qs << QString() << false;
         QTest::newRow("a CALL_FILE that leaves the peers folder is not read")
             << u"isp/../../chatscript"_qs << u"0570000123"_qs << u"names no peer of pppd"_qs << true;
     }
@@ -285,8 +293,9 @@ private slots:
         verifyCountedOnce(number);
     }
 
-    // Connections that are not billed by time, and actions that are no
-    // connection's beginning or end, write nothing.
+    // Connections that are not billed by time, at their up and their down,
+    // and actions that are no connection's beginning or end, write nothing
+    // and say nothing.
     void networkManagerLeavesOthersAlone_data() {
         QTest::addColumn<QByteArray>("keyfile");
         QTest::addColumn<QString>("action");
@@ -303,11 +312,38 @@ private slots:
         QFETCH(QByteArray, keyfile);
         QFETCH(QString, action);
         writeConf(u"0570000123"_qs);
-        const Run run = networkManager(action, this->keyfile(keyfile));
-        QCOMPARE(run.status, 0);
-        QCOMPARE(run.errors, QString());
+        const QString file = this->keyfile(keyfile);
+        const QStringList actions = action == u"up" ? QStringList{action, u"down"_qs} : QStringList{action};
+        for (const QString& a : actions) {
+            const Run run = networkManager(a, file);
+            QCOMPARE(run.status, 0);
+            QCOMPARE(run.errors, QString());
+        }
         QVERIFY(!QFileInfo::exists(QFileInfo(log).absolutePath()));
         QVERIFY(!QFileInfo::exists(path(u"run"_qs)));
+    }
+
+    // A keyfile that cannot be read at the up tells nothing, so nothing is
+    // recorded, and said; one gone by the down (the connection deleted while
+    // it was up) does not lose the connection recorded at the up.
+    void aKeyfileThatCannotBeRead() {
+        writeConf(u"0570000123"_qs);
+        const Run unreadable = networkManager(u"up"_qs, path(u"Gone.nmconnection"_qs));
+        QCOMPARE(unreadable.status, 0);
+        QVERIFY2(unreadable.errors.contains(u"cannot read the connection's keyfile "_qs +
+                                            path(u"Gone.nmconnection"_qs) + u": nothing written"_qs),
+                 qPrintable(unreadable.errors));
+        QVERIFY(QDir(path(u"run"_qs)).entryList(QDir::Files).isEmpty());
+
+        const QString file = keyfile("[connection]\ntype=gsm\n[gsm]\nnumber=0120123456\n");
+        QCOMPARE(networkManager(u"up"_qs, file).errors, QString());
+        QVERIFY(QFile::remove(file));
+        QTest::qWait(1100);
+        const Run down = networkManager(u"down"_qs, file);
+        QCOMPARE(down.status, 0);
+        QCOMPARE(down.errors, QString());
+        QCOMPARE(fileLines(log).size(), 4);
+        verifyCountedOnce(u"0120123456"_qs);
     }
 
     // NetworkManager dials a serial modem through a pppd of its own: pppd's
