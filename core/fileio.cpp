@@ -42,28 +42,11 @@ QString directoryOf(const QString& path) {
     return dir.isEmpty() ? QStringLiteral(".") : dir;
 }
 
-Fd::~Fd() {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-Fd& Fd::operator=(Fd&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-        path_ = std::move(other.path_);
-    }
-    return *this;
-}
-
 bool Fd::close() {
-    if (fd_ < 0)
+    if (!fd_.valid())
         return false;
-    const int fd = fd_;
-    fd_ = -1;
     const bool injected = failing(Op::Close, path_);
-    return ::close(fd) == 0 && !injected;
+    return fd_.close() && !injected;
 }
 
 Fd openFile(const QString& path, int flags, mode_t mode) {

@@ -5,6 +5,7 @@
 // Only the file layer's own sources include this; everyone else uses files.h.
 
 #include "core/files.h"
+#include "core/uniquefd.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -29,22 +30,18 @@ QByteArray native(const QString& path);
 // The folder a path is in, "." for a bare name.
 QString directoryOf(const QString& path);
 
-// A file descriptor that closes itself; close() reports the result when the
-// caller cares (a write error may only show at close).
+// A descriptor of the file at `path`; close() reports the result when the
+// caller cares (a write error may only show at close), and the fault hook can
+// make it fail.
 class Fd {
 public:
     explicit Fd(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
-    Fd& operator=(Fd&& other) noexcept;
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd();
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
+    int get() const { return fd_.get(); }
+    bool valid() const { return fd_.valid(); }
     bool close();
 
 private:
-    int fd_;
+    UniqueFd fd_;
     QString path_;
 };
 

@@ -17,8 +17,8 @@ namespace {
 // locked for the whole run: two links going up or down at once take turns,
 // so a connection left by an earlier boot is written out once.
 struct Folders {
-    Fd state;
-    Fd keep;
+    UniqueFd state;
+    UniqueFd keep;
 };
 
 std::optional<Folders> openFolders(const ModemlogConfig& config, Outcome& out) {
@@ -114,7 +114,7 @@ void writeOutLeftOpen(const ModemlogConfig& config, const QString& log, Folders&
         if (read == StateRead::Read && c.bootId != bootId)
             writeOutUnfinished(config, log, f, c, true, out);
     }
-    for (const Fd* folder : {&f.state, &f.keep}) {
+    for (const UniqueFd* folder : {&f.state, &f.keep}) {
         const QString& path = folder == &f.state ? config.state : config.keep;
         ConnectionState c;
         QString error;
@@ -169,7 +169,7 @@ Outcome connectionDown(const ModemlogConfig& config, const QString& log, const Q
     StateRead read = StateRead::Missing;
     // The state folder's file, else the kept copy (a state folder someone
     // emptied by hand).
-    for (const Fd* folder : {&f->state, &f->keep}) {
+    for (const UniqueFd* folder : {&f->state, &f->keep}) {
         QString error;
         read = readStateFile(folder->get(), folder == &f->state ? config.state : config.keep, interface, c, error);
         if (read == StateRead::Unusable) {

@@ -48,12 +48,12 @@ bool writeStateFile(int folder, const QString& folderPath, const ConnectionState
         return false;
     };
     ::unlinkat(folder, tempName.constData(), 0);
-    Fd fd(::openat(folder, tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    UniqueFd fd(::openat(folder, tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!fd.valid())
         return fail(u"cannot write"_qs);
     if (::fchmod(fd.get(), 0644) != 0 || !writeAll(fd.get(), stateText(c)) || ::fsync(fd.get()) != 0)
         return fail(u"cannot write"_qs);
-    if (::close(fd.release()) != 0)
+    if (!fd.close())
         return fail(u"cannot write"_qs);
     if (::renameat(folder, tempName.constData(), folder, finalName.constData()) != 0)
         return fail(u"cannot put in place"_qs);
@@ -65,8 +65,8 @@ bool writeStateFile(int folder, const QString& folderPath, const ConnectionState
 StateRead readStateFile(int folder, const QString& folderPath, const QString& interface, ConnectionState& c,
                         QString& error) {
     const QString path = pathIn(folderPath, fileName(interface));
-    Fd fd(::openat(folder, QFile::encodeName(fileName(interface)).constData(),
-                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    UniqueFd fd(::openat(folder, QFile::encodeName(fileName(interface)).constData(),
+                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) {
         if (errno == ENOENT)
             return StateRead::Missing;

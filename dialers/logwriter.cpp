@@ -14,10 +14,10 @@ namespace {
 
 // Opens the log for appending, never through a symlink and never blocking on
 // a FIFO; a log it makes gets 0644 whatever the umask.
-Fd openLog(int dir, const QString& path, QString& error) {
+UniqueFd openLog(int dir, const QString& path, QString& error) {
     const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
     constexpr int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    Fd fd(::openat(dir, name.constData(), flags | O_CREAT | O_EXCL, 0644));
+    UniqueFd fd(::openat(dir, name.constData(), flags | O_CREAT | O_EXCL, 0644));
     if (fd.valid()) {
         if (::fchmod(fd.get(), 0644) != 0) {
             error = u"cannot set the rights of "_qs + path + u": "_qs + systemError(errno);
@@ -26,7 +26,7 @@ Fd openLog(int dir, const QString& path, QString& error) {
         return fd;
     }
     if (errno == EEXIST)
-        fd = Fd(::openat(dir, name.constData(), flags));
+        fd = UniqueFd(::openat(dir, name.constData(), flags));
     if (!fd.valid()) {
         const int err = errno;
         error = err == ELOOP ? path + u" is a symbolic link: not written through"_qs
@@ -39,10 +39,10 @@ Fd openLog(int dir, const QString& path, QString& error) {
 
 bool appendToLog(const QString& path, const QByteArray& bytes, QString& error) {
     const FolderMaking making{.make = true, .mode = 0755, .narrow = true, .what = u"the log's folder"_qs};
-    const Fd dir = openTrustedFolder(QFileInfo(path).absolutePath(), making, error);
+    const UniqueFd dir = openTrustedFolder(QFileInfo(path).absolutePath(), making, error);
     if (!dir.valid())
         return false;
-    Fd fd = openLog(dir.get(), path, error);
+    UniqueFd fd = openLog(dir.get(), path, error);
     if (!fd.valid())
         return false;
     // Checked on what was opened, not on the name: the name may have been
@@ -63,7 +63,7 @@ bool appendToLog(const QString& path, const QByteArray& bytes, QString& error) {
         error = u"cannot flush "_qs + path + u": "_qs + systemError(errno);
         return false;
     }
-    if (::close(fd.release()) != 0) {
+    if (!fd.close()) {
         error = u"cannot close "_qs + path + u": "_qs + systemError(errno);
         return false;
     }

@@ -203,7 +203,7 @@ QString dialNumber(const Request& r, const std::optional<KeyfileConnection>& key
 std::optional<ModemlogConfig> configuration() {
     const QString path = modemlogConfigPath();
     QString error;
-    const Fd trusted = openTrustedFileForReading(path, error);
+    const UniqueFd trusted = openTrustedFileForReading(path, error);
     if (!error.isEmpty()) {
         say(error + u": nothing written"_qs);
         return std::nullopt;

@@ -50,31 +50,11 @@ QString joinedPath(const QString& walked, const QString& name) {
 
 } // namespace
 
-Fd& Fd::operator=(Fd&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = other.release();
-    }
-    return *this;
-}
-
-Fd::~Fd() {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-int Fd::release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
-
 QString systemError(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-Fd openTrustedFolder(const QString& path, const FolderMaking& making, QString& error, bool* missing) {
+UniqueFd openTrustedFolder(const QString& path, const FolderMaking& making, QString& error, bool* missing) {
     if (missing)
         *missing = false;
     const QString what = making.what.isEmpty() ? u"the folder"_qs : making.what;
@@ -83,12 +63,12 @@ Fd openTrustedFolder(const QString& path, const FolderMaking& making, QString& e
         return {};
     }
     QStringList pending = QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts);
-    Fd dir(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     QString walked = u"/"_qs;
     int links = 0;
     const auto refuse = [&](const QString& where, const QString& problem) {
         error = what + u" "_qs + path + u": "_qs + where + u" "_qs + problem + u": nothing written"_qs;
-        return Fd();
+        return UniqueFd();
     };
     struct stat st {};
     if (!dir.valid() || ::fstat(dir.get(), &st) != 0)
@@ -117,7 +97,7 @@ Fd openTrustedFolder(const QString& path, const FolderMaking& making, QString& e
             }
             if (::mkdirat(dir.get(), native.constData(), 0700) != 0 && errno != EEXIST)
                 return refuse(here, u"cannot be made: "_qs + systemError(errno));
-            Fd made(::openat(dir.get(), native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            UniqueFd made(::openat(dir.get(), native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!made.valid() || ::fchmod(made.get(), making.mode) != 0)
                 return refuse(here, u"cannot be made: "_qs + systemError(errno));
             if (::fstat(made.get(), &st) != 0)
@@ -141,14 +121,14 @@ Fd openTrustedFolder(const QString& path, const FolderMaking& making, QString& e
             const QString to = QFile::decodeName(target);
             pending = to.split(u'/', Qt::SkipEmptyParts) + pending;
             if (to.startsWith(u'/')) {
-                dir = Fd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                dir = UniqueFd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
                 walked = u"/"_qs;
                 if (!dir.valid())
                     return refuse(walked, systemError(errno));
             }
             continue;
         }
-        Fd next(::openat(dir.get(), native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        UniqueFd next(::openat(dir.get(), native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next.valid())
             return refuse(here, errno == ENOTDIR ? u"is not a folder"_qs : systemError(errno));
         if (::fstat(next.get(), &st) != 0)
@@ -194,18 +174,18 @@ bool isTrustedFile(int fd, const QString& name, QString& error) {
     return true;
 }
 
-Fd openTrustedFileForReading(const QString& path, QString& error) {
+UniqueFd openTrustedFileForReading(const QString& path, QString& error) {
     error.clear();
     const QString folder = QFileInfo(path).absolutePath();
     bool missing = false;
-    Fd dir = openTrustedFolder(folder, {.what = u"the folder of "_qs + path}, error, &missing);
+    UniqueFd dir = openTrustedFolder(folder, {.what = u"the folder of "_qs + path}, error, &missing);
     if (!dir.valid()) {
         if (missing)
             error.clear();
         return {};
     }
     const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
-    Fd fd(::openat(dir.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    UniqueFd fd(::openat(dir.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) {
         if (errno == ELOOP)
             error = path + u" is a symbolic link: not used"_qs;

@@ -4,28 +4,12 @@
 // root from the hooks, so a folder another user may write, anywhere on the
 // way from / to a file, would let that user lead root's writes elsewhere.
 
+#include "core/uniquefd.h"
+
 #include <QString>
 
 #include <sys/stat.h>
 #include <sys/types.h>
-
-// A file descriptor closed when it goes out of scope.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    Fd(Fd&& other) noexcept : fd_(other.release()) {}
-    Fd& operator=(Fd&& other) noexcept;
-    ~Fd();
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int release();
-
-private:
-    int fd_ = -1;
-};
 
 QString systemError(int err);
 
@@ -43,9 +27,9 @@ struct FolderMaking {
 // root's (or the running user's) and may be written by nobody else, unless it
 // is sticky (as /tmp is), where only an entry's owner may replace it. The
 // folder itself may not be written by others even when sticky. Returns an
-// invalid Fd and says why in `error` otherwise; `missing`, when given, tells
+// invalid descriptor and says why in `error` otherwise; `missing`, when given, tells
 // a folder that is not there (and not to be made) from one not trusted.
-Fd openTrustedFolder(const QString& path, const FolderMaking& making, QString& error, bool* missing = nullptr);
+UniqueFd openTrustedFolder(const QString& path, const FolderMaking& making, QString& error, bool* missing = nullptr);
 
 // The checks on a file opened in a trusted folder, made on the open file so a
 // name changed after the open cannot fool them: a regular file of one link,
@@ -53,6 +37,6 @@ Fd openTrustedFolder(const QString& path, const FolderMaking& making, QString& e
 bool isTrustedFile(int fd, const QString& name, QString& error);
 
 // Opens the file at the absolute `path` for reading when it and its folders
-// are trusted; an invalid Fd when it is missing (`error` empty) or is not
+// are trusted; an invalid descriptor when it is missing (`error` empty) or is not
 // trusted (`error` says why).
-Fd openTrustedFileForReading(const QString& path, QString& error);
+UniqueFd openTrustedFileForReading(const QString& path, QString& error);
