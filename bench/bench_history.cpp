@@ -120,8 +120,6 @@ int main() {
     phonechk(st, sv);
     QList<QByteArray> left;
     bench::require(files::readLines(historyPath, left));
-    QList<QByteArray> other;
-    bench::require(files::readLines(otherPath, other));
     const double strikeMs = medianMillis(9, {}, [&] { phoneStrikes(other, history); });
     std::printf("%-12s of it the midpoint rule alone: %.2f ms\n", "", strikeMs);
     std::printf("%-12s struck %lld of %lld history lines\n", "", static_cast<long long>(history.size() - left.size()),

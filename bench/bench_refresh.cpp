@@ -194,6 +194,11 @@ void growth() {
                            : -1);
         load << (n <= 10000 ? medianMillis(5, {}, [&] { loadmsnlog(st, sv); }) : -1);
         strike << medianMillis(5, {}, [&] { (void)phoneStrikes(d.other, d.history); });
+        QStringList history, other;
+        for (const QByteArray& l : d.history)
+            history << decodeCp932(l);
+        for (const QByteArray& l : d.other)
+            other << decodeCp932(l);
         State may;
         may.dispyear = u"1997"_qs;
         may.dispmonth = u"05"_qs;
@@ -202,6 +207,12 @@ void growth() {
         may.start = 1;
         const PeriodRule rule = periodRule(may);
         const QString telno = u"0570012345"_qs.leftJustified(30);
+        // The day totals take the lines as the tables hold them, decoded.
+        QStringList history, other;
+        for (const QByteArray& l : d.history)
+            history << decodeCp932(l);
+        for (const QByteArray& l : d.other)
+            other << decodeCp932(l);
         sum << medianMillis(5, {}, [&] { (void)dayTotals(history, other, rule, telno, QString()); });
         const QString modem = dir.filePath(u"modem.log"_qs);
         bench::require(files::replaceLines(modem, historybench::modemLog(qint64(n) * 1000, 999)));
