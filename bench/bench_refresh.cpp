@@ -207,12 +207,6 @@ void growth() {
         may.start = 1;
         const PeriodRule rule = periodRule(may);
         const QString telno = u"0570012345"_qs.leftJustified(30);
-        // The day totals take the lines as the tables hold them, decoded.
-        QStringList history, other;
-        for (const QByteArray& l : d.history)
-            history << decodeCp932(l);
-        for (const QByteArray& l : d.other)
-            other << decodeCp932(l);
         sum << medianMillis(5, {}, [&] { (void)dayTotals(history, other, rule, telno, QString()); });
         const QString modem = dir.filePath(u"modem.log"_qs);
         bench::require(files::replaceLines(modem, historybench::modemLog(qint64(n) * 1000, 999)));
