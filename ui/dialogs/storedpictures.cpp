@@ -1,49 +1,45 @@
 #include "ui/dialogs/storedpictures.h"
 
-#include <algorithm>
-
-QImage unpackPicture(const StoredPicture& picture) {
-    if (picture.runWords % 2 != 0)
-        return {};
-    QImage image(picture.width, picture.height, picture.format);
-    if (image.isNull() || image.depth() != 32 || image.bytesPerLine() != qsizetype(picture.width) * 4)
-        return {};
-    auto* pixels = reinterpret_cast<std::uint32_t*>(image.bits());
-    const qsizetype total = qsizetype(picture.width) * picture.height;
-    qsizetype filled = 0;
-    for (std::size_t i = 0; i < picture.runWords; i += 2) {
-        const qsizetype length = picture.runs[i];
-        if (length > total - filled)
-            return {};
-        std::fill_n(pixels + filled, length, picture.runs[i + 1]);
-        filled += length;
-    }
-    if (filled != total)
-        return {};
-    image.setDevicePixelRatio(picture.ratio);
-    return image;
-}
-
 namespace {
 
-const StoredPicture* find(StoredPicture::Kind kind, int width, qreal ratio) {
-    const StoredPicture* end = kStoredPictures + kStoredPictureCount;
-    const StoredPicture* found = std::find_if(kStoredPictures, end, [&](const StoredPicture& p) {
-        return p.kind == kind && p.width == width && qFuzzyCompare(p.ratio, ratio);
-    });
-    return found == end ? nullptr : found;
+// Where the build puts the pictures in the windows' resources.
+const QString kFolder = u":/pictures/"_qs;
+
+// The stored picture by name, or a null image; the names say its ratio.
+QImage storedPicture(const QString& name, qreal ratio) {
+    QImage image(kFolder + name);
+    if (image.isNull())
+        return {};
+    // The windows paint in these two formats; a PNG without alpha comes
+    // back as RGB32, as it was drawn.
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_RGB32)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
 
 } // namespace
 
+QString storedSplashName(qreal ratio) {
+    return u"splash-"_qs + QString::number(ratio) + u".png"_qs;
+}
+
+QString storedIconName(int size) {
+    return u"icon-"_qs + QString::number(size) + u".png"_qs;
+}
+
 QImage storedSplashPicture(qreal ratio, const QString& family) {
-    const StoredPicture* picture = find(StoredPicture::Kind::Splash, qRound(400 * ratio), ratio);
-    if (!picture || QStringView(picture->family) != family)
-        return {};
-    return unpackPicture(*picture);
+    for (qreal stored : kStoredSplashRatios) {
+        if (!qFuzzyCompare(stored, ratio))
+            continue;
+        const QImage image = storedPicture(storedSplashName(stored), stored);
+        if (image.isNull() || image.text(QString::fromLatin1(kStoredFamilyKey)) != family)
+            return {};
+        return image;
+    }
+    return {};
 }
 
 QImage storedProgramIcon(int size) {
-    const StoredPicture* picture = find(StoredPicture::Kind::Icon, size, 1.0);
-    return picture ? unpackPicture(*picture) : QImage();
+    return storedPicture(storedIconName(size), 1.0);
 }

@@ -1,36 +1,23 @@
 #pragma once
 // Pictures the build draws once ahead (tools/writepictures), so that a start
-// only unpacks them: painting them, the splash above all with its two large
-// bold fonts, cost about a seventh of a window start. Each is kept as runs of
-// equal pixels, row after row, which its flat skies and bars make short.
+// only decodes them: painting them, the splash above all with its two large
+// bold fonts, cost about a seventh of a window start. They are PNG files in
+// the windows' resources (":/pictures/"), each decoded in well under a
+// millisecond.
 
 #include <QImage>
 #include <QString>
 
-#include <cstddef>
-#include <cstdint>
+// The pixel ratios the splash is stored at; the icon is stored at each of
+// the window's icon sizes (kWindowIconSizes).
+inline constexpr qreal kStoredSplashRatios[] = {1.0, 2.0};
 
-struct StoredPicture {
-    enum class Kind { Splash, Icon };
-    Kind kind;
-    int width;
-    int height;
-    double ratio;
-    QImage::Format format;
-    // The family its texts were drawn in; empty for a picture without text.
-    const char16_t* family;
-    // Pairs of a run's length and its pixel, of `format`.
-    const std::uint32_t* runs;
-    std::size_t runWords;
-};
+// The PNG text that holds the family a splash's texts were drawn in.
+inline constexpr char kStoredFamilyKey[] = "family";
 
-// Written by the build (generated/storedpicturedata.cpp).
-extern const StoredPicture kStoredPictures[];
-extern const std::size_t kStoredPictureCount;
-
-// The picture unpacked, with its pixel ratio; a null image when its runs do
-// not fill it exactly.
-QImage unpackPicture(const StoredPicture& picture);
+// The files' names, the same for the tool that writes them and the windows.
+QString storedSplashName(qreal ratio);
+QString storedIconName(int size);
 
 // The splash picture stored for this pixel ratio and drawn in this family, or
 // a null image.

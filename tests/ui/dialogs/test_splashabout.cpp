@@ -17,6 +17,7 @@
 #include "ui/dialogs/storedpictures.h"
 #include "ui/fonts.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
@@ -75,8 +76,6 @@ private slots:
     void storedPicturesAreWhatTheDrawingGivesNow_data();
     void storedPicturesAreWhatTheDrawingGivesNow();
     void aStoredSplashIsTakenOnlyInItsOwnFamilyAndRatio();
-    void runsThatDoNotFillTheirPictureExactlyGiveNoPicture_data();
-    void runsThatDoNotFillTheirPictureExactlyGiveNoPicture();
 };
 
 namespace {
@@ -345,8 +344,15 @@ void TestSplashAbout::storedPicturesAreWhatTheDrawingGivesNow() {
 }
 
 void TestSplashAbout::aStoredSplashIsTakenOnlyInItsOwnFamilyAndRatio() {
-    // Every picture the windows carry at ratio 1 and 2 is there to be taken.
-    QCOMPARE(kStoredPictureCount, std::size(kWindowIconSizes) + 2);
+    // Every picture the windows carry at ratio 1 and 2 is there to be taken,
+    // and nothing else.
+    QStringList names;
+    for (qreal ratio : kStoredSplashRatios)
+        names << storedSplashName(ratio);
+    for (int size : kWindowIconSizes)
+        names << storedIconName(size);
+    names.sort();
+    QCOMPARE(QDir(u":/pictures"_qs).entryList(QDir::Files, QDir::Name), names);
     QVERIFY(splashPicture(1.0) == storedSplashPicture(1.0, splashFontFamily()));
     QVERIFY(programIconImage(32) == storedProgramIcon(32));
     // Fonts installed after the build, or a screen of another ratio: drawn afresh.
@@ -356,32 +362,6 @@ void TestSplashAbout::aStoredSplashIsTakenOnlyInItsOwnFamilyAndRatio() {
     const QImage drawnAtOneAndAHalf = splashPicture(1.5);
     QCOMPARE(drawnAtOneAndAHalf.size(), QSize(600, 450));
     QVERIFY(drawnAtOneAndAHalf == drawSplashPicture(1.5));
-}
-
-void TestSplashAbout::runsThatDoNotFillTheirPictureExactlyGiveNoPicture_data() {
-    QTest::addColumn<QList<quint32>>("runs");
-    QTest::addColumn<bool>("fills");
-    QTest::newRow("runs that fill the 2 × 2 picture exactly give it")
-        << QList<quint32>{3, 0xff0000ff, 1, 0xffffffff} << true;
-    QTest::newRow("runs one pixel short give nothing") << QList<quint32>{3, 0xff0000ff} << false;
-    QTest::newRow("runs one pixel over give nothing") << QList<quint32>{3, 0xff0000ff, 2, 0xffffffff} << false;
-    QTest::newRow("a length without its pixel gives nothing") << QList<quint32>{4, 0xff0000ff, 0} << false;
-}
-
-void TestSplashAbout::runsThatDoNotFillTheirPictureExactlyGiveNoPicture() {
-    QFETCH(QList<quint32>, runs);
-    QFETCH(bool, fills);
-    const std::vector<std::uint32_t> words(runs.begin(), runs.end());
-    const StoredPicture picture{
-        StoredPicture::Kind::Icon, 2, 2, 1.0, QImage::Format_ARGB32, u"", words.data(), words.size()};
-    const QImage image = unpackPicture(picture);
-    QCOMPARE(!image.isNull(), fills);
-    if (fills) {
-        QCOMPARE(image.size(), QSize(2, 2));
-        QCOMPARE(image.pixel(0, 0), 0xff0000ffU);
-        QCOMPARE(image.pixel(0, 1), 0xff0000ffU);
-        QCOMPARE(image.pixel(1, 1), 0xffffffffU);
-    }
 }
 
 QTEST_MAIN(TestSplashAbout)
