@@ -1,13 +1,16 @@
 // A whole start without windows, `dozu32 --report --json`, against the floor of
 // the same kind: a bare QtCore program that only reads the same three files
-// and decodes each of them once with Qt's converter. Both run as fresh
-// processes on the largest home (a 9000-line history with repeats, another
-// program's file of 10000 lines, a modem log of 999 connections), and the
-// report once more on a home without files. Before every timed run the home is
-// a fresh copy, flushed to disk, made outside the timing. Time is the wall
-// clock from the start of a process to its end, memory its peak resident size;
-// each process is started through the small runner, so nothing of this
-// benchmark's own size is in its peak.
+// and decodes each of them once with the program's own converter, keeping the
+// decoded text a start keeps. Both run as fresh processes on the largest home
+// (a 9000-line history with repeats, another program's file of 10000 lines, a
+// modem log of 999 connections), on a user's usual one (the history a start on
+// the largest left, clean, and a new log), and the report once more on a home
+// without files. Before every timed run the home is a fresh copy, flushed to
+// disk, made outside the timing; each round runs the cases in a new order, so
+// neither always follows the other. Time is the wall clock from the start of a
+// process to its end, memory its peak resident size; each process is started
+// through the small runner, so nothing of this benchmark's own size is in its
+// peak.
 
 #include "core/files.h"
 #include "support_bench.h"
@@ -19,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <vector>
 
 namespace {
@@ -60,6 +64,23 @@ void printRow(const Series& s) {
     printRow(s.name, bench::median(s.ms), bench::median(s.cpuMs), bench::median(s.peak));
 }
 
+// The report against its floor on one home: the medians' ratios, in the table.
+void printRatios(const Series& report, const Series& floor) {
+    printRow("ratio", bench::median(report.ms) / bench::median(floor.ms),
+             bench::median(report.cpuMs) / bench::median(floor.cpuMs),
+             bench::median(report.peak) / bench::median(floor.peak), 2);
+}
+
+// The wall ratio round by round, each round's two runs a moment apart, so it
+// is less moved by the machine's other work than the medians are.
+void printRounds(const char* home, const Series& report, const Series& floor) {
+    std::vector<double> rounds;
+    for (std::size_t i = 0; i < report.ms.size(); ++i)
+        rounds.push_back(report.ms[i] / floor.ms[i]);
+    std::printf("(%s: the wall ratio round by round: median %.2f, from %.2f to %.2f)\n", home, bench::median(rounds),
+                *std::min_element(rounds.begin(), rounds.end()), *std::max_element(rounds.begin(), rounds.end()));
+}
+
 } // namespace
 
 int main() {
@@ -68,25 +89,36 @@ int main() {
     if (!benchhome::prepareStores(dir.path(), stores))
         return 1;
     const benchhome::Home& home = stores.home;
-    const QString& largest = stores.largest;
-    const QString& noFiles = stores.noFiles;
     const std::vector<QByteArray> report{DOZU_BINARY, "--report", "--json", "--today", "1997-06-01"};
-    const std::vector<QByteArray> floor{DOZU_FLOOR, QFile::encodeName(home.history()), QFile::encodeName(home.other()),
-                                        QFile::encodeName(home.modemlog())};
+    // The modem log first: its text is the one the floor lets go.
+    const std::vector<QByteArray> floor{DOZU_FLOOR, QFile::encodeName(home.modemlog()),
+                                        QFile::encodeName(home.history()), QFile::encodeName(home.other())};
+    if (!benchhome::writeUsualStore(stores, [&] { return bench::runMeasured(report).status == 0; })) {
+        std::fprintf(stderr, "could not write the usual home\n");
+        return 1;
+    }
 
     Series reportLargest{"dozu32 --report --json, largest home", {}, {}, {}};
-    Series floorLargest{"floor: QtCore, read and decode the 3 files", {}, {}, {}};
+    Series floorLargest{"floor: read and decode the 3 files", {}, {}, {}};
+    Series reportUsual{"dozu32 --report --json, usual home", {}, {}, {}};
+    Series floorUsual{"floor: read and decode the 3 files", {}, {}, {}};
     Series reportNoFiles{"dozu32 --report --json, a home without files", {}, {}, {}};
     struct Step {
         const QString* store;
         const std::vector<QByteArray>* command;
         Series* series;
     };
-    const Step steps[] = {
-        {&largest, &floor, &floorLargest}, {&largest, &report, &reportLargest}, {&noFiles, &report, &reportNoFiles}};
+    std::vector<Step> steps{{&stores.largest, &floor, &floorLargest},
+                            {&stores.largest, &report, &reportLargest},
+                            {&stores.usual, &floor, &floorUsual},
+                            {&stores.usual, &report, &reportUsual},
+                            {&stores.noFiles, &report, &reportNoFiles}};
     // One round uncounted first, to bring the programs into the cache; then
-    // interleaved, so a slow moment of the machine hits all alike.
+    // interleaved, so a slow moment of the machine hits all alike, in an order
+    // drawn anew each round (from a fixed seed, so runs are comparable).
+    std::mt19937 shuffle(34);
     for (int i = -1; i < kRuns; ++i) {
+        std::shuffle(steps.begin(), steps.end(), shuffle);
         for (const Step& step : steps) {
             if (!benchhome::copyFresh(*step.store, home)) {
                 std::fprintf(stderr, "could not copy the home\n");
@@ -101,32 +133,31 @@ int main() {
                 step.series->add(r);
         }
     }
-    std::vector<double> pairRatios;
-    for (int i = 0; i < kRuns; ++i)
-        pairRatios.push_back(reportLargest.ms[i] / floorLargest.ms[i]);
 
     std::printf("\n### A whole start without windows (median of %d fresh processes)\n\n", kRuns);
     std::printf("largest home: history 9000 lines with repeats, other program 10000 lines, modem log of 999 "
+                "connections;\nusual home: the clean history a start on the largest left, and a new log of 999 "
                 "connections\n\n");
     std::printf("| %-46s | %9s | %9s | %9s |\n", "process", "ms", "cpu ms", "peak MiB");
     std::printf("|%s|%s|%s|%s|\n", "------------------------------------------------", "-----------", "-----------",
                 "-----------");
     printRow(reportLargest);
     printRow(floorLargest);
-    printRow("ratio", bench::median(reportLargest.ms) / bench::median(floorLargest.ms),
-             bench::median(reportLargest.cpuMs) / bench::median(floorLargest.cpuMs),
-             bench::median(reportLargest.peak) / bench::median(floorLargest.peak), 2);
+    printRatios(reportLargest, floorLargest);
+    printRow(reportUsual);
+    printRow(floorUsual);
+    printRatios(reportUsual, floorUsual);
     printRow(reportNoFiles);
 
-    if (!benchhome::copyFresh(largest, home) || !growPastLimits(home)) {
+    if (!benchhome::copyFresh(stores.largest, home) || !growPastLimits(home)) {
         std::fprintf(stderr, "could not prepare the large home\n");
         return 1;
     }
     const bench::ProcessRun large = bench::runMeasured(report);
     printRow("report, 10^6-line history, 50 MB other file", large.ms, large.cpuMs, large.peakMiB);
-    std::printf("\n(the wall ratio run by run: median %.2f, from %.2f to %.2f)\n", bench::median(pairRatios),
-                *std::min_element(pairRatios.begin(), pairRatios.end()),
-                *std::max_element(pairRatios.begin(), pairRatios.end()));
+    std::printf("\n");
+    printRounds("largest home", reportLargest, floorLargest);
+    printRounds("usual home", reportUsual, floorUsual);
     // A history past the table's limit cannot be loaded: the report shows that
     // message and exits with 4, as after any file step that showed its failure.
     constexpr int kFileStepFailed = 4;

@@ -20,8 +20,8 @@ QString clock(int seconds) {
 QString historyDate(int day) {
     return u"1997."_qs + padNumber(1 + day / 28 % 12, 2) + u'.' + padNumber(1 + day % 28, 2);
 }
-QString logDate(int day) {
-    return padNumber(1 + day / 28 % 12, 2) + u'-' + padNumber(1 + day % 28, 2) + u"-1997"_qs;
+QString logDate(int day, int year = 1997) {
+    return padNumber(1 + day / 28 % 12, 2) + u'-' + padNumber(1 + day % 28, 2) + u'-' + QString::number(year);
 }
 
 } // namespace
@@ -69,7 +69,7 @@ QList<QByteArray> otherOnSameDates(const QList<QByteArray>& history, int lines) 
     return out;
 }
 
-QList<QByteArray> modemLog(qint64 bytes, int connections) {
+QList<QByteArray> modemLog(qint64 bytes, int connections, int year) {
     const QStringList noise{
         u".12 - 応答 : OK"_qs,
         u".13 - 受信 : AT&FE0V1&C1&D2 S0=0 W2<cr>"_qs,
@@ -86,14 +86,14 @@ QList<QByteArray> modemLog(qint64 bytes, int connections) {
     for (const QString& n : noise)
         noiseBytes.append(encodeCp932(n));
     // One dialled connection in the log's lines, at `second` of the log's time.
-    const auto session = [](int second) {
+    const auto session = [year](int second) {
         const int day = second / 86400;
-        const QString stamp = logDate(day) + u' ' + clock(second);
+        const QString stamp = logDate(day, year) + u' ' + clock(second);
         return QList<QByteArray>{
             encodeCp932(stamp + u".00 - ﾓﾃﾞﾑを初期化中です。"_qs),
             encodeCp932(stamp + u".01 - 受信 : ATDT0570012345<cr>"_qs),
             encodeCp932(stamp + u".02 - 28800 bps で接続が確立しました。"_qs),
-            encodeCp932(logDate(day) + u' ' + clock(second + 600) + u".03 - ﾓﾃﾞﾑ 切断中です。"_qs),
+            encodeCp932(logDate(day, year) + u' ' + clock(second + 600) + u".03 - ﾓﾃﾞﾑ 切断中です。"_qs),
         };
     };
     // Lines of noise between two connections, from the lines' real sizes, so
@@ -125,7 +125,7 @@ QList<QByteArray> modemLog(qint64 bytes, int connections) {
             second += 601;
             continue;
         }
-        const QString stamp = logDate(second / 86400) + u' ' + clock(second);
+        const QString stamp = logDate(second / 86400, year) + u' ' + clock(second);
         out.append(stamp.toLatin1() + noiseBytes[out.size() % noiseBytes.size()]);
         size += out.last().size() + 2;
         ++sinceConnection;

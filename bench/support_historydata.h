@@ -22,7 +22,7 @@ QList<QByteArray> otherOnSameDates(const QList<QByteArray>& history, int lines);
 
 // A modem log of about `bytes` bytes: noise lines (responses, status lines and
 // modem commands that are no dial) with `connections` dialled connections
-// spread evenly through it.
-QList<QByteArray> modemLog(qint64 bytes, int connections);
+// spread evenly through it, from the first of January of `year`.
+QList<QByteArray> modemLog(qint64 bytes, int connections, int year = 1997);
 
 } // namespace historybench

@@ -78,7 +78,7 @@ bool writeStore(const QString& store, const Home& home, Contents contents) {
 
 bool prepareStores(const QString& folder, Stores& stores) {
     const QDir dir(folder);
-    stores = Stores{Home{dir.filePath(u"home"_qs)}, dir.filePath(u"largest"_qs), dir.filePath(u"nofiles"_qs)};
+    stores = Stores{Home{dir.filePath(u"home"_qs)}, dir.filePath(u"largest"_qs), dir.filePath(u"nofiles"_qs), {}};
     if (!writeStore(stores.largest, stores.home, Contents::Largest) ||
         !writeStore(stores.noFiles, stores.home, Contents::NoFiles)) {
         std::fprintf(stderr, "could not write the homes\n");
@@ -88,18 +88,21 @@ bool prepareStores(const QString& folder, Stores& stores) {
     return true;
 }
 
-bool copyFresh(const QString& store, const Home& home) {
-    if (home.root.isEmpty() || !isBenchmarkHome(home.root) || !isBenchmarkHome(store))
+namespace {
+
+// Replaces everything under `to` with a flushed copy of `from`.
+bool copyTree(const QString& from, const QString& to) {
+    if (to.isEmpty() || !isBenchmarkHome(to) || !isBenchmarkHome(from))
         return false;
-    QDir(home.root).removeRecursively();
-    if (!QDir().mkpath(home.root))
+    QDir(to).removeRecursively();
+    if (!QDir().mkpath(to))
         return false;
-    const QDir from(store);
-    QDirIterator it(store, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    QStringList dirs{home.root};
+    const QDir base(from);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList dirs{to};
     while (it.hasNext()) {
         const QString source = it.next();
-        const QString target = home.root + u'/' + from.relativeFilePath(source);
+        const QString target = to + u'/' + base.relativeFilePath(source);
         if (it.fileInfo().isDir()) {
             if (!QDir().mkpath(target))
                 return false;
@@ -113,6 +116,21 @@ bool copyFresh(const QString& store, const Home& home) {
         if (!syncPath(dir, O_RDONLY | O_DIRECTORY))
             return false;
     return true;
+}
+
+} // namespace
+
+bool copyFresh(const QString& store, const Home& home) {
+    return copyTree(store, home.root);
+}
+
+bool writeUsualStore(Stores& stores, const std::function<bool()>& start) {
+    stores.usual = QFileInfo(stores.largest).dir().filePath(u"usual"_qs);
+    if (!copyFresh(stores.largest, stores.home) || !start() || !copyTree(stores.home.root, stores.usual))
+        return false;
+    // A year later than every other line, so that nothing repeats or is struck.
+    const Home usual{stores.usual};
+    return files::replaceLines(usual.modemlog(), historybench::modemLog(kModemLogBytes, kConnections, 1998));
 }
 
 } // namespace benchhome

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace benchhome {
 
 // The places of one home under its root: the settings folder, the data folder
@@ -37,11 +39,13 @@ enum class Contents {
 bool writeStore(const QString& store, const Home& home, Contents contents);
 
 // The largest store and the one without files, side by side under one folder,
-// and the home each timed run gets a fresh copy of one of them in.
+// and the home each timed run gets a fresh copy of one of them in; `usual`
+// once writeUsualStore has made it.
 struct Stores {
     Home home;
     QString largest;
     QString noFiles;
+    QString usual;
 };
 
 // Writes both stores under `folder` and names their home in the environment
@@ -53,5 +57,11 @@ bool prepareStores(const QString& folder, Stores& stores);
 // to disk, so a run starts on files as settled as a user's. Refuses a root
 // that is neither new, nor empty, nor a copy it made before.
 bool copyFresh(const QString& store, const Home& home);
+
+// A user's usual start: what one start on the largest home left behind (the
+// history without repeats or struck lines, the log archived and gone) and a new
+// modem log of 999 connections, on dates the other program's file does not
+// have. `start` runs the program once in the home; the home is left as it.
+bool writeUsualStore(Stores& stores, const std::function<bool()>& start);
 
 } // namespace benchhome
