@@ -20,9 +20,20 @@ std::optional<TimedLine> timedFromEnd(QByteArrayView line) {
     return timedLine(decodeCp932(line), FieldsFrom::End);
 }
 
+// A line of the other program's file as the table keeps it. The day totals
+// read its fields from the start, so a line shorter than a history line is
+// never read there: it keeps its place in the table, blank, and is never
+// decoded. It cannot be that long in characters unless it is in bytes.
+QString tableLine(QByteArrayView line) {
+    if (line.size() < kHistoryLineLength)
+        return QString();
+    QString text = decodeCp932(line);
+    return text.size() < kHistoryLineLength ? QString() : text;
+}
+
 // Reads the other program's file to its end, adding each line's connection
-// to `midpoints`; with `kept`, its lines are kept decoded too, while they fit
-// the table, for loadphonelog.
+// to `midpoints`; with `kept`, its lines are kept too, while they fit the
+// table, for loadphonelog.
 bool readOtherProgram(const QString& path, MidpointIndex& midpoints, OtherProgramRead* kept) {
     const files::ReadEnd end = files::forEachLine(path, [&](QByteArrayView line) {
         addOtherConnection(midpoints, line);
@@ -38,7 +49,7 @@ bool readOtherProgram(const QString& path, MidpointIndex& midpoints, OtherProgra
         // move the list again and again.
         if (kept->lines.isEmpty())
             kept->lines.reserve(kHistoryCapacity);
-        kept->lines.append(decodeCp932(line));
+        kept->lines.append(tableLine(line));
         return true;
     });
     if (kept)
@@ -148,6 +159,11 @@ void loadphonelog(State& st, Services& sv, OtherProgramRead* read) {
         lines = std::exchange(read->lines, {});
     } else {
         loaded = files::readTextLines(phonepath, files::Decoding::Cp932, lines, kHistoryCapacity);
+        // The same table as after phonechk: a line too short for the day
+        // totals is kept blank.
+        for (QString& line : lines)
+            if (line.size() < kHistoryLineLength)
+                line = QString();
     }
     if (!loaded) {
         sv.message(u"phone.txtがﾛｰﾄﾞできませんでした"_qs);

@@ -25,7 +25,8 @@ QList<bool> phoneStrikes(const QList<QByteArray>& otherLines, const QList<QByteA
 
 // The other program's file as phonechk read it, for loadphonelog in the same
 // refresh: the file is read once, and both steps see the same lines. Its lines
-// are kept decoded while they fit the table.
+// are kept decoded while they fit the table; a line too short for the day
+// totals to read keeps its place blank.
 struct OtherProgramRead {
     bool complete = false;     // read to its end
     bool overCapacity = false; // more lines than the table holds: none kept

@@ -3,6 +3,7 @@
 
 #include "core/codec.h"
 #include "core/files.h"
+#include "core/historyline.h"
 #include "fakeservices.h"
 #include "faulthook.h"
 #include "history/msnlog.h"
@@ -142,7 +143,9 @@ private slots:
         // The midpoints 10:10:00, 12:10:00 and 14:10:00 strike their lines;
         // the last line starts on one, which never strikes.
         QCOMPARE(fileLines(f.st.msnlogpath), (QStringList{history[1], history[4]}));
-        QCOMPARE(read.lines, keep ? other : QStringList{});
+        // All three are too short for the day totals to read from their
+        // start: they keep their places in the table, blank.
+        QCOMPARE(read.lines, keep ? QStringList(other.size(), QString()) : QStringList{});
         QVERIFY(f.sv.messages.isEmpty());
     }
 
@@ -296,9 +299,15 @@ private slots:
         QFETCH(bool, afterPhonechk);
         QFETCH(bool, loaded);
         PhoneFixture f;
+        // Every other line is long enough for the day totals to read from its
+        // start; the table keeps the others in their places, blank.
         QStringList text;
-        for (int i = 0; i < lines; ++i)
-            text.append(o(u"10:00:00"_qs, u"10:20:00"_qs) + u"　"_qs.repeated(i % 3));
+        QStringList table;
+        for (int i = 0; i < lines; ++i) {
+            const QString padding = i % 2 ? u"ﾃﾚﾎｰﾀﾞｲ 0570012345"_qs.leftJustified(40) : QString();
+            text.append(padding + o(u"10:00:00"_qs, u"10:20:00"_qs) + u"　"_qs.repeated(i % 3));
+            table.append(text.last().size() < kHistoryLineLength ? QString() : text.last());
+        }
         if (lines >= 0)
             QVERIFY(writeTextLines(f.st.phonepath, text));
         // The last line strikes the one history line, however many lines
@@ -314,7 +323,7 @@ private slots:
         QVERIFY(read.lines.isEmpty());
         if (loaded) {
             QCOMPARE(f.st.phonecount, qint16(lines));
-            QCOMPARE(f.st.phonelines, text);
+            QCOMPARE(f.st.phonelines, table);
             QVERIFY(f.sv.messages.isEmpty());
         } else {
             QCOMPARE(f.st.phonecount, qint16(0));
