@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -118,8 +119,15 @@ bool syncDirectory(const QString& path) {
 }
 
 void appendEndedLine(QByteArray& out, QByteArrayView line) {
-    out.append(line.data(), line.size());
-    out.append("\r\n", 2);
+    // One resize and one copy: a start adds some ten thousand lines this way,
+    // and two appends each went the long way through an insert.
+    const qsizetype at = out.size();
+    out.resize(at + line.size() + 2);
+    char* p = out.data() + at;
+    if (!line.isEmpty())
+        std::memcpy(p, line.data(), static_cast<size_t>(line.size()));
+    p[line.size()] = '\r';
+    p[line.size() + 1] = '\n';
 }
 
 qint64 endedSize(const QList<QByteArray>& lines) {

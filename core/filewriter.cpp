@@ -122,6 +122,18 @@ bool replaceContents(const QString& path, const QByteArray& joined,
     return true;
 }
 
+// Whether every LF in [p, end) already has its CR before it; `last` is the
+// byte before p.
+bool endsEveryLine(const char* const begin, const char* end, char last) {
+    const char* p = begin;
+    while (const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) {
+        if ((nl > begin ? nl[-1] : last) != '\r')
+            return false;
+        p = nl + 1;
+    }
+    return true;
+}
+
 // Copies the bytes of `range` as lines ended by CR LF, the same bytes a copy
 // line by line would give, but without any bound on a line's length: the
 // archive keeps a log's text whole, whatever a reader later sees of it. A line
@@ -141,9 +153,16 @@ ReadEnd copyLines(const QString& source, const LineRange& range, const Chunks& w
             return ReadEnd::Failed;
         if (n == 0)
             break;
-        out.clear();
         const char* p = chunk.constData();
         const char* const end = p + n;
+        // A log of CR LF lines needs nothing added: the chunk goes out as read.
+        if (endsEveryLine(p, end, last)) {
+            if (!write(QByteArrayView(p, n)))
+                return ReadEnd::Failed;
+            last = end[-1];
+            continue;
+        }
+        out.clear();
         while (p < end) {
             const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
             if (!nl) {
