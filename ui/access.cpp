@@ -6,9 +6,11 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QCheckBox>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <algorithm>
@@ -52,10 +54,15 @@ bool isItemView(const QWidget* widget) {
     return widget->parentWidget() && qobject_cast<const QAbstractItemView*>(widget->parentWidget());
 }
 
+bool isOption(const QWidget* widget) {
+    return qobject_cast<const QRadioButton*>(widget) || qobject_cast<const QCheckBox*>(widget);
+}
+
 // The platform's style, with marks a keyboard user sees: the current item of
 // a list or table in a frame of the mark colour (the style's own is a faint
-// line), a focused button in a ring inside its edge (the style gives it the
-// default button's outline), and the menu bar reached by Alt alone.
+// line), a focused option in one around its text, a focused button in a ring
+// inside its edge (the style gives it the default button's outline), and the
+// menu bar reached by Alt alone.
 class FocusMarkStyle final : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -64,6 +71,13 @@ public:
                        const QWidget* widget) const override {
         if (element == PE_FrameFocusRect && isItemView(widget)) {
             drawMark(painter, option->rect, focusMarkColour(option->palette), 0);
+            return;
+        }
+        // The style shows an option's focus only after a Tab, so the plan a
+        // dialog opens on would carry none: the mark frames its text always,
+        // a pixel out so it does not touch the letters.
+        if (element == PE_FrameFocusRect && isOption(widget)) {
+            drawMark(painter, option->rect, focusMarkColour(option->palette), -1);
             return;
         }
         QProxyStyle::drawPrimitive(element, option, painter, widget);

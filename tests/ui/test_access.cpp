@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -131,6 +132,7 @@ private slots:
     void graphsAreChartsThatReadTheirFigures();
     void focusMarksStandOut_data();
     void focusMarksStandOut();
+    void theOptionADialogOpensOnShowsItsFocus();
     void theCurrentCellOutlivesADialog();
     void dialogsStartWhereTheWorkStarts_data();
     void dialogsStartWhereTheWorkStarts();
@@ -254,6 +256,33 @@ void TestAccess::focusMarksStandOut() {
     const int perimeter = 2 * (rect.width() + rect.height()) - 4;
     qInfo("%s: %d of %d pixels change by 3:1 or more, the strongest %.2f:1", qPrintable(part), standing,
           rect.width() * rect.height(), best);
+    QVERIFY2(standing >= perimeter, qPrintable(QString::number(standing) + u" < "_qs + QString::number(perimeter)));
+}
+
+// The plan dialog opens with the focus on the stored plan, not by a Tab: the
+// mark must show all the same, around the option's text.
+void TestAccess::theOptionADialogOpensOnShowsItsFocus() {
+    Fixture f;
+    plan dialog(f.st, f.sv);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* option = findControl<QRadioButton>(dialog, u"plan1"_qs);
+    QVERIFY(option->hasFocus());
+    QTest::qWait(50);
+    const QImage focused = option->grab().toImage();
+    findControl<QPushButton>(dialog, u"CANCEL"_qs)->setFocus(Qt::OtherFocusReason);
+    QTest::qWait(50);
+    const QImage unfocused = option->grab().toImage();
+    QStyleOptionButton style;
+    style.initFrom(option);
+    style.text = option->text();
+    const QRect text = option->style()->subElementRect(QStyle::SE_RadioButtonFocusRect, &style, option);
+    QVERIFY(!text.isEmpty());
+    // One line of the mark's two along the text's edges at least.
+    const int perimeter = 2 * (text.width() + text.height()) - 4;
+    double best = 1.0;
+    const int standing = pixelsStandingOut(unfocused, focused, option->rect(), &best);
     QVERIFY2(standing >= perimeter, qPrintable(QString::number(standing) + u" < "_qs + QString::number(perimeter)));
 }
 
