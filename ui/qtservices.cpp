@@ -38,7 +38,9 @@ void giveTitleRoom(QMessageBox& box) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (!grid)
         return;
-    QFont font = box.font();
+    // The title is drawn in the window manager's face, near the desktop's
+    // own, not in the smaller face the box's text is set in.
+    QFont font = QApplication::font();
     font.setBold(true);
     const QFontMetrics title(font);
     const int width = title.horizontalAdvance(box.windowTitle()) + 6 * title.height();
