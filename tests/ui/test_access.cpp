@@ -295,7 +295,7 @@ void TestAccess::theCurrentCellOutlivesADialog() {
     const int scrolled = grid->verticalScrollBar()->value();
     QVERIFY(scrolled > 0);
     const int before = w.activations();
-    QTimer::singleShot(0, &w, [&w] {
+    QTimer::singleShot(0, &w, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             dialog->accept();
     });
