@@ -192,8 +192,8 @@ bool startfilesteps(State& st, Services& sv, const std::function<void()>& waitin
         readmodemlog(st, locked);
         appendmsnlog(st, locked);
         backupmodemlog(st, locked);
-        // Nothing reads the table before the first refresh loads it afresh.
-        msnlogchk(st, locked, HistoryTable::LeaveEmpty);
+        // The repeats are left to the first refresh, which always follows:
+        // there they go out in the same rewrite as the struck lines.
     };
     return withFileLock(sv, steps, waiting, wait);
 }
@@ -247,12 +247,16 @@ bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting,
                 readmodemlog(st, locked);
                 appendmsnlog(st, locked);
                 backupmodemlog(st, locked);
-                // The table msnlogchk would fill is loaded afresh by loadmsnlog below.
-                msnlogchk(st, locked, HistoryTable::LeaveEmpty);
+                // The table msnlogchk would fill is loaded afresh by loadmsnlog
+                // below. Its rewrite is left to phonechk's, so the history is
+                // rewritten once when it has both repeats and struck lines.
+                PendingRepeats repeats;
+                msnlogchk(st, locked, HistoryTable::LeaveEmpty, &repeats);
                 // The other program's file is read once, by phonechk, and its
                 // lines handed to loadphonelog.
                 OtherProgramRead other;
-                phonechk(st, locked, &other);
+                phonechk(st, locked, &other, &repeats);
+                dropRepeats(st, locked, repeats);
                 loadmsnlog(st, locked);
                 loadphonelog(st, locked, &other);
             },

@@ -94,7 +94,24 @@ void appendmsnlog(State& st, Services& sv) {
         noteFailure(st, u"the history could not be written: "_qs + path);
 }
 
-void msnlogchk(State& st, Services& sv, HistoryTable table) {
+namespace {
+
+// The history without the lines `keep` lets go, or the step's message.
+void rewriteKept(State& st, Services& sv, const QList<QByteArray>& lines, const QList<bool>& keep) {
+    QList<QByteArray> kept;
+    kept.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (keep[i])
+            kept.append(lines[i]);
+    if (files::replaceLines(st.msnlogpath, kept))
+        st.checkedhistory = files::stampOf(st.msnlogpath);
+    else
+        sv.message(u"msnlog.txt書き込みerror:step by msnlogchk"_qs);
+}
+
+} // namespace
+
+void msnlogchk(State& st, Services& sv, HistoryTable table, PendingRepeats* leave) {
     st.msnlines.clear();
     st.msncount = 0;
     st.msnlogpath = historyFile(sv);
@@ -127,15 +144,18 @@ void msnlogchk(State& st, Services& sv, HistoryTable table) {
         st.checkedhistory = files::stampOf(st.msnlogpath);
         return;
     }
-    QList<QByteArray> kept;
-    kept.reserve(count);
-    for (qsizetype i = 0; i < count; ++i)
-        if (keep[i])
-            kept.append(lines[i]);
-    if (files::replaceLines(st.msnlogpath, kept))
-        st.checkedhistory = files::stampOf(st.msnlogpath);
-    else
-        sv.message(u"msnlog.txt書き込みerror:step by msnlogchk"_qs);
+    if (leave) {
+        *leave = PendingRepeats{true, files::stampOf(st.msnlogpath), keep};
+        return;
+    }
+    rewriteKept(st, sv, lines, keep);
+}
+
+void dropRepeats(State& st, Services& sv, PendingRepeats& repeats) {
+    // Checked afresh under the same lock: the file as it stands now is the
+    // one de-duplicated.
+    if (std::exchange(repeats.pending, false))
+        msnlogchk(st, sv, HistoryTable::LeaveEmpty);
 }
 
 void loadmsnlog(State& st, Services& sv) {

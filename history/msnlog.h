@@ -1,6 +1,7 @@
 #pragma once
 // The connection history file "msnlog.txt".
 
+#include "core/files.h"
 #include "core/historyline.h"
 #include "core/services.h"
 #include "core/state.h"
@@ -20,5 +21,20 @@ void appendmsnlog(State& st, Services& sv);
 // What msnlogchk leaves in the table: the kept lines decoded, or an empty
 // table when the caller loads it afresh right after (as the refresh cycle does).
 enum class HistoryTable { Fill, LeaveEmpty };
-void msnlogchk(State& st, Services& sv, HistoryTable table = HistoryTable::Fill);
+
+// The repeats msnlogchk found and left to the strike that follows it, so the
+// history is rewritten once, without the repeats and the struck lines alike;
+// marks for the file as it was when they were made.
+struct PendingRepeats {
+    bool pending = false;
+    files::Stamp stamp;
+    QList<bool> keep; // for each line, whether it stays
+};
+
+// With `leave`, a rewrite it would make is left there instead, for phonechk
+// and then dropRepeats.
+void msnlogchk(State& st, Services& sv, HistoryTable table = HistoryTable::Fill, PendingRepeats* leave = nullptr);
+// Makes the rewrite still pending, when the strike had nothing to strike or
+// could not write: msnlogchk once more, on the history as it now stands.
+void dropRepeats(State& st, Services& sv, PendingRepeats& repeats);
 void loadmsnlog(State& st, Services& sv);

@@ -107,7 +107,7 @@ QList<bool> phoneStrikes(const QList<QByteArray>& otherLines, const QList<QByteA
     return struck;
 }
 
-void phonechk(State& st, Services& sv, OtherProgramRead* read) {
+void phonechk(State& st, Services& sv, OtherProgramRead* read, PendingRepeats* repeats) {
     // No other program, or a path that names the program's own files.
     const QString phonepath = phoneInput(st, sv);
     if (phonepath.isEmpty())
@@ -137,6 +137,14 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read) {
     if (!anyStruck)
         return; // nothing to strike: the file stays exactly as it is
 
+    // Repeats found in this very file go in the same rewrite: a line is kept
+    // when it is neither struck nor a repeat, whichever is dropped first.
+    const bool withRepeats = repeats && repeats->pending && repeats->keep.size() == qsizetype(struck.size()) &&
+                             files::stampOf(st.msnlogpath) == repeats->stamp;
+    if (withRepeats)
+        for (std::size_t j = 0; j < struck.size(); ++j)
+            struck[j] = struck[j] || !repeats->keep[qsizetype(j)];
+
     // The kept lines go back as the bytes they were read as, from a second
     // read under the same lock.
     bool sameLines = true;
@@ -144,6 +152,8 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read) {
         st.msnlogpath, [&](const files::LineSink& put) { return keepUnstruck(st.msnlogpath, struck, put, sameLines); });
     if (!replaced && sameLines)
         sv.message(u"msnlog.txt書き込み Error:step phonechk"_qs);
+    if (replaced && withRepeats)
+        repeats->pending = false;
 }
 
 void loadphonelog(State& st, Services& sv, OtherProgramRead* read) {

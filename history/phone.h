@@ -3,6 +3,7 @@
 
 #include "core/services.h"
 #include "core/state.h"
+#include "history/msnlog.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -33,8 +34,10 @@ struct OtherProgramRead {
     QStringList lines;
 };
 
-// With `read`, what it reads of the other program's file is left there.
-void phonechk(State& st, Services& sv, OtherProgramRead* read = nullptr);
+// With `read`, what it reads of the other program's file is left there. With
+// `repeats` pending for the history as it stands, a rewrite that strikes
+// drops them too, and they are no longer pending.
+void phonechk(State& st, Services& sv, OtherProgramRead* read = nullptr, PendingRepeats* repeats = nullptr);
 // With a complete `read` of the file, its lines are taken instead of reading
 // the file again; they are moved out of it.
 void loadphonelog(State& st, Services& sv, OtherProgramRead* read = nullptr);

@@ -42,12 +42,20 @@ struct Home : ProgramHome {
     QString modemlog() const { return path(u"modemlog.txt"_qs); }
     // Where a run takes the modem log aside to read it.
     QString taken() const { return modemlog() + u".dozu32-reading"_qs; }
+    QString phone() const { return path(u"phone.txt"_qs); }
 
     // The history holds three old lines (one of them twice), the archive the log of a former run,
     // and a new modem log of four connections waits, with a fifth still open at its end (its cut
     // comes in the next log).
-    void prepare(bool firstRunOfThisVersion) {
-        writeSettings({.modem = modemlog(), .telno = kNumber, .thisVersion = !firstRunOfThisVersion});
+    // With `strike`, the other program logged the second old line's connection,
+    // so the refresh strikes it in the same rewrite that drops the repeat.
+    void prepare(bool firstRunOfThisVersion, bool strike = false) {
+        writeSettings({.modem = modemlog(),
+                       .phone = strike ? phone() : QString(),
+                       .telno = kNumber,
+                       .thisVersion = !firstRunOfThisVersion});
+        if (strike)
+            writeBytes(phone(), cp932Lines({u"other 1997.05.01(　) 01:10:00～01:20:00"_qs}));
         QStringList lines;
         for (int i = 0; i < 3; ++i)
             lines << historyText(kNumber, u"1997.05.01"_qs, u"0%1:00:00"_qs.arg(i), u"0%1:30:00"_qs.arg(i));
@@ -142,11 +150,16 @@ private slots:
 
     void aKillAtAnyWriteFlushRenameOrDeleteLosesNothing_data() {
         QTest::addColumn<bool>("rebuild");
-        QTest::newRow("an ordinary start") << false;
-        QTest::newRow("a first start of this version, which rebuilds from the archive") << true;
+        QTest::addColumn<bool>("strike");
+        QTest::newRow("an ordinary start") << false << false;
+        QTest::newRow("a first start of this version, which rebuilds from the archive") << true << false;
+        QTest::newRow("a start that strikes and de-duplicates in one rewrite") << false << true;
     }
     void aKillAtAnyWriteFlushRenameOrDeleteLosesNothing() {
         QFETCH(bool, rebuild);
+        QFETCH(bool, strike);
+        // The struck line may be gone as soon as the rewrite is in place.
+        const QByteArray struck = "(\x81\x40) 01:00:00";
         if (strace.isEmpty())
             QSKIP("strace is not installed (scripts/deps installs it)");
         QSet<QByteArray> oldHistory;
@@ -154,7 +167,7 @@ private slots:
         QList<QByteArray> logLines;
         {
             Home h;
-            h.prepare(rebuild);
+            h.prepare(rebuild, strike);
             for (const QByteArray& l : splitLines(readBytes(h.history())))
                 oldHistory.insert(l);
             oldArchive = readBytes(h.archive());
@@ -164,7 +177,7 @@ private slots:
         for (const char* call : {"write", "fsync", "rename", "renameat2", "unlink", "ftruncate"}) {
             for (int n = 1; n < 40; ++n) {
                 Home home;
-                home.prepare(rebuild);
+                home.prepare(rebuild, strike);
                 const QString inject =
                     u"inject="_qs + QString::fromLatin1(call) + u":signal=KILL:when="_qs + QString::number(n);
                 const int code = home.run(QStringList{u"-f"_qs, u"-qq"_qs, u"-o"_qs, u"/dev/null"_qs, u"-e"_qs, inject,
@@ -183,7 +196,8 @@ private slots:
                 for (const QByteArray& l : splitLines(history) + splitLines(readBytes(home.setAside())))
                     kept.insert(l);
                 for (const QByteArray& l : oldHistory)
-                    QVERIFY2(kept.contains(l), qPrintable(u"old line lost after a kill at "_qs + inject));
+                    QVERIFY2(kept.contains(l) || (strike && l.contains(struck)),
+                             qPrintable(u"old line lost after a kill at "_qs + inject));
                 // The archive only gained whole lines; each modem log line is
                 // in the archive or still in the modem log.
                 const QByteArray archive = readBytes(home.archive());
@@ -219,6 +233,11 @@ private slots:
                 // Every line of the modem log archived once, in order.
                 QVERIFY2(readBytes(home.archive()) == oldArchive + cp932Lines(modemLog(2, 4) + modemLog(6, 1)),
                          qPrintable(u"archive not exact after "_qs + inject));
+                // The old lines once each, but the struck one not at all (a
+                // rebuild starts the history afresh from the archive).
+                for (const QByteArray& l : oldHistory)
+                    QVERIFY2(rebuild || after.count(l) == (strike && l.contains(struck) ? 0 : 1),
+                             qPrintable(u"old line not once after "_qs + inject));
                 for (int c = 2; c < 7; ++c) {
                     const QByteArray time = "(\x81\x40) " + QByteArray::number(10 + c / 6).rightJustified(2, '0') +
                                             ':' + QByteArray::number((c % 6) * 10).rightJustified(2, '0') + ":00";

@@ -26,6 +26,8 @@
 namespace {
 
 const QString kNumber = u"0120123456"_qs;
+const QString kDedupMessage = u"msnlog.txt書き込みerror:step by msnlogchk"_qs;
+const QString kStrikeMessage = u"msnlog.txt書き込み Error:step phonechk"_qs;
 
 QString historyLine(const QString& day, const QString& from, const QString& to) {
     return historyText(kNumber, u"1997.05."_qs + day, from, to);
@@ -45,7 +47,12 @@ struct Files {
 struct Scenario {
     QString name;
     std::function<void(State&, Services&)> step;
-    QString message; // what a failed rewrite shows, empty for none
+    QStringList messages; // what a failed rewrite may show, empty for none
+    // The history may also be left with one of the two done: the refresh
+    // strikes and drops repeats in one rewrite, and when that fails it still
+    // drops the repeats alone; when the repeats could not be found, it still
+    // strikes. Two rewrites in turn could leave the same.
+    bool halfwayAllowed = false;
 };
 
 class Fixture {
@@ -119,16 +126,17 @@ private slots:
         QTest::newRow("archiving and deleting the modem log") << 2 << false;
         QTest::newRow("rebuilding the history from the archive") << 3 << false;
         QTest::newRow("striking the other program's connections") << 4 << false;
+        QTest::newRow("striking and de-duplicating in one rewrite") << 5 << false;
         QTest::newRow("de-duplicating a history behind a symlink") << 1 << true;
         QTest::newRow("striking from a history behind a symlink") << 4 << true;
+        QTest::newRow("striking and de-duplicating behind a symlink") << 5 << true;
     }
     void everyOperationMayFail() {
         QFETCH(int, scenario);
         QFETCH(bool, linked);
         const QList<Scenario> scenarios{
             {u"append"_qs, [](State& st, Services& sv) { appendmsnlog(st, sv); }, {}},
-            {u"dedup"_qs, [](State& st, Services& sv) { msnlogchk(st, sv); },
-             u"msnlog.txt書き込みerror:step by msnlogchk"_qs},
+            {u"dedup"_qs, [](State& st, Services& sv) { msnlogchk(st, sv); }, {kDedupMessage}},
             {u"archive"_qs, [](State& st, Services& sv) { backupmodemlog(st, sv); }, {}},
             {u"rebuild"_qs,
              [](State& st, Services& sv) {
@@ -136,8 +144,17 @@ private slots:
                  appendmsnlog(st, sv);
              },
              {}},
-            {u"strike"_qs, [](State& st, Services& sv) { phonechk(st, sv); },
-             u"msnlog.txt書き込み Error:step phonechk"_qs},
+            {u"strike"_qs, [](State& st, Services& sv) { phonechk(st, sv); }, {kStrikeMessage}},
+            {u"strike and dedup"_qs,
+             [](State& st, Services& sv) {
+                 // As the refresh runs them.
+                 PendingRepeats repeats;
+                 msnlogchk(st, sv, HistoryTable::LeaveEmpty, &repeats);
+                 phonechk(st, sv, nullptr, &repeats);
+                 dropRepeats(st, sv, repeats);
+             },
+             {kStrikeMessage, kDedupMessage},
+             true},
         };
         const Scenario& sc = scenarios[scenario];
 
@@ -158,6 +175,15 @@ private slots:
         }
         QVERIFY(operations > 0);
         QVERIFY2(!(before == after), "the clean run changes something");
+        QList<QByteArray> halfway;
+        if (sc.halfwayAllowed) {
+            for (bool dedup : {true, false}) {
+                Fixture f(linked);
+                dedup ? msnlogchk(f.st, f.sv) : phonechk(f.st, f.sv);
+                halfway.append(f.files().history);
+                QVERIFY(halfway.last() != before.history && halfway.last() != after.history);
+            }
+        }
 
         int tried = 0;
         for (bool persistent : {false, true}) {
@@ -193,7 +219,9 @@ private slots:
                     const QByteArray added = got.history.mid(before.history.size());
                     appended = added.isEmpty() || (added.endsWith("\r\n") && after.history.contains(added));
                 }
-                QVERIFY2(got.history == before.history || got.history == after.history || movedAside || appended,
+                const bool between = halfway.contains(got.history);
+                QVERIFY2(got.history == before.history || got.history == after.history || movedAside || appended ||
+                             between,
                          qPrintable(where));
                 // The archive gains the whole modem log or nothing, and the log
                 // is gone only when the archive has it.
@@ -208,8 +236,8 @@ private slots:
                 // Only this step's own message, and shown when its rewrite
                 // failed after the files were read.
                 for (const QString& m : f.sv.messageTexts())
-                    QCOMPARE(m, sc.message);
-                const bool rewriteFailed = !sc.message.isEmpty() && got.history == before.history &&
+                    QVERIFY2(sc.messages.contains(m), qPrintable(where + u": "_qs + m));
+                const bool rewriteFailed = !sc.messages.isEmpty() && got.history == before.history &&
                                            (failedPath.contains(u'.' + f.historyName() + u".tmp"_qs) ||
                                             (failedOp == files::Op::Rename && failedPath.endsWith(f.historyName())));
                 if (rewriteFailed)
@@ -303,8 +331,11 @@ private slots:
                 st = State();
                 st.version = buildVersion();
                 st.modempath = modem;
-                for (int run = 0; run < 3; ++run)
+                for (int run = 0; run < 3; ++run) {
+                    // The start leaves the repeats to the refresh that follows it.
                     startfilesteps(st, sv);
+                    msnlogchk(st, sv, HistoryTable::LeaveEmpty);
+                }
 
                 QVERIFY2(fileLines(historyFile(sv)) == earlier + history, qPrintable(where));
                 // Every line archived once, in order.

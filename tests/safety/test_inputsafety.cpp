@@ -504,9 +504,14 @@ void TestInputSafety::aSymlinkedHistoryStaysASymlink() {
     State st;
     st.msnlogpath = history;
     st.phonepath = sv.file(u"phone.txt"_qs);
-    startfilesteps(st, sv); // removes the crash's leftover, de-duplicates
+    startfilesteps(st, sv); // removes the crash's leftover
+    // De-duplicated alone, or in one rewrite with the strike as the refresh
+    // runs them.
+    PendingRepeats repeats;
+    msnlogchk(st, sv, HistoryTable::LeaveEmpty, strike ? &repeats : nullptr);
     if (strike)
-        phonechk(st, sv);
+        phonechk(st, sv, nullptr, &repeats);
+    QVERIFY(!repeats.pending);
 
     // The link itself is untouched: still a link, with the same text.
     QVERIFY(QFileInfo(history).isSymLink());
@@ -526,7 +531,7 @@ enum class Run3 { Start, Refresh, Rebuild };
 void TestInputSafety::noMessageBoxIsOpenWhileTheLockIsHeld_data() {
     QTest::addColumn<int>("when");
     QTest::newRow("the messages of a refresh come once the lock is let go, in their order") << int(Run3::Refresh);
-    QTest::newRow("the message of the start's de-duplication comes once the lock is let go") << int(Run3::Start);
+    QTest::newRow("the message of the first de-duplication comes once the lock is let go") << int(Run3::Start);
     QTest::newRow("the version message of a rebuild comes before the lock is taken") << int(Run3::Rebuild);
 }
 
@@ -560,7 +565,9 @@ void TestInputSafety::noMessageBoxIsOpenWhileTheLockIsHeld() {
             return op == files::Op::Rename && path.endsWith(u"msnlog.txt"_qs);
         });
         expected = QStringList{u"msnlog.txt書き込みerror:step by msnlogchk"_qs};
+        // The start leaves the repeats to the refresh that always follows it.
         startsequence(st, sv);
+        refreshcycle(st, sv);
         files::setFailHook({});
     } else {
         QVERIFY(writeBytes(archiveFile(fake), oneConnectionLog()));
