@@ -13,9 +13,7 @@
 #include "history/msnlog.h"
 #include "history/phone.h"
 
-#include <algorithm>
 #include <chrono>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -86,21 +84,14 @@ bool withFileLock(Services& sv, const std::function<void(Services&)>& steps, con
                   LockWait* wait) {
     HeldMessages held(sv);
     {
-        // The lock's usual wait, cut into slices with `waiting` between them.
+        // The lock's usual wait, with `waiting` run between its tries.
         using std::chrono::milliseconds;
         using std::chrono::steady_clock;
-        constexpr milliseconds kSlice(40);
         const auto began = steady_clock::now();
         // A wait already going on is not waited for again: one quick try.
         const milliseconds patience = !wait ? kLockWait : wait->waiting() ? milliseconds(0) : wait->firstTry_;
-        const auto deadline = began + patience;
-        std::optional<files::ExclusiveLock> lock;
-        do {
-            if (lock)
-                waiting();
-            lock.emplace(lockFile(sv), waiting ? std::min(kSlice, patience) : patience);
-        } while (lock->busy() && !lock->unobtainable() && waiting && steady_clock::now() < deadline);
-        if (lock->busy()) {
+        const files::ExclusiveLock lock(lockFile(sv), patience, waiting);
+        if (lock.busy()) {
             // Another copy is at its file steps and does not finish, or the
             // lock cannot be had: nothing is read or written, and the user
             // learns why, once in a wait.
@@ -108,12 +99,12 @@ bool withFileLock(Services& sv, const std::function<void(Services&)>& steps, con
             if (wait) {
                 if (!wait->since_)
                     wait->since_ = began;
-                tell = !wait->told_ && (lock->unobtainable() || steady_clock::now() - *wait->since_ >= kLockWait);
+                tell = !wait->told_ && (lock.unobtainable() || steady_clock::now() - *wait->since_ >= kLockWait);
                 wait->told_ = wait->told_ || tell;
             }
             if (tell)
-                sv.message(lock->unobtainable() ? lockRefusedMessage(lockFile(sv), lock->refusal(), lock->error())
-                                                : QString::fromUtf16(kBusyMessage));
+                sv.message(lock.unobtainable() ? lockRefusedMessage(lockFile(sv), lock.refusal(), lock.error())
+                                               : QString::fromUtf16(kBusyMessage));
             return false;
         }
         if (wait) {

@@ -89,7 +89,8 @@ void ExclusiveLock::refuse(LockRefusal why, int error) {
     error_ = error;
 }
 
-ExclusiveLock::ExclusiveLock(const QString& path, std::chrono::milliseconds wait) {
+ExclusiveLock::ExclusiveLock(const QString& path, std::chrono::milliseconds wait,
+                             const std::function<void()>& between) {
     // Not through a symlink, and not blocking on a FIFO put in its place. A
     // lock file that may only be read can still be locked.
     const QByteArray name = native(path);
@@ -145,6 +146,8 @@ ExclusiveLock::ExclusiveLock(const QString& path, std::chrono::milliseconds wait
             ::close(fd);
             return;
         }
+        if (between)
+            between();
         ::usleep(20000);
     }
 }

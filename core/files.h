@@ -257,7 +257,10 @@ enum class LockRefusal {
 // The lock file is never followed through a link.
 class ExclusiveLock {
 public:
-    explicit ExclusiveLock(const QString& path, std::chrono::milliseconds wait = std::chrono::seconds(5));
+    // `between` runs after each try that found the lock held, a few tens of
+    // milliseconds apart (a window repaints with it).
+    explicit ExclusiveLock(const QString& path, std::chrono::milliseconds wait = std::chrono::seconds(5),
+                           const std::function<void()>& between = {});
     ~ExclusiveLock();
     ExclusiveLock(const ExclusiveLock&) = delete;
     ExclusiveLock& operator=(const ExclusiveLock&) = delete;
