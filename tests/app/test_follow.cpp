@@ -3,7 +3,6 @@
 // connections written as the hooks write them, the lines read as they come,
 // and the desktop warnings read back from a private session bus.
 
-#include "app/commandline.h"
 #include "app/liveconnection.h"
 #include "core/codec.h"
 #include "core/connectionstate.h"
@@ -196,36 +195,6 @@ class TestFollow : public QObject {
     Q_OBJECT
 
 private slots:
-    void theCommandLineTakesTheFollowForms_data() {
-        QTest::addColumn<QStringList>("args");
-        QTest::addColumn<int>("command");
-        QTest::newRow("the one line followed") << QStringList{u"--oneline"_qs, u"--follow"_qs} << int(Command::Follow);
-        QTest::newRow("JSON Lines with the warnings")
-            << QStringList{u"--json"_qs, u"--follow"_qs, u"--notify"_qs} << int(Command::Follow);
-        QTest::newRow("only the warnings") << QStringList{u"--follow"_qs, u"--notify"_qs} << int(Command::Follow);
-        QTest::newRow("a fixed day followed")
-            << QStringList{u"--oneline"_qs, u"--follow"_qs, u"--today=1997-04-20"_qs} << int(Command::Follow);
-        QTest::newRow("the day table cannot be followed")
-            << QStringList{u"--csv"_qs, u"--follow"_qs} << int(Command::Usage);
-        QTest::newRow("the whole report cannot be followed")
-            << QStringList{u"--report"_qs, u"--follow"_qs} << int(Command::Usage);
-        QTest::newRow("the alert cannot be followed")
-            << QStringList{u"--alert"_qs, u"--follow"_qs} << int(Command::Usage);
-        QTest::newRow("follow alone prints nothing and warns of nothing")
-            << QStringList{u"--follow"_qs} << int(Command::Usage);
-        QTest::newRow("notify without follow") << QStringList{u"--oneline"_qs, u"--notify"_qs} << int(Command::Usage);
-        QTest::newRow("a window option with follow")
-            << QStringList{u"--oneline"_qs, u"--follow"_qs, u"-style=fusion"_qs} << int(Command::Usage);
-    }
-    void theCommandLineTakesTheFollowForms() {
-        QFETCH(QStringList, args);
-        QFETCH(int, command);
-        const CommandLine line = parseCommandLine(args);
-        QCOMPARE(int(line.command), command);
-        QCOMPARE(line.error.isEmpty(), command != int(Command::Usage));
-        QVERIFY(!line.error.contains(u'\n'));
-    }
-
     // The real program refuses a wrong combination in one line with status 2.
     void aWrongCombinationIsAWrongArgument() {
         ProgramHome home;

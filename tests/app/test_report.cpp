@@ -124,6 +124,24 @@ private slots:
         QTest::newRow("two report forms") << QStringList{u"--json"_qs, u"--csv"_qs} << int(Command::Usage);
         QTest::newRow("a window option with the report")
             << QStringList{u"--report"_qs, u"-style"_qs, u"fusion"_qs} << int(Command::Usage);
+        // The follow forms.
+        QTest::newRow("the one line followed") << QStringList{u"--oneline"_qs, u"--follow"_qs} << int(Command::Follow);
+        QTest::newRow("JSON Lines with the warnings")
+            << QStringList{u"--json"_qs, u"--follow"_qs, u"--notify"_qs} << int(Command::Follow);
+        QTest::newRow("only the warnings") << QStringList{u"--follow"_qs, u"--notify"_qs} << int(Command::Follow);
+        QTest::newRow("a fixed day followed")
+            << QStringList{u"--oneline"_qs, u"--follow"_qs, u"--today=1997-04-20"_qs} << int(Command::Follow);
+        QTest::newRow("the day table cannot be followed")
+            << QStringList{u"--csv"_qs, u"--follow"_qs} << int(Command::Usage);
+        QTest::newRow("the whole report cannot be followed")
+            << QStringList{u"--report"_qs, u"--follow"_qs} << int(Command::Usage);
+        QTest::newRow("the alert cannot be followed")
+            << QStringList{u"--alert"_qs, u"--follow"_qs} << int(Command::Usage);
+        QTest::newRow("follow alone prints nothing and warns of nothing")
+            << QStringList{u"--follow"_qs} << int(Command::Usage);
+        QTest::newRow("notify without follow") << QStringList{u"--oneline"_qs, u"--notify"_qs} << int(Command::Usage);
+        QTest::newRow("a window option with follow")
+            << QStringList{u"--oneline"_qs, u"--follow"_qs, u"-style=fusion"_qs} << int(Command::Usage);
     }
     void commandLine() {
         QFETCH(QStringList, args);
