@@ -8,6 +8,8 @@
 // home is a fresh copy, made outside the timing. Each run is a fresh process of
 // the real program on the offscreen platform; one watcher, preloaded into the
 // windows, tells the moment of the paint and the processor time up to it.
+// A platform named as the first argument (`xcb`, under a real X server) is
+// used in place of the offscreen one.
 
 #include "support_bench.h"
 #include "support_home.h"
@@ -32,10 +34,13 @@ struct Run {
     bool done = false;
 };
 
+// The platform the windows start on.
+QString gPlatform = u"offscreen"_qs;
+
 // A window program up to the watcher's line.
 Run spawnWindow(const QString& program) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    env.insert(u"QT_QPA_PLATFORM"_qs, gPlatform);
     env.insert(u"LD_PRELOAD"_qs, QString::fromLocal8Bit(DOZU_WATCH));
     QProcess p;
     p.setProcessEnvironment(env);
@@ -55,8 +60,12 @@ Run spawnWindow(const QString& program) {
             }
         }
     }
-    if (!p.waitForFinished(30000))
+    // The figures are in once the paint is told; a window that lingers after
+    // the watcher's quit (a message box's own loop ignores it) is not waited for.
+    if (!p.waitForFinished(r.done ? 500 : 30000)) {
         p.kill();
+        p.waitForFinished();
+    }
     return r;
 }
 
@@ -84,6 +93,8 @@ struct Case {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc > 1)
+        gPlatform = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir dir;
     benchhome::Stores stores;
     if (!benchhome::prepareStores(dir.path(), stores))
@@ -118,8 +129,8 @@ int main(int argc, char** argv) {
     }
     const Case& bareCase = cases[2];
     std::printf("\n### The window start to the first paint of the table, and the report (median of %d fresh "
-                "processes, offscreen)\n\n",
-                kRuns);
+                "processes, %s)\n\n",
+                kRuns, qPrintable(gPlatform));
     std::printf("| %-40s | %8s | %8s | %8s | %8s | %8s |\n", "start", "ms", "ratio", "cpu ms", "ratio", "peak MiB");
     std::printf("|%s|%s|%s|%s|%s|%s|\n", "------------------------------------------", "----------", "----------",
                 "----------", "----------", "----------");
