@@ -100,95 +100,155 @@ CommandLine usage(const QString& error) {
     return c;
 }
 
+CommandLine only(Command command) {
+    CommandLine c;
+    c.command = command;
+    return c;
+}
+
+// What keeps the arguments from being read at all, or an empty text.
+QString unreadable(QCommandLineParser& parser, const QStringList& args) {
+    if (!parser.parse(QStringList{u"dozu32"_qs} + args))
+        return parser.errorText();
+    if (!parser.positionalArguments().isEmpty())
+        return u"unexpected argument: "_qs + parser.positionalArguments().constFirst();
+    return {};
+}
+
+// The report's forms given, as typed ("--json"), and the format of the last;
+// more than one is refused, so which one wins never matters.
+struct Forms {
+    QStringList given;
+    ReportFormat format = ReportFormat::Text;
+};
+
+Forms givenForms(const QCommandLineParser& parser) {
+    Forms forms;
+    for (const auto& [option, format] : kFormats) {
+        if (parser.isSet(name(option))) {
+            forms.given.append(u"--"_qs + name(option));
+            forms.format = format;
+        }
+    }
+    return forms;
+}
+
+// Reads --today into the options; returns what is wrong with it, or an empty text.
+QString readToday(const QCommandLineParser& parser, ReportOptions& options) {
+    if (!parser.isSet(u"today"_qs))
+        return {};
+    const QString value = parser.value(u"today"_qs);
+    options.today = parseDate(value);
+    if (!options.today)
+        return u"--today: not a date of the form YYYY-MM-DD: "_qs + value;
+    return {};
+}
+
+// Reads --month into the options as typed, so that "0997-04" stays "0997" and
+// "04"; returns what is wrong with it, or an empty text.
+QString readMonth(const QCommandLineParser& parser, ReportOptions& options) {
+    if (!parser.isSet(u"month"_qs))
+        return {};
+    const QString value = parser.value(u"month"_qs);
+    static const QRegularExpression form(u"^(\\d{1,4})-(\\d{1,2})$"_qs);
+    const auto m = form.match(value);
+    const int month = m.hasMatch() ? m.captured(2).toInt() : 0;
+    if (!m.hasMatch() || month < 1 || month > 12)
+        return u"--month: not a year and month of the form YEAR-MONTH: "_qs + value;
+    options.year = m.captured(1);
+    options.month = m.captured(2);
+    return {};
+}
+
+// Qt's window options given, as "-platform" and so on, in the tables' order.
+QStringList givenWindowOptions(const QCommandLineParser& parser) {
+    QStringList given;
+    for (const char16_t* o : kQtValueOptions)
+        if (parser.isSet(name(o)))
+            given.append(u'-' + name(o));
+    for (const char16_t* o : kQtSwitches)
+        if (parser.isSet(name(o)))
+            given.append(u'-' + name(o));
+    return given;
+}
+
+// What keeps --follow from running with the rest of the line, or an empty text.
+QString followProblem(const QCommandLineParser& parser, const Forms& forms, bool notify,
+                      const QStringList& windowOptions) {
+    // Only the one-line forms can be printed again and again; the others
+    // are whole documents.
+    if (parser.isSet(u"report"_qs))
+        return u"--follow and --report cannot be combined; --follow goes with --oneline or --json"_qs;
+    if (forms.format == ReportFormat::Csv || forms.format == ReportFormat::Alert)
+        return forms.given.constFirst() +
+               u" and --follow cannot be combined; --follow goes with --oneline or --json"_qs;
+    if (forms.given.isEmpty() && !notify)
+        return u"--follow needs --oneline, --json or --notify"_qs;
+    if (!windowOptions.isEmpty())
+        return windowOptions.constFirst() + u" is a window option; --follow opens no window"_qs;
+    return {};
+}
+
+// What keeps a report form from running with the rest of the line, or an empty text.
+QString reportProblem(const QStringList& windowOptions) {
+    if (!windowOptions.isEmpty())
+        return windowOptions.constFirst() + u" is a window option; the report opens no window"_qs;
+    return {};
+}
+
+// What keeps the windows from opening with the rest of the line, or an empty text.
+QString windowProblem(const ReportOptions& options) {
+    if (options.today || options.month)
+        return u"--today and --month go with --report"_qs;
+    return {};
+}
+
 } // namespace
 
 QString helpText() {
     return Parser().parser.helpText();
 }
 
+// The checks run in a fixed order, so that a line with several faults is
+// always told the same first one.
 CommandLine parseCommandLine(const QStringList& args) {
     Parser p;
     QCommandLineParser& parser = p.parser;
-    if (!parser.parse(QStringList{u"dozu32"_qs} + args))
-        return usage(parser.errorText());
-    if (!parser.positionalArguments().isEmpty())
-        return usage(u"unexpected argument: "_qs + parser.positionalArguments().constFirst());
+    if (const QString problem = unreadable(parser, args); !problem.isEmpty())
+        return usage(problem);
+    if (parser.isSet(u"help"_qs))
+        return only(Command::Help);
+    if (parser.isSet(u"version"_qs))
+        return only(Command::Version);
 
+    const Forms forms = givenForms(parser);
+    if (forms.given.size() > 1)
+        return usage(forms.given.join(u" and "_qs) + u" cannot be combined; choose one"_qs);
     CommandLine c;
-    if (parser.isSet(u"help"_qs)) {
-        c.command = Command::Help;
-        return c;
-    }
-    if (parser.isSet(u"version"_qs)) {
-        c.command = Command::Version;
-        return c;
-    }
-
-    QStringList formats;
-    for (const auto& [option, format] : kFormats) {
-        if (parser.isSet(name(option))) {
-            formats.append(u"--"_qs + name(option));
-            c.options.format = format;
-        }
-    }
-    if (formats.size() > 1)
-        return usage(formats.join(u" and "_qs) + u" cannot be combined; choose one"_qs);
-    const bool report = parser.isSet(u"report"_qs) || !formats.isEmpty();
-
-    if (parser.isSet(u"today"_qs)) {
-        const QString value = parser.value(u"today"_qs);
-        c.options.today = parseDate(value);
-        if (!c.options.today)
-            return usage(u"--today: not a date of the form YYYY-MM-DD: "_qs + value);
-    }
-    if (parser.isSet(u"month"_qs)) {
-        const QString value = parser.value(u"month"_qs);
-        static const QRegularExpression form(u"^(\\d{1,4})-(\\d{1,2})$"_qs);
-        const auto m = form.match(value);
-        const int month = m.hasMatch() ? m.captured(2).toInt() : 0;
-        if (!m.hasMatch() || month < 1 || month > 12)
-            return usage(u"--month: not a year and month of the form YEAR-MONTH: "_qs + value);
-        c.options.year = m.captured(1);
-        c.options.month = m.captured(2);
-    }
-
-    QStringList qtOptions;
-    for (const char16_t* o : kQtValueOptions)
-        if (parser.isSet(name(o)))
-            qtOptions.append(u'-' + name(o));
-    for (const char16_t* o : kQtSwitches)
-        if (parser.isSet(name(o)))
-            qtOptions.append(u'-' + name(o));
+    c.options.format = forms.format;
+    if (const QString problem = readToday(parser, c.options); !problem.isEmpty())
+        return usage(problem);
+    if (const QString problem = readMonth(parser, c.options); !problem.isEmpty())
+        return usage(problem);
 
     c.options.follow = parser.isSet(u"follow"_qs);
     c.options.notify = parser.isSet(u"notify"_qs);
     if (c.options.notify && !c.options.follow)
         return usage(u"--notify goes with --follow"_qs);
+
+    const QStringList windowOptions = givenWindowOptions(parser);
+    QString problem;
     if (c.options.follow) {
-        // Only the one-line forms can be printed again and again; the others
-        // are whole documents.
-        if (parser.isSet(u"report"_qs))
-            return usage(u"--follow and --report cannot be combined; --follow goes with --oneline or --json"_qs);
-        if (c.options.format == ReportFormat::Csv || c.options.format == ReportFormat::Alert)
-            return usage(formats.constFirst() +
-                         u" and --follow cannot be combined; --follow goes with --oneline or --json"_qs);
-        if (formats.isEmpty() && !c.options.notify)
-            return usage(u"--follow needs --oneline, --json or --notify"_qs);
-        if (!qtOptions.isEmpty())
-            return usage(qtOptions.constFirst() + u" is a window option; --follow opens no window"_qs);
         c.command = Command::Follow;
-        return c;
-    }
-    if (report) {
-        if (!qtOptions.isEmpty())
-            return usage(qtOptions.constFirst() + u" is a window option; the report opens no window"_qs);
+        problem = followProblem(parser, forms, c.options.notify, windowOptions);
+    } else if (parser.isSet(u"report"_qs) || !forms.given.isEmpty()) {
         c.command = Command::Report;
-        return c;
+        problem = reportProblem(windowOptions);
+    } else {
+        c.command = Command::Gui;
+        problem = windowProblem(c.options);
+        c.platformSet = parser.isSet(u"platform"_qs);
+        c.displaySet = parser.isSet(u"display"_qs);
     }
-    if (c.options.today || c.options.month)
-        return usage(u"--today and --month go with --report"_qs);
-    c.platformSet = parser.isSet(u"platform"_qs);
-    c.displaySet = parser.isSet(u"display"_qs);
-    c.command = Command::Gui;
-    return c;
+    return problem.isEmpty() ? c : usage(problem);
 }
