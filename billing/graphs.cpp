@@ -7,17 +7,17 @@
 
 namespace {
 
-// Bar heights are worked out in fixed point with four decimals, the same
-// arithmetic as the day totals, so a bar's corners are exact decimals.
-using Fixed4 = qint64; // value × 10000
+// Bar heights (twips) and their scale (twips a second) are worked out in the
+// day totals' own fixed point with four decimals, so a bar's corners are
+// exact decimals.
 
-constexpr double toTwips(Fixed4 v) {
+constexpr double toTwips(Fixed v) {
     return static_cast<double>(v) / kFixedOne;
 }
 
 // Divides by 10000 rounding an exact half to the even neighbour, like every
 // other conversion to four decimals.
-Fixed4 dropFourDecimals(qint64 v) {
+Fixed dropFourDecimals(qint64 v) {
     qint64 q = v / kFixedOne;
     qint64 r = v % kFixedOne;
     if (r < 0) {
@@ -31,16 +31,16 @@ Fixed4 dropFourDecimals(qint64 v) {
 
 // The scale is held in single precision and then taken to four decimals before
 // it multiplies a total; both roundings show in the bar heights.
-Fixed4 scaleFor(double height, Fixed largest) {
+Fixed scaleFor(double height, Fixed largest) {
     if (largest == 0)
         return 0;
     const float scale = static_cast<float>(height * kFixedOne / static_cast<double>(largest));
     // A float times 10000 is exact in a double, so the rounding sees the true value.
-    return static_cast<Fixed4>(std::nearbyint(static_cast<double>(scale) * kFixedOne));
+    return static_cast<Fixed>(std::nearbyint(static_cast<double>(scale) * kFixedOne));
 }
 
 // total (seconds × 10000) × scale (× 10000), back to four decimals.
-Fixed4 barHeight(Fixed total, Fixed4 scale) {
+Fixed barHeight(Fixed total, Fixed scale) {
     return dropFourDecimals(total * scale);
 }
 
@@ -74,7 +74,7 @@ QList<DrawElement> barGraph(const DayTotals& daytotal) {
     // Calendar order, whatever the start day: the order of a period from day 1.
     const std::array<int, 31> days = periodOrder(1);
     const Fixed largest = largestTotal(daytotal, days);
-    const Fixed4 scale = scaleFor(1500, largest);
+    const Fixed scale = scaleFor(1500, largest);
 
     QList<DrawElement> out;
     out.reserve(2 + 31);
@@ -84,11 +84,11 @@ QList<DrawElement> barGraph(const DayTotals& daytotal) {
         return out;
 
     // Day 1 is always the leftmost bar; days without time keep their gap.
-    constexpr Fixed4 bottom = 1999 * kFixedOne;
+    constexpr Fixed bottom = 1999 * kFixedOne;
     int x = 150;
     for (const int day : days) {
         if (daytotal[day] != 0) {
-            const Fixed4 h = barHeight(daytotal[day], scale);
+            const Fixed h = barHeight(daytotal[day], scale);
             out.append(filled(x, toTwips(bottom - h), x + 70, 1999, kBlue));
         }
         x += 90;
@@ -99,7 +99,7 @@ QList<DrawElement> barGraph(const DayTotals& daytotal) {
 QList<DrawElement> graph3d(const DayTotals& daytotal, qint16 start) {
     const std::array<int, 31> days = periodOrder(start);
     const Fixed largest = largestTotal(daytotal, days);
-    const Fixed4 scale = scaleFor(2000, largest);
+    const Fixed scale = scaleFor(2000, largest);
 
     QList<DrawElement> out;
     out.reserve(67 + 31 * 13);
@@ -127,7 +127,7 @@ QList<DrawElement> graph3d(const DayTotals& daytotal, qint16 start) {
     // Every day of the period gets its bar, days without time a flat one, so
     // the row always has 31 places.
     constexpr double b = 2800;
-    constexpr Fixed4 base = 2800 * kFixedOne;
+    constexpr Fixed base = 2800 * kFixedOne;
     double x = 1200;
     for (const int day : days) {
         const double t = toTwips(base - barHeight(daytotal[day], scale));

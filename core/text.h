@@ -1,13 +1,14 @@
 #pragma once
 // Number and time conversions shared by every step. Durations are held as
-// fixed-point seconds (ten-thousandths of a second) so a half second is exact.
+// fixed-point seconds (ten-thousandths of a second) so a half second is exact;
+// the graphs work out their bar heights and scale in the same fixed point.
 
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
 #include <optional>
 
-using Fixed = qint64;                     // seconds × 10000
+using Fixed = qint64;                     // a value × 10000: seconds; the graphs' twips
 inline constexpr Fixed kFixedOne = 10000; // one second
 
 inline constexpr Fixed fixedSeconds(qint64 wholeSeconds) {
