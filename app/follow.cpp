@@ -97,7 +97,7 @@ bool Follow::refresh() {
     todayperiod(st_, today());
     if (options_.year && options_.month)
         setperiod(st_, *options_.year, *options_.month);
-    notes_ = modemLogNotes(st_.modempath);
+    notes_ = modemLogNotes(sv_, st_.modempath);
     messagesFrom_ = sv_.messages().size();
     st_.filefailures.clear();
     st_.refresh = true;
@@ -207,7 +207,7 @@ void Follow::end(int status) {
 
 int Follow::run(int endFd) {
     QStringList startNotes;
-    const bool started = startsequence(st_, sv_, [&] { startNotes = modemLogNotes(st_.modempath); });
+    const bool started = startsequence(st_, sv_, [&] { startNotes = modemLogNotes(sv_, st_.modempath); });
     for (const QString& n : std::as_const(startNotes))
         sayOnStderr(n);
     if (!started && !st_.settingsfailed)

@@ -95,13 +95,25 @@ QStringList unsetModemLogNotes() {
             u": set it under ﾌｧｲﾙ(F) → MODEMLOG設定"_qs};
 }
 
+// The log taken aside that the next refresh finishes first, or an empty
+// text. The road's record names it, whatever the setting has become since;
+// one no record names is looked for beside the setting's log, as the road
+// does. The record is only read here: the file steps deal with its faults.
+QString waitingTakenLog(Services& sv, const QString& path) {
+    RoadRecord record;
+    if (readRoadRecord(sv, record) == RoadRead::Read && isTakenName(record.log) && files::exists(record.log))
+        return record.log;
+    const QString taken = takenPath(files::linkTarget(path));
+    return files::exists(taken) ? taken : QString();
+}
+
 // A modem log path that is set but leads nowhere makes the windows show an
 // empty month without a word; the report says why. A missing file is also
 // what every run after an archive sees until the modem driver writes again,
 // so the note names both causes.
 } // namespace
 
-QStringList modemLogNotes(const QString& path) {
+QStringList modemLogNotes(Services& sv, const QString& path) {
     if (path.isEmpty())
         return unsetModemLogNotes();
     const QFileInfo info(path);
@@ -110,8 +122,7 @@ QStringList modemLogNotes(const QString& path) {
     if (info.exists())
         return {};
     // Taken aside by a run that could not finish it: it is read again now.
-    const QString taken = takenPath(files::linkTarget(path));
-    if (files::exists(taken))
+    if (const QString taken = waitingTakenLog(sv, path); !taken.isEmpty())
         return {u"a modem log taken aside waits to be finished: "_qs + taken};
     if (!info.dir().exists())
         return {u"the modem log's folder does not exist: "_qs + path};
@@ -261,7 +272,7 @@ int runReport(const ReportOptions& options, QString& out) {
     QStringList notes;
     // Looked at before the file steps: once read, the modem log is archived and gone.
     const bool started = startsequence(st, sv, [&] {
-        notes = modemLogNotes(st.modempath);
+        notes = modemLogNotes(sv, st.modempath);
         // --alert prints nothing unless over; a message box's text still goes out.
         if (options.format == ReportFormat::Alert)
             return;

@@ -3,6 +3,7 @@
 // without any window, with the result printed in one of the report's forms.
 
 #include "app/commandline.h"
+#include "core/services.h"
 #include "core/state.h"
 
 #include <QDate>
@@ -40,9 +41,9 @@ QJsonObject reportObject(const State& st, const QStringList& messages, const QSt
 QString reportLine(const State& st, const QDate& today);
 
 // What the windows would not say about the modem log path: set but missing,
-// in a folder that does not exist, or a folder. Looked at before the file
-// steps, which archive the log and delete it.
-QStringList modemLogNotes(const QString& path);
+// in a folder that does not exist, or a folder, or a log taken aside that
+// waits. Looked at before the file steps, which archive the log and delete it.
+QStringList modemLogNotes(Services& sv, const QString& path);
 
 // A note or a failure: one line on standard error, named as the program's.
 void sayOnStderr(const QString& line);

@@ -5,8 +5,10 @@
 #include "app/startup.h"
 #include "billing/money.h"
 #include "core/codec.h"
+#include "core/files.h"
 #include "core/text.h"
 #include "fakeservices.h"
+#include "history/roadrecord.h"
 #include "history_support.h"
 #include "programhome.h"
 
@@ -322,6 +324,32 @@ private slots:
         // A log that was there and read leaves no note behind.
         prepare();
         QCOMPARE(run({u"--report"_qs, u"--json"_qs})[u"notes"_qs].toArray(), QJsonArray());
+    }
+
+    // A log a run took aside and did not finish is said in the notes, and
+    // this run finishes it: the road's record names it even after the setting
+    // moved to another log, and one no record names is found beside the log.
+    void aLogTakenAsideIsNamedInTheNotes_data() {
+        QTest::addColumn<bool>("recorded");
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("the record names it, the setting has moved on") << true << u"new.txt"_qs;
+        QTest::newRow("no record names it, it lies beside the setting's log") << false << u"modemlog.txt"_qs;
+    }
+    void aLogTakenAsideIsNamedInTheNotes() {
+        QFETCH(bool, recorded);
+        QFETCH(QString, setting);
+        prepare({}, {}, home.path(setting));
+        const QString taken = takenPath(home.path(u"modemlog.txt"_qs));
+        QVERIFY(QFile::rename(home.path(u"modemlog.txt"_qs), taken));
+        if (recorded) {
+            RoadRecord record;
+            record.log = taken;
+            record.identity = files::identityOf(taken);
+            QVERIFY(files::replaceLines(home.file(kProgressFileName), roadRecordLines(record)));
+        }
+        const QJsonObject o = run({u"--report"_qs, u"--json"_qs, u"--today"_qs, u"1997-04-20"_qs});
+        QCOMPARE(o[u"notes"_qs].toArray(), QJsonArray{u"a modem log taken aside waits to be finished: "_qs + taken});
+        QCOMPARE(o[u"total_seconds"_qs].toInteger(), 3600 + 1800);
     }
 
     void oneLineSaysPeriodTotalLeftOrOverAndCharge_data() {
