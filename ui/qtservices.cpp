@@ -3,6 +3,7 @@
 #include "core/version.h"
 #include "ui/fonts.h"
 #include "ui/helppage.h"
+#include "ui/twips.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -12,6 +13,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
@@ -60,6 +62,9 @@ void QtServices::message(const QString& text, Icon icon) {
     // face, in which "OK" reads as "0K".
     box.setFont(designFont(kPGothic, 9));
     giveTitleRoom(box);
+    // Centred by its outer size as every window is, once it has the size it
+    // takes when shown (a message box sizes itself then).
+    QTimer::singleShot(0, &box, [&box] { centreOnScreen(&box); });
     box.exec();
 }
 
