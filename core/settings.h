@@ -16,9 +16,11 @@ public:
     virtual void write(const QString& section, const QString& key, const QString& value) = 0;
     // The file the values are kept in; empty when they are in no file.
     virtual QString fileName() const { return {}; }
-    // Whether the stored values could be read. A store that could not read
-    // its file gives only defaults and never writes, so that the values the
-    // user set are not replaced by them; each call tries the file again.
+    // Whether the stored values could be read. Until a call finds the file
+    // readable (each call of this tries it again), the store gives the
+    // callers' defaults and writes nothing, so that the values the user set
+    // are not replaced by them. A store that has read its file keeps what it
+    // read; a write it cannot read the file again for is left out.
     virtual bool readable() { return true; }
 };
 

@@ -317,20 +317,42 @@ private slots:
         QCOMPARE(readSetting(store, kGridsetSetting), u"2"_qs);
     }
 
-    void anUnwritableLocationDoesNotStopTheProgram() {
+    // A configuration "directory" that is a plain file: the store cannot
+    // read, so it gives the defaults, and the program goes on without making
+    // anything in the file's place or changing it.
+    void aConfigurationFolderThatIsAFileIsLeftAsItIs() {
         QTemporaryDir locked;
         const QString blocker = locked.filePath(u"file"_qs);
-        QFile f(blocker);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
-        // The configuration "directory" is a plain file: nothing can be written.
+        QVERIFY(writeBytes(blocker, "not a folder"));
         qputenv("XDG_CONFIG_HOME", blocker.toLocal8Bit());
         {
             IniSettingsStore store;
-            store.write(u"ini"_qs, u"modem"_qs, u"x"_qs);
-            QCOMPARE(store.read(u"ini"_qs, u"phone"_qs, u"d"_qs), u"d"_qs);
+            QVERIFY(!store.readable());
+            store.write(u"ini"_qs, u"modem"_qs, u"/a/b"_qs);
+            QCOMPARE(store.read(u"ini"_qs, u"modem"_qs, u"default"_qs), u"default"_qs);
         }
         qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+        QVERIFY(QFileInfo(blocker).isFile());
+        QCOMPARE(readBytes(blocker), QByteArray("not a folder"));
+        QCOMPARE(QDir(locked.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{u"file"_qs});
+    }
+
+    // A value the file could not take is still the one this run reads, and
+    // the file keeps what it had; a later run reads that.
+    void aValueThatCannotBeSavedIsStillReadByThisRun() {
+        const ConfigHome config;
+        const QByteArray stored = "[ini]\nmodem=/old\n";
+        QVERIFY(writeBytes(config.file(), stored));
+        {
+            IniSettingsStore store;
+            const HookGuard guard([](files::Op o, const QString&) { return o == files::Op::Rename; });
+            store.write(u"ini"_qs, u"modem"_qs, u"/new"_qs);
+            QCOMPARE(store.read(u"ini"_qs, u"modem"_qs, u"default"_qs), u"/new"_qs);
+        }
+        QCOMPARE(readBytes(config.file()), stored);
+        IniSettingsStore later;
+        QCOMPARE(later.read(u"ini"_qs, u"modem"_qs, u"default"_qs), u"/old"_qs);
     }
 };
 
