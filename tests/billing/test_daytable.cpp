@@ -149,25 +149,36 @@ void TestDaytable::allZero() {
 
 void TestDaytable::gridsetChoosesTheLayout_data() {
     QTest::addColumn<int>("gridset");
-    QTest::addColumn<bool>("oneColumn");
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<QStringList>("third"); // the third day of a period from day 5: day 7, of one hour
+    QTest::addColumn<QStringList>("last");  // the table's last row
 
-    QTest::newRow("gridset 1 is the one-column table") << 1 << true;
-    QTest::newRow("gridset 2 is the two-column table") << 2 << false;
-    QTest::newRow("a hand-edited gridset 0 is the two-column table") << 0 << false;
-    QTest::newRow("a hand-edited gridset 3 is the two-column table") << 3 << false;
+    const QList<int> one{300, 1300, 1250};
+    const QList<int> two{280, 1150, 280, 1150};
+    const QStringList oneThird{u"7"_qs, u"1時間00分00秒"_qs, u"1時間00分00秒"_qs};
+    const QStringList oneLast{u"4"_qs, u"0秒"_qs, u"1時間00分00秒"_qs};
+    const QStringList twoThird{u"7"_qs, u"1時間00分00秒"_qs, u"22"_qs, u"0秒"_qs};
+    const QStringList twoLast{u"20"_qs, u"0秒"_qs, u"4"_qs, u"0秒"_qs};
+    QTest::newRow("gridset 1 is the one-column table") << 1 << one << oneThird << oneLast;
+    QTest::newRow("gridset 2 is the two-column table") << 2 << two << twoThird << twoLast;
+    QTest::newRow("a hand-edited gridset 0 is the two-column table") << 0 << two << twoThird << twoLast;
+    QTest::newRow("a hand-edited gridset 3 is the two-column table") << 3 << two << twoThird << twoLast;
 }
 
 // The report and the window both take their table from this choice.
 void TestDaytable::gridsetChoosesTheLayout() {
     QFETCH(int, gridset);
-    QFETCH(bool, oneColumn);
+    QFETCH(QList<int>, widths);
+    QFETCH(QStringList, third);
+    QFETCH(QStringList, last);
     DayTotals days;
     days[7] = fixedSeconds(3600);
     const GridLayout chosen = dayGridLayout(static_cast<qint16>(gridset), 5, days);
-    const GridLayout expected = oneColumn ? grid1col(5, days) : grid2col(5, days);
-    QCOMPARE(chosen.cols, expected.cols);
-    QCOMPARE(chosen.widths, expected.widths);
-    QCOMPARE(chosen.cells, expected.cells);
+    QCOMPARE(chosen.cols, widths.size());
+    QCOMPARE(chosen.widths, widths);
+    QCOMPARE(chosen.cells[3], third);
+    QCOMPARE(chosen.cells.constLast(), last);
+    verifyFilled(chosen);
 }
 
 QTEST_GUILESS_MAIN(TestDaytable)
