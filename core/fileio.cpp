@@ -152,7 +152,8 @@ QByteArrayView lineEndAfter(char last) {
 bool LineBatch::put(QByteArrayView line) {
     if (!ok_)
         return false;
-    // Room for a flush and the line that tips it over, taken once.
+    // Room for a flush and the line that tips it over, taken again after
+    // each flush: clear() gives the buffer back (resize(0) would keep it).
     if (pending_.capacity() < kFlushSize)
         pending_.reserve(kFlushSize + kLineBound + 2);
     appendEndedLine(pending_, line);

@@ -162,6 +162,9 @@ ReadEnd copyLines(const QString& source, const LineRange& range, const Chunks& w
             last = end[-1];
             continue;
         }
+        // clear() gives the buffer back, so the room reserved above serves
+        // only the first chunk that needs line ends; each later one takes
+        // its own.
         out.clear();
         while (p < end) {
             const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
