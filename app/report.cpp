@@ -299,21 +299,21 @@ int runReport(const ReportOptions& options, QString& out) {
         sayOnStderr(failure);
     const bool failed = !st.filefailures.isEmpty() || std::any_of(sv.messages().begin(), sv.messages().end(),
                                                                   [](const QString& m) { return !isVersionNotice(m); });
-    const int fine = failed ? kFailedStatus : 0;
+    const int status = failed ? kFailedStatus : 0;
 
     switch (options.format) {
     case ReportFormat::Text:
         out = textReport(st, f);
-        return fine;
+        return status;
     case ReportFormat::Json:
         out = QString::fromUtf8(QJsonDocument(jsonObject(st, sv.messages(), f)).toJson(QJsonDocument::Indented));
-        return fine;
+        return status;
     case ReportFormat::Oneline:
         out = onelineReport(st, f);
-        return fine;
+        return status;
     case ReportFormat::Csv:
         out = csvReport(st, f);
-        return fine;
+        return status;
     case ReportFormat::Alert:
         // For cron: silent and 0 within the allowance, one line and 1 over
         // it; after a failure neither, and the line is printed either way.
@@ -328,5 +328,5 @@ int runReport(const ReportOptions& options, QString& out) {
         out = onelineReport(st, f);
         return 1;
     }
-    return fine;
+    return status;
 }
