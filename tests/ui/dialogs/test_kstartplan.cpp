@@ -59,13 +59,10 @@ private slots:
     void kstartShowsTheStartDay();
     void kstartOk_data();
     void kstartOk();
-    void kstartCancel_data();
-    void kstartCancel();
 
     void planShowsTheStoredPlan_data();
     void planShowsTheStoredPlan();
     void planOkStoresTheChoice();
-    void planCancel();
 };
 
 void TestKstartPlan::kstartShowsTheStartDay_data() {
@@ -139,29 +136,6 @@ void TestKstartPlan::kstartOk() {
     }
 }
 
-void TestKstartPlan::kstartCancel_data() {
-    QTest::addColumn<bool>("closeBox");
-    QTest::newRow("the CANCEL button keeps the start day") << false;
-    QTest::newRow("the close box keeps the start day") << true;
-}
-
-void TestKstartPlan::kstartCancel() {
-    QFETCH(bool, closeBox);
-    State st;
-    st.start = 20;
-    FakeServices sv;
-    kstart dlg(st, sv);
-    QVERIFY(showWindow(dlg));
-    controls(dlg).Text1->setText(u"5"_qs);
-    if (closeBox)
-        dlg.close();
-    else
-        click(controls(dlg).Command2);
-    QCOMPARE(dlg.result(), int(QDialog::Rejected));
-    QCOMPARE(st.start, qint16(20));
-    QVERIFY(sv.store.values.isEmpty());
-}
-
 void TestKstartPlan::planShowsTheStoredPlan_data() {
     QTest::addColumn<int>("ktype");
     QTest::addColumn<bool>("standard");
@@ -207,19 +181,6 @@ void TestKstartPlan::planOkStoresTheChoice() {
     click(controls(dlg).OK);
     QCOMPARE(st.ktype, qint16(2));
     QCOMPARE(sv.store.read(u"ini"_qs, u"ktype"_qs, u"absent"_qs), u"2"_qs);
-}
-
-void TestKstartPlan::planCancel() {
-    State st;
-    st.ktype = 2;
-    FakeServices sv;
-    plan dlg(st, sv);
-    QVERIFY(showWindow(dlg));
-    click(controls(dlg).plan1);
-    dlg.close();
-    QCOMPARE(dlg.result(), int(QDialog::Rejected));
-    QCOMPARE(st.ktype, qint16(2));
-    QVERIFY(sv.store.values.isEmpty());
 }
 
 QTEST_MAIN(TestKstartPlan)

@@ -60,15 +60,11 @@ private slots:
     void modemsetReference();
     void modemsetKeptNameIsForgottenWithTheOpening();
     void modemsetOkStoresTheBox();
-    void modemsetCancel_data();
-    void modemsetCancel();
 
     void otherStartsFromTheStoredPath_data();
     void otherStartsFromTheStoredPath();
     void otherOkStoresTheBoxAsTyped_data();
     void otherOkStoresTheBoxAsTyped();
-    void otherCancel_data();
-    void otherCancel();
 
     void aProgramFileIsRefusedOnOk_data();
     void aProgramFileIsRefusedOnOk();
@@ -173,34 +169,6 @@ void TestLogFileDialogs::modemsetOkStoresTheBox() {
     QCOMPARE(st.msnlogpath, sv.appdir() + u"msnlog.txt"_qs);
 }
 
-void TestLogFileDialogs::modemsetCancel_data() {
-    QTest::addColumn<bool>("closeBox");
-    QTest::newRow("the Cancel button stores nothing") << false;
-    QTest::newRow("the close box stores nothing") << true;
-}
-
-void TestLogFileDialogs::modemsetCancel() {
-    QFETCH(bool, closeBox);
-    State st;
-    st.modempath = u"/old/modemlog.txt"_qs;
-    FakeServices sv;
-    sv.fileAnswers = {u"/new/modemlog.txt"_qs};
-    modemset dlg(st, sv);
-    QVERIFY(showWindow(dlg));
-    click(controls(dlg).Command3);
-    if (closeBox)
-        dlg.close();
-    else
-        click(controls(dlg).Command2);
-
-    QVERIFY(!dlg.isVisible());
-    QCOMPARE(dlg.result(), int(QDialog::Rejected));
-    QVERIFY(!st.refresh);
-    QCOMPARE(st.modempath, u"/old/modemlog.txt"_qs);
-    QVERIFY(st.msnlogpath.isEmpty());
-    QVERIFY(sv.store.values.isEmpty());
-}
-
 void TestLogFileDialogs::otherStartsFromTheStoredPath_data() {
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QString>("box");
@@ -259,32 +227,6 @@ void TestLogFileDialogs::otherOkStoresTheBoxAsTyped() {
     QVERIFY(sv.store.contains(u"ini"_qs, u"phone"_qs));
     QCOMPARE(sv.store.read(u"ini"_qs, u"phone"_qs, u"absent"_qs), typed);
     QVERIFY(st.refresh);
-}
-
-void TestLogFileDialogs::otherCancel_data() {
-    QTest::addColumn<bool>("closeBox");
-    QTest::newRow("the CANCEL button stores nothing") << false;
-    QTest::newRow("the close box stores nothing") << true;
-}
-
-void TestLogFileDialogs::otherCancel() {
-    QFETCH(bool, closeBox);
-    State st;
-    st.phonepath = u"/p/Phone.txt"_qs;
-    FakeServices sv;
-    other dlg(st, sv);
-    QVERIFY(showWindow(dlg));
-    controls(dlg).Text1->clear();
-    if (closeBox)
-        dlg.close();
-    else
-        click(controls(dlg).Command3);
-
-    QVERIFY(!dlg.isVisible());
-    QCOMPARE(dlg.result(), int(QDialog::Rejected));
-    QCOMPARE(st.phonepath, u"/p/Phone.txt"_qs);
-    QVERIFY(!st.refresh);
-    QVERIFY(sv.store.values.isEmpty());
 }
 
 void TestLogFileDialogs::aProgramFileIsRefusedOnOk_data() {

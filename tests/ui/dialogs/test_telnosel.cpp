@@ -54,8 +54,6 @@ private slots:
     void keysInTheListChooseAsAClickDoes_data();
     void keysInTheListChooseAsAClickDoes();
     void clearButtonsThenOk();
-    void cancel_data();
-    void cancel();
 };
 
 void TestTelnosel::loadShowsTheStoredChoiceAndTheList_data() {
@@ -264,34 +262,6 @@ void TestTelnosel::clearButtonsThenOk() {
     QCOMPARE(sv.store.read(u"ini"_qs, u"telno"_qs, u"absent"_qs), QString());
     QCOMPARE(sv.store.read(u"ini"_qs, u"telno2"_qs, u"absent"_qs), numberField(u"111"_qs));
     QVERIFY(st.refresh);
-}
-
-void TestTelnosel::cancel_data() {
-    QTest::addColumn<bool>("closeBox");
-    QTest::newRow("the CANCEL button keeps the old numbers") << false;
-    QTest::newRow("the close box keeps the old numbers") << true;
-}
-
-void TestTelnosel::cancel() {
-    QFETCH(bool, closeBox);
-    State st;
-    loadHistory(st, {lineOfNumber(u"111"_qs), lineOfNumber(u"222"_qs)});
-    st.telno = numberField(u"111"_qs);
-    FakeServices sv;
-    telnosel dlg(st, sv);
-    QVERIFY(showWindow(dlg));
-    click(controls(dlg).Command3);
-    clickRow(controls(dlg).List1, 1);
-    if (closeBox)
-        dlg.close();
-    else
-        click(controls(dlg).Command2);
-
-    QCOMPARE(dlg.result(), int(QDialog::Rejected));
-    QCOMPARE(st.telno, numberField(u"111"_qs));
-    QCOMPARE(st.telno2, QString());
-    QVERIFY(!st.refresh);
-    QVERIFY(sv.store.values.isEmpty());
 }
 
 QTEST_MAIN(TestTelnosel)

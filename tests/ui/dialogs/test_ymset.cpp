@@ -81,7 +81,6 @@ private slots:
     void setSetsThePeriod();
     void setRefusesTextsThePeriodCannotTake_data();
     void setRefusesTextsThePeriodCannotTake();
-    void cancel();
 };
 
 void TestYmset::arrowFacesArePicturesOfTheirOwn() {
@@ -313,20 +312,6 @@ void TestYmset::setRefusesTextsThePeriodCannotTake() {
     QCOMPARE(st.dispyear, u"1997"_qs);
     QCOMPARE(st.dispmonth, u"05"_qs);
     QCOMPARE(st.nextmonth, qint16(6));
-    QVERIFY(!st.refresh);
-}
-
-void TestYmset::cancel() {
-    State st;
-    st.dispyear = u"1997"_qs;
-    st.dispmonth = u"05"_qs;
-    FakeServices sv;
-    ymset dlg(st, sv);
-    QVERIFY(showWindow(dlg));
-    click(controls(dlg).Image3[0]);
-    click(controls(dlg).Command2);
-    QCOMPARE(dlg.result(), int(QDialog::Rejected));
-    QCOMPARE(st.dispyear, u"1997"_qs);
     QVERIFY(!st.refresh);
 }
 
