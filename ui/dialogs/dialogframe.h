@@ -10,10 +10,11 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-// A title bar with the close box alone, and a size the user cannot change:
-// the dialogs and the 3D graph.
-inline constexpr Qt::WindowFlags kDialogWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                      Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+// A title bar with the close box alone: the dialogs and the 3D graph. Their
+// size is fixed by setFixedSize, which tells the window manager the least and
+// the largest size are the same.
+inline constexpr Qt::WindowFlags kDialogWindowFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 // The colours of a heading over a window's controls: its text, or the
 // window's own text colour when none is given, on its ground.
