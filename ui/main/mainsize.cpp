@@ -121,10 +121,7 @@ void MainSize::followFrame() {
     if (sizeFixedBySystem())
         return;
     window_.resize(innerSize(kMainWidth, outer_, frame_));
-    if (const QScreen* screen = window_.screen()) {
-        const QRect area = screen->geometry();
-        window_.move(area.left() + (area.width() - px(kMainWidth)) / 2, area.top() + (area.height() - px(outer_)) / 2);
-    }
+    centreOnScreen(&window_);
 }
 
 // The outer size is the window as the user sees it: the window manager's title
