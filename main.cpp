@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 void print(FILE* stream, const QString& text) {
@@ -36,8 +38,8 @@ std::vector<std::filesystem::path> windowsLibraryPlaces() {
 // The windows' library is loaded here, and only here, so nothing else of the
 // program maps Qt's GUI and widget libraries.
 int runWindows(int argc, char** argv) {
-    QString error = QString::fromLatin1(kWindowsLibrary) + u" is neither in "_qs + QString::fromUtf8(DOZU_WINDOWS_DIR) +
-                    u" nor beside the program"_qs;
+    QString error = QString::fromLatin1(kWindowsLibrary) + u" is neither in "_s + QString::fromUtf8(DOZU_WINDOWS_DIR) +
+                    u" nor beside the program"_s;
     WindowsStart start = nullptr;
     for (const std::filesystem::path& place : windowsLibraryPlaces()) {
         std::error_code failed;
@@ -50,12 +52,12 @@ int runWindows(int argc, char** argv) {
         if (!start) {
             const char* why = dlerror();
             error =
-                why ? QString::fromLocal8Bit(why) : QString::fromStdString(place.string()) + u": no start function"_qs;
+                why ? QString::fromLocal8Bit(why) : QString::fromStdString(place.string()) + u": no start function"_s;
         }
         break;
     }
     if (!start) {
-        print(stderr, u"dozu32: cannot load the windows: "_qs + error + u'\n');
+        print(stderr, u"dozu32: cannot load the windows: "_s + error + u'\n');
         return 1;
     }
     return start(argc, argv);
@@ -75,7 +77,7 @@ bool hasHome() {
         (!qEnvironmentVariableIsEmpty("XDG_DATA_HOME") && !qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")))
         return true;
     print(stderr, u"dozu32: HOME is not set (nor XDG_DATA_HOME and XDG_CONFIG_HOME): no folder to keep the "
-                  "program's files in\n"_qs);
+                  "program's files in\n"_s);
     return false;
 }
 
@@ -91,7 +93,7 @@ int main(int argc, char** argv) {
     case Command::Gui:
         if (!hasDisplay(line)) {
             print(stderr, u"dozu32: no display to open the windows on (DISPLAY and WAYLAND_DISPLAY are unset); "
-                          "dozu32 --report prints the month without windows\n"_qs);
+                          "dozu32 --report prints the month without windows\n"_s);
             return 1;
         }
         if (!hasHome())
@@ -106,27 +108,27 @@ int main(int argc, char** argv) {
         print(stdout, QString::fromUtf16(kProgramTitle) + u' ' + QString::fromUtf16(kVersion) + u'\n');
         return 0;
     case Command::Usage:
-        print(stderr, u"dozu32: "_qs + line.error + u" (see dozu32 --help)\n"_qs);
+        print(stderr, u"dozu32: "_s + line.error + u" (see dozu32 --help)\n"_s);
         return 2;
     case Command::Follow: {
         if (!hasHome())
             return 1;
         QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(u"dozu32"_qs);
+        QCoreApplication::setApplicationName(u"dozu32"_s);
         return runFollow(line.options);
     }
     case Command::Report: {
         if (!hasHome())
             return 1;
         QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(u"dozu32"_qs);
+        QCoreApplication::setApplicationName(u"dozu32"_s);
         QString out;
         const int status = runReport(line.options, out);
         print(stdout, out);
         // A report that never reached its reader (a full disk, a closed pipe)
         // must not pass for one that did.
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            print(stderr, u"dozu32: the report could not be written to standard output\n"_qs);
+            print(stderr, u"dozu32: the report could not be written to standard output\n"_s);
             return kOutputStatus;
         }
         return status;

@@ -23,6 +23,8 @@
 #include <tuple>
 #include <utility>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // What Qt says while it opens the display. A display that is named but does
@@ -42,8 +44,8 @@ void holdPlatformMessage(QtMsgType type, const QMessageLogContext& context, cons
         if (!qEnvironmentVariableIsEmpty(variable))
             named.append(QString::fromLatin1(variable) + u'=' + qEnvironmentVariable(variable));
     }
-    const QString line = u"dozu32: the display does not answer ("_qs + named.join(u", "_qs) +
-                         u"); dozu32 --report prints the month without windows\n"_qs;
+    const QString line = u"dozu32: the display does not answer ("_s + named.join(u", "_s) +
+                         u"); dozu32 --report prints the month without windows\n"_s;
     std::fputs(line.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     // Inside Qt's half-built application object: nothing of it is run down.
@@ -66,7 +68,7 @@ extern "C" __attribute__((visibility("default"))) int dozu32_windows(int argc, c
     qtHandler = qInstallMessageHandler(holdPlatformMessage);
     QApplication app(argc, argv);
     passPlatformMessagesOn();
-    QApplication::setApplicationName(u"dozu32"_qs);
+    QApplication::setApplicationName(u"dozu32"_s);
     QApplication::setDesktopFileName(QStringLiteral(DOZU_DESKTOP_ID));
     QApplication::setWindowIcon(programIcon());
     installFontSubstitutions();

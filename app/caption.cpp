@@ -2,10 +2,12 @@
 
 #include "core/version.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 QString periodText(const State& st) {
-    return st.dispyear + u"年 "_qs + st.dispmonth + u"月分"_qs;
+    return st.dispyear + u"年 "_s + st.dispmonth + u"月分"_s;
 }
 
 QString mainCaption(const State& st) {
-    return QString::fromUtf16(kProgramTitle) + u" ["_qs + periodText(st) + u']';
+    return QString::fromUtf16(kProgramTitle) + u" ["_s + periodText(st) + u']';
 }

@@ -9,6 +9,8 @@
 #include <array>
 #include <utility>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // Qt's own options of a window program, taken here so that they reach Qt
@@ -52,25 +54,25 @@ struct Parser {
             u": the connected time and charge of a billing period, from the modem log.\n"
             "Without options the program opens its windows; Qt's own window options (-style, -platform,\n"
             "-geometry, ...) are passed on to Qt there. Each report form runs the start and one refresh\n"
-            "without windows, exactly as the first opening of the main window does."_qs);
+            "without windows, exactly as the first opening of the main window does."_s);
         parser.addOptions({
-            {u"report"_qs, u"Print the period: caption, day table, both lists, both plans, estimate."_qs},
-            {u"json"_qs, u"Print the report as one JSON object."_qs},
-            {u"oneline"_qs, u"Print one line: the period, the total, time left or over, the charge."_qs},
-            {u"csv"_qs, u"Print one row per day of the period: date, seconds, running total."_qs},
-            {u"alert"_qs,
-             u"Print nothing unless over the allowance; exit with 1 when over, 0 otherwise, 4 after a failure."_qs},
-            {u"follow"_qs, u"With --oneline or --json: print the line again whenever it changes, every second "
-                           "while a connection to a chosen number is open, until ended (JSON Lines with --json)."_qs},
-            {u"notify"_qs, u"With --follow: send the desktop warnings before the allowance runs out (without "
-                           "--oneline or --json nothing is printed)."_qs},
-            {u"today"_qs, u"Take <date> (YYYY-MM-DD) as today for the billing period."_qs, u"date"_qs},
-            {u"month"_qs, u"Show the period of <year-month> (1997-4, 1997-04), written as typed."_qs, u"year-month"_qs},
-            {{u"h"_qs, u"help"_qs}, u"Show this text."_qs},
-            {{u"v"_qs, u"version"_qs}, u"Show the program's name and version."_qs},
+            {u"report"_s, u"Print the period: caption, day table, both lists, both plans, estimate."_s},
+            {u"json"_s, u"Print the report as one JSON object."_s},
+            {u"oneline"_s, u"Print one line: the period, the total, time left or over, the charge."_s},
+            {u"csv"_s, u"Print one row per day of the period: date, seconds, running total."_s},
+            {u"alert"_s,
+             u"Print nothing unless over the allowance; exit with 1 when over, 0 otherwise, 4 after a failure."_s},
+            {u"follow"_s, u"With --oneline or --json: print the line again whenever it changes, every second "
+                          "while a connection to a chosen number is open, until ended (JSON Lines with --json)."_s},
+            {u"notify"_s, u"With --follow: send the desktop warnings before the allowance runs out (without "
+                          "--oneline or --json nothing is printed)."_s},
+            {u"today"_s, u"Take <date> (YYYY-MM-DD) as today for the billing period."_s, u"date"_s},
+            {u"month"_s, u"Show the period of <year-month> (1997-4, 1997-04), written as typed."_s, u"year-month"_s},
+            {{u"h"_s, u"help"_s}, u"Show this text."_s},
+            {{u"v"_s, u"version"_s}, u"Show the program's name and version."_s},
         });
         for (const char16_t* o : kQtValueOptions) {
-            QCommandLineOption option(name(o), QString(), u"value"_qs);
+            QCommandLineOption option(name(o), QString(), u"value"_s);
             option.setFlags(QCommandLineOption::HiddenFromHelp);
             parser.addOption(option);
         }
@@ -83,7 +85,7 @@ struct Parser {
 };
 
 std::optional<QDate> parseDate(const QString& text) {
-    static const QRegularExpression form(u"^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"_qs);
+    static const QRegularExpression form(u"^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"_s);
     const auto m = form.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -108,10 +110,10 @@ CommandLine only(Command command) {
 
 // What keeps the arguments from being read at all, or an empty text.
 QString unreadable(QCommandLineParser& parser, const QStringList& args) {
-    if (!parser.parse(QStringList{u"dozu32"_qs} + args))
+    if (!parser.parse(QStringList{u"dozu32"_s} + args))
         return parser.errorText();
     if (!parser.positionalArguments().isEmpty())
-        return u"unexpected argument: "_qs + parser.positionalArguments().constFirst();
+        return u"unexpected argument: "_s + parser.positionalArguments().constFirst();
     return {};
 }
 
@@ -126,7 +128,7 @@ Forms givenForms(const QCommandLineParser& parser) {
     Forms forms;
     for (const auto& [option, format] : kFormats) {
         if (parser.isSet(name(option))) {
-            forms.given.append(u"--"_qs + name(option));
+            forms.given.append(u"--"_s + name(option));
             forms.format = format;
         }
     }
@@ -135,26 +137,26 @@ Forms givenForms(const QCommandLineParser& parser) {
 
 // Reads --today into the options; returns what is wrong with it, or an empty text.
 QString readToday(const QCommandLineParser& parser, ReportOptions& options) {
-    if (!parser.isSet(u"today"_qs))
+    if (!parser.isSet(u"today"_s))
         return {};
-    const QString value = parser.value(u"today"_qs);
+    const QString value = parser.value(u"today"_s);
     options.today = parseDate(value);
     if (!options.today)
-        return u"--today: not a date of the form YYYY-MM-DD: "_qs + value;
+        return u"--today: not a date of the form YYYY-MM-DD: "_s + value;
     return {};
 }
 
 // Reads --month into the options as typed, so that "0997-04" stays "0997" and
 // "04"; returns what is wrong with it, or an empty text.
 QString readMonth(const QCommandLineParser& parser, ReportOptions& options) {
-    if (!parser.isSet(u"month"_qs))
+    if (!parser.isSet(u"month"_s))
         return {};
-    const QString value = parser.value(u"month"_qs);
-    static const QRegularExpression form(u"^(\\d{1,4})-(\\d{1,2})$"_qs);
+    const QString value = parser.value(u"month"_s);
+    static const QRegularExpression form(u"^(\\d{1,4})-(\\d{1,2})$"_s);
     const auto m = form.match(value);
     const int month = m.hasMatch() ? m.captured(2).toInt() : 0;
     if (!m.hasMatch() || month < 1 || month > 12)
-        return u"--month: not a year and month of the form YEAR-MONTH: "_qs + value;
+        return u"--month: not a year and month of the form YEAR-MONTH: "_s + value;
     options.year = m.captured(1);
     options.month = m.captured(2);
     return {};
@@ -177,29 +179,28 @@ QString followProblem(const QCommandLineParser& parser, const Forms& forms, bool
                       const QStringList& windowOptions) {
     // Only the one-line forms can be printed again and again; the others
     // are whole documents.
-    if (parser.isSet(u"report"_qs))
-        return u"--follow and --report cannot be combined; --follow goes with --oneline or --json"_qs;
+    if (parser.isSet(u"report"_s))
+        return u"--follow and --report cannot be combined; --follow goes with --oneline or --json"_s;
     if (forms.format == ReportFormat::Csv || forms.format == ReportFormat::Alert)
-        return forms.given.constFirst() +
-               u" and --follow cannot be combined; --follow goes with --oneline or --json"_qs;
+        return forms.given.constFirst() + u" and --follow cannot be combined; --follow goes with --oneline or --json"_s;
     if (forms.given.isEmpty() && !notify)
-        return u"--follow needs --oneline, --json or --notify"_qs;
+        return u"--follow needs --oneline, --json or --notify"_s;
     if (!windowOptions.isEmpty())
-        return windowOptions.constFirst() + u" is a window option; --follow opens no window"_qs;
+        return windowOptions.constFirst() + u" is a window option; --follow opens no window"_s;
     return {};
 }
 
 // What keeps a report form from running with the rest of the line, or an empty text.
 QString reportProblem(const QStringList& windowOptions) {
     if (!windowOptions.isEmpty())
-        return windowOptions.constFirst() + u" is a window option; the report opens no window"_qs;
+        return windowOptions.constFirst() + u" is a window option; the report opens no window"_s;
     return {};
 }
 
 // What keeps the windows from opening with the rest of the line, or an empty text.
 QString windowProblem(const ReportOptions& options) {
     if (options.today || options.month)
-        return u"--today and --month go with --report"_qs;
+        return u"--today and --month go with --report"_s;
     return {};
 }
 
@@ -216,14 +217,14 @@ CommandLine parseCommandLine(const QStringList& args) {
     QCommandLineParser& parser = p.parser;
     if (const QString problem = unreadable(parser, args); !problem.isEmpty())
         return usage(problem);
-    if (parser.isSet(u"help"_qs))
+    if (parser.isSet(u"help"_s))
         return only(Command::Help);
-    if (parser.isSet(u"version"_qs))
+    if (parser.isSet(u"version"_s))
         return only(Command::Version);
 
     const Forms forms = givenForms(parser);
     if (forms.given.size() > 1)
-        return usage(forms.given.join(u" and "_qs) + u" cannot be combined; choose one"_qs);
+        return usage(forms.given.join(u" and "_s) + u" cannot be combined; choose one"_s);
     CommandLine c;
     c.options.format = forms.format;
     if (const QString problem = readToday(parser, c.options); !problem.isEmpty())
@@ -231,24 +232,24 @@ CommandLine parseCommandLine(const QStringList& args) {
     if (const QString problem = readMonth(parser, c.options); !problem.isEmpty())
         return usage(problem);
 
-    c.options.follow = parser.isSet(u"follow"_qs);
-    c.options.notify = parser.isSet(u"notify"_qs);
+    c.options.follow = parser.isSet(u"follow"_s);
+    c.options.notify = parser.isSet(u"notify"_s);
     if (c.options.notify && !c.options.follow)
-        return usage(u"--notify goes with --follow"_qs);
+        return usage(u"--notify goes with --follow"_s);
 
     const QStringList windowOptions = givenWindowOptions(parser);
     QString problem;
     if (c.options.follow) {
         c.command = Command::Follow;
         problem = followProblem(parser, forms, c.options.notify, windowOptions);
-    } else if (parser.isSet(u"report"_qs) || !forms.given.isEmpty()) {
+    } else if (parser.isSet(u"report"_s) || !forms.given.isEmpty()) {
         c.command = Command::Report;
         problem = reportProblem(windowOptions);
     } else {
         c.command = Command::Gui;
         problem = windowProblem(c.options);
-        c.platformSet = parser.isSet(u"platform"_qs);
-        c.displaySet = parser.isSet(u"display"_qs);
+        c.platformSet = parser.isSet(u"platform"_s);
+        c.displaySet = parser.isSet(u"display"_s);
     }
     return problem.isEmpty() ? c : usage(problem);
 }

@@ -27,6 +27,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The file steps run at most once a second however many notices come, and
@@ -138,18 +140,18 @@ void Follow::onTick() {
 
 QJsonObject Follow::liveObject(const RunningConnection& c, const LiveView& view) const {
     QJsonObject o;
-    o[u"interface"_qs] = c.interface.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(c.interface);
-    o[u"number"_qs] = c.number.trimmed();
-    o[u"started"_qs] = c.started.toString(Qt::ISODate);
-    o[u"running_seconds"_qs] = wholeSeconds(c.running);
-    o[u"in_period"_qs] = view.inPeriod;
+    o[u"interface"_s] = c.interface.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(c.interface);
+    o[u"number"_s] = c.number.trimmed();
+    o[u"started"_s] = c.started.toString(Qt::ISODate);
+    o[u"running_seconds"_s] = wholeSeconds(c.running);
+    o[u"in_period"_s] = view.inPeriod;
     // Outside the shown period the connection adds nothing to its figures.
     const auto figure = [&](Fixed f) { return view.inPeriod ? QJsonValue(wholeSeconds(f)) : QJsonValue(); };
-    o[u"total_seconds"_qs] = figure(view.figures.charge.seconds);
-    o[u"left_seconds"_qs] = figure(view.figures.charge.left);
-    o[u"over_seconds"_qs] = figure(view.figures.charge.over);
-    o[u"charge_cents"_qs] = view.inPeriod ? QJsonValue(roundCents(view.figures.charge.total)) : QJsonValue();
-    o[u"text"_qs] = liveText(view);
+    o[u"total_seconds"_s] = figure(view.figures.charge.seconds);
+    o[u"left_seconds"_s] = figure(view.figures.charge.left);
+    o[u"over_seconds"_s] = figure(view.figures.charge.over);
+    o[u"charge_cents"_s] = view.inPeriod ? QJsonValue(roundCents(view.figures.charge.total)) : QJsonValue();
+    o[u"text"_s] = liveText(view);
     return o;
 }
 
@@ -160,7 +162,7 @@ QString Follow::line() const {
         view = liveView(st_, c->running, c->started.date());
     if (options_.format == ReportFormat::Json) {
         QJsonObject o = reportObject(st_, sv_.messages().mid(messagesFrom_), notes_, today());
-        o[u"live"_qs] = c ? QJsonValue(liveObject(*c, *view)) : QJsonValue(QJsonValue::Null);
+        o[u"live"_s] = c ? QJsonValue(liveObject(*c, *view)) : QJsonValue(QJsonValue::Null);
         return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
     }
     QString text = reportLine(st_, today());
@@ -191,7 +193,7 @@ void Follow::write(const QString& text) {
         end(0);
         return;
     }
-    sayOnStderr(u"the report could not be written to standard output"_qs);
+    sayOnStderr(u"the report could not be written to standard output"_s);
     end(kOutputStatus);
 }
 
@@ -261,7 +263,7 @@ int runFollow(const ReportOptions& options) {
     std::signal(SIGPIPE, SIG_IGN);
     const int endFd = endSignalsFd();
     if (endFd < 0) {
-        sayOnStderr(u"cannot watch for the endFd that end the follow"_qs);
+        sayOnStderr(u"cannot watch for the endFd that end the follow"_s);
         return 1;
     }
     Follow follow(options);

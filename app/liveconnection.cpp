@@ -10,6 +10,8 @@
 
 #include <ctime>
 
+using namespace Qt::Literals::StringLiterals;
+
 qint64 LiveClock::boottimeNs() const {
     timespec ts{};
     ::clock_gettime(CLOCK_BOOTTIME, &ts);
@@ -18,7 +20,7 @@ qint64 LiveClock::boottimeNs() const {
 
 QString LiveClock::bootId() const {
     QByteArray bytes;
-    if (files::loadFile(u"/proc/sys/kernel/random/boot_id"_qs, bytes, 256) != files::Load::Read)
+    if (files::loadFile(u"/proc/sys/kernel/random/boot_id"_s, bytes, 256) != files::Load::Read)
         return {};
     return QString::fromLatin1(bytes.trimmed());
 }
@@ -37,7 +39,7 @@ bool isChosen(const QString& number, const State& st) {
 std::optional<RunningConnection> fromStateFolder(const QString& folder, const State& st, const LiveClock& clock) {
     std::optional<RunningConnection> best;
     const QStringList names =
-        QDir(folder).entryList({u"*"_qs + QString::fromUtf16(kStateSuffix)}, QDir::Files, QDir::Name);
+        QDir(folder).entryList({u"*"_s + QString::fromUtf16(kStateSuffix)}, QDir::Files, QDir::Name);
     if (names.isEmpty())
         return best;
     const QString boot = clock.bootId();
@@ -63,7 +65,7 @@ std::optional<RunningConnection> fromRecord(const State& st, Services& sv, const
     RoadRecord record;
     if (readRoadRecord(sv, record) != RoadRead::Read || !record.open.isOpen() || !isChosen(record.open.number, st))
         return std::nullopt;
-    const QDateTime started = QDateTime::fromString(record.open.connectLine.left(19), u"MM-dd-yyyy HH:mm:ss"_qs);
+    const QDateTime started = QDateTime::fromString(record.open.connectLine.left(19), u"MM-dd-yyyy HH:mm:ss"_s);
     if (!started.isValid())
         return std::nullopt;
     const qint64 seconds = started.secsTo(clock.now());

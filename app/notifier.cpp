@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr char16_t kService[] = u"org.freedesktop.Notifications";
@@ -24,27 +26,27 @@ void DesktopNotifier::noteOnce(const QString& why) {
     if (noted_)
         return;
     noted_ = true;
-    sayOnStderr(why + u": the desktop warnings are not shown"_qs);
+    sayOnStderr(why + u": the desktop warnings are not shown"_s);
 }
 
 void DesktopNotifier::send(const QString& summary, const QString& body, bool urgent) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        noteOnce(u"no session bus"_qs);
+        noteOnce(u"no session bus"_s);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromUtf16(kService), QString::fromUtf16(kPath),
-                                                       QString::fromUtf16(kService), u"Notify"_qs);
+                                                       QString::fromUtf16(kService), u"Notify"_s);
     QVariantMap hints;
     // A byte, as the specification of the hints has it: 1 normal, 2 critical.
-    hints.insert(u"urgency"_qs, QVariant::fromValue(uchar(urgent ? 2 : 1)));
-    hints.insert(u"desktop-entry"_qs, QString::fromUtf8(DOZU_DESKTOP_ID));
+    hints.insert(u"urgency"_s, QVariant::fromValue(uchar(urgent ? 2 : 1)));
+    hints.insert(u"desktop-entry"_s, QString::fromUtf8(DOZU_DESKTOP_ID));
     call << QString::fromUtf16(kProgramTitle) << uint(0) << QString::fromUtf8(DOZU_DESKTOP_ID) << summary << body
          << QStringList() << hints << qint32(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerMs), &context_);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context_, [this](QDBusPendingCallWatcher* w) {
         if (w->isError())
-            noteOnce(u"no notification service on the session bus ("_qs + w->error().name() + u')');
+            noteOnce(u"no notification service on the session bus ("_s + w->error().name() + u')');
         w->deleteLater();
     });
 }

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 QString padRight(const QString& text, int width) {
@@ -35,7 +37,7 @@ QString gridText(const GridLayout& grid) {
         QString line;
         for (int c = 0; c < row.size() && c < grid.cols; ++c) {
             if (c > 0)
-                line += u"  "_qs;
+                line += u"  "_s;
             line += padRight(row[c], widths[c]);
         }
         while (line.endsWith(u' '))
@@ -91,8 +93,8 @@ QStringList unsetModemLogNotes() {
     const ModemlogConfigRead hooks = readModemlogConfig(modemlogConfigPath());
     if (!hooks.found)
         return {};
-    return {u"no modem log path set; the pppd and NetworkManager hooks write "_qs + hooks.config.log +
-            u": set it under ﾌｧｲﾙ(F) → MODEMLOG設定"_qs};
+    return {u"no modem log path set; the pppd and NetworkManager hooks write "_s + hooks.config.log +
+            u": set it under ﾌｧｲﾙ(F) → MODEMLOG設定"_s};
 }
 
 // The log taken aside that the next refresh finishes first, or an empty
@@ -118,15 +120,15 @@ QStringList modemLogNotes(Services& sv, const QString& path) {
         return unsetModemLogNotes();
     const QFileInfo info(path);
     if (info.isDir())
-        return {u"the modem log is a directory: "_qs + path};
+        return {u"the modem log is a directory: "_s + path};
     if (info.exists())
         return {};
     // Taken aside by a run that could not finish it: it is read again now.
     if (const QString taken = waitingTakenLog(sv, path); !taken.isEmpty())
-        return {u"a modem log taken aside waits to be finished: "_qs + taken};
+        return {u"a modem log taken aside waits to be finished: "_s + taken};
     if (!info.dir().exists())
-        return {u"the modem log's folder does not exist: "_qs + path};
-    return {u"no modem log (nothing new since it was archived, or a wrong path): "_qs + path};
+        return {u"the modem log's folder does not exist: "_s + path};
+    return {u"no modem log (nothing new since it was archived, or a wrong path): "_s + path};
 }
 
 namespace {
@@ -146,61 +148,61 @@ QJsonArray toJson(const QStringList& list) {
 
 QJsonObject jsonObject(const State& st, const QStringList& messages, const Figures& f) {
     QJsonObject o;
-    o[u"caption"_qs] = mainCaption(st);
+    o[u"caption"_s] = mainCaption(st);
     QJsonObject period;
-    period[u"dispyear"_qs] = st.dispyear;
-    period[u"dispmonth"_qs] = st.dispmonth;
-    period[u"nextyear"_qs] = st.nextyear;
-    period[u"nextmonth"_qs] = st.nextmonth;
-    period[u"start"_qs] = startDay(st.start); // the start day the period was taken with
-    period[u"first"_qs] = isoDate(f.days, false);
-    period[u"last"_qs] = isoDate(f.days, true);
-    o[u"period"_qs] = period;
+    period[u"dispyear"_s] = st.dispyear;
+    period[u"dispmonth"_s] = st.dispmonth;
+    period[u"nextyear"_s] = st.nextyear;
+    period[u"nextmonth"_s] = st.nextmonth;
+    period[u"start"_s] = startDay(st.start); // the start day the period was taken with
+    period[u"first"_s] = isoDate(f.days, false);
+    period[u"last"_s] = isoDate(f.days, true);
+    o[u"period"_s] = period;
     QJsonArray totals;
     for (Fixed t : st.daytotal)
         totals.append(double(t) / kFixedOne);
-    o[u"daytotal"_qs] = totals;
-    o[u"list1"_qs] = toJson(st.List1);
-    o[u"list2"_qs] = toJson(st.List2);
+    o[u"daytotal"_s] = totals;
+    o[u"list1"_s] = toJson(st.List1);
+    o[u"list2"_s] = toJson(st.List2);
     QJsonArray grid;
     for (const QStringList& row : st.grid.cells)
         grid.append(toJson(row));
-    o[u"grid"_qs] = grid;
-    o[u"messages"_qs] = toJson(messages);
-    o[u"notes"_qs] = toJson(f.notes);
+    o[u"grid"_s] = grid;
+    o[u"messages"_s] = toJson(messages);
+    o[u"notes"_s] = toJson(f.notes);
     QJsonObject plans;
-    plans[u"1"_qs] = QJsonObject{{u"list1"_qs, toJson(f.plan1.list1)}, {u"list2"_qs, toJson(f.plan1.list2)}};
-    plans[u"2"_qs] = QJsonObject{{u"list1"_qs, toJson(f.plan2.list1)}, {u"list2"_qs, toJson(f.plan2.list2)}};
-    o[u"plans"_qs] = plans;
-    o[u"plan"_qs] = st.ktype;
-    o[u"total_seconds"_qs] = wholeSeconds(f.current.seconds);
-    o[u"allowance_seconds"_qs] = wholeSeconds(f.current.allowance);
-    o[u"left_seconds"_qs] = wholeSeconds(f.current.left);
-    o[u"over_seconds"_qs] = wholeSeconds(f.current.over);
-    o[u"charge_cents"_qs] = QJsonObject{{u"1"_qs, roundCents(f.plan1.total)}, {u"2"_qs, roundCents(f.plan2.total)}};
+    plans[u"1"_s] = QJsonObject{{u"list1"_s, toJson(f.plan1.list1)}, {u"list2"_s, toJson(f.plan1.list2)}};
+    plans[u"2"_s] = QJsonObject{{u"list1"_s, toJson(f.plan2.list1)}, {u"list2"_s, toJson(f.plan2.list2)}};
+    o[u"plans"_s] = plans;
+    o[u"plan"_s] = st.ktype;
+    o[u"total_seconds"_s] = wholeSeconds(f.current.seconds);
+    o[u"allowance_seconds"_s] = wholeSeconds(f.current.allowance);
+    o[u"left_seconds"_s] = wholeSeconds(f.current.left);
+    o[u"over_seconds"_s] = wholeSeconds(f.current.over);
+    o[u"charge_cents"_s] = QJsonObject{{u"1"_s, roundCents(f.plan1.total)}, {u"2"_s, roundCents(f.plan2.total)}};
     if (f.estimate)
-        o[u"estimate"_qs] = QJsonObject{{u"seconds"_qs, wholeSeconds(f.estimatedSeconds)},
-                                        {u"charge"_qs, dollars(f.estimate->total)},
-                                        {u"charge_cents"_qs, roundCents(f.estimate->total)}};
+        o[u"estimate"_s] = QJsonObject{{u"seconds"_s, wholeSeconds(f.estimatedSeconds)},
+                                       {u"charge"_s, dollars(f.estimate->total)},
+                                       {u"charge_cents"_s, roundCents(f.estimate->total)}};
     else
-        o[u"estimate"_qs] = QJsonValue::Null;
+        o[u"estimate"_s] = QJsonValue::Null;
     return o;
 }
 
 QString textReport(const State& st, const Figures& f) {
-    QString out = mainCaption(st) + u"\n\n"_qs + gridText(st.grid) + u'\n';
+    QString out = mainCaption(st) + u"\n\n"_s + gridText(st.grid) + u'\n';
     for (const QString& l : st.List1)
         out += l + u'\n';
     out += u'\n';
     for (const QString& l : st.List2)
         out += l + u'\n';
     out += u'\n';
-    out += u"プラン1 "_qs + QString::fromUtf16(kStandardPlanName) + u": "_qs +
+    out += u"プラン1 "_s + QString::fromUtf16(kStandardPlanName) + u": "_s +
            f.plan1.list2.value(f.plan1.list2.size() - 1) + u'\n';
-    out += u"プラン2 "_qs + QString::fromUtf16(kValuePlanName) + u": "_qs +
+    out += u"プラン2 "_s + QString::fromUtf16(kValuePlanName) + u": "_s +
            f.plan2.list2.value(f.plan2.list2.size() - 1) + u'\n';
     if (f.estimate)
-        out += u"見込み: "_qs + durtext(f.estimatedSeconds) + u"  $"_qs + moneyText(f.estimate->total) + u'\n';
+        out += u"見込み: "_s + durtext(f.estimatedSeconds) + u"  $"_s + moneyText(f.estimate->total) + u'\n';
     return out;
 }
 
@@ -209,13 +211,13 @@ QString textReport(const State& st, const Figures& f) {
 QString onelineText(const State& st, const Figures& f) {
     QString out = f.days.isEmpty()
                       ? periodText(st)
-                      : f.days.first().date.toString(Qt::ISODate) + u".."_qs + f.days.last().date.toString(Qt::ISODate);
-    out += u" 合計 "_qs + durtext(f.current.seconds);
+                      : f.days.first().date.toString(Qt::ISODate) + u".."_s + f.days.last().date.toString(Qt::ISODate);
+    out += u" 合計 "_s + durtext(f.current.seconds);
     if (f.current.over != 0)
-        out += u" ｵｰﾊﾞ "_qs + durtext(f.current.over);
+        out += u" ｵｰﾊﾞ "_s + durtext(f.current.over);
     else
-        out += u" 残り "_qs + durtext(f.current.left);
-    out += u" $"_qs + moneyText(f.current.total);
+        out += u" 残り "_s + durtext(f.current.left);
+    out += u" $"_s + moneyText(f.current.total);
     return out;
 }
 
@@ -226,7 +228,7 @@ QString onelineReport(const State& st, const Figures& f) {
 // The days in the order of the period, each with its own seconds and the
 // running total, in whole seconds for a spreadsheet.
 QString csvReport(const State& st, const Figures& f) {
-    QString out = u"date,seconds,running_seconds\n"_qs;
+    QString out = u"date,seconds,running_seconds\n"_s;
     Fixed running = 0;
     for (const PeriodDay& d : f.days) {
         const Fixed day = st.daytotal[d.day];
@@ -240,7 +242,7 @@ QString csvReport(const State& st, const Figures& f) {
 } // namespace
 
 void sayOnStderr(const QString& line) {
-    std::fputs((u"dozu32: "_qs + line + u'\n').toUtf8().constData(), stderr);
+    std::fputs((u"dozu32: "_s + line + u'\n').toUtf8().constData(), stderr);
 }
 
 QJsonObject reportObject(const State& st, const QStringList& messages, const QStringList& notes, const QDate& today) {

@@ -16,6 +16,8 @@
 #include <chrono>
 #include <utility>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The services the steps see while the lock is held: their message boxes are
@@ -44,22 +46,22 @@ QString lockRefusedMessage(const QString& lockFile, files::LockRefusal why, int 
     QString cause;
     switch (why) {
     case LockRefusal::NoFolder:
-        cause = u"ﾌｫﾙﾀﾞがありません"_qs;
+        cause = u"ﾌｫﾙﾀﾞがありません"_s;
         break;
     case LockRefusal::NotWritable:
-        cause = u"ﾌｫﾙﾀﾞに書き込めません"_qs;
+        cause = u"ﾌｫﾙﾀﾞに書き込めません"_s;
         break;
     case LockRefusal::Symlink:
-        cause = u"ｼﾝﾎﾞﾘｯｸﾘﾝｸが置かれています"_qs;
+        cause = u"ｼﾝﾎﾞﾘｯｸﾘﾝｸが置かれています"_s;
         break;
     case LockRefusal::Folder:
-        cause = u"ﾌｫﾙﾀﾞが置かれています"_qs;
+        cause = u"ﾌｫﾙﾀﾞが置かれています"_s;
         break;
     case LockRefusal::NotAFile:
-        cause = u"ﾌｧｲﾙでないものが置かれています"_qs;
+        cause = u"ﾌｧｲﾙでないものが置かれています"_s;
         break;
     case LockRefusal::NoLocking:
-        cause = u"ﾌｧｲﾙｼｽﾃﾑがﾛｯｸできません"_qs;
+        cause = u"ﾌｧｲﾙｼｽﾃﾑがﾛｯｸできません"_s;
         break;
     case LockRefusal::None:
     case LockRefusal::Other:
@@ -70,8 +72,8 @@ QString lockRefusedMessage(const QString& lockFile, files::LockRefusal why, int 
     if (cause.isEmpty())
         cause = system;
     else if (!system.isEmpty())
-        cause += u" ("_qs + system + u')';
-    return u"ﾛｯｸﾌｧｲﾙを使えないため、ﾌｧｲﾙを読み込めませんでした: "_qs + cause + u": "_qs + lockFile;
+        cause += u" ("_s + system + u')';
+    return u"ﾛｯｸﾌｧｲﾙを使えないため、ﾌｧｲﾙを読み込めませんでした: "_s + cause + u": "_s + lockFile;
 }
 
 void LockWait::markTold() {
@@ -118,11 +120,11 @@ bool withFileLock(Services& sv, const std::function<void(Services&)>& steps, con
 }
 
 namespace {
-const QString kVersionHeading = u"旧バージョンからの更新を行います"_qs;
+const QString kVersionHeading = u"旧バージョンからの更新を行います"_s;
 } // namespace
 
 QString versionMessage(const QString& stored, const QString& version) {
-    return messageLines({kVersionHeading, u"           Ver"_qs + stored + u" ==> Ver"_qs + version});
+    return messageLines({kVersionHeading, u"           Ver"_s + stored + u" ==> Ver"_s + version});
 }
 
 bool isVersionNotice(const QString& text) {
@@ -130,7 +132,7 @@ bool isVersionNotice(const QString& text) {
 }
 
 QString settingsUnreadableMessage(const QString& file) {
-    return messageLines({u"設定ﾌｧｲﾙを読み込めませんでした。"_qs, u"ﾌｧｲﾙは読み込まず、書き換えもしません"_qs, file});
+    return messageLines({u"設定ﾌｧｲﾙを読み込めませんでした。"_s, u"ﾌｧｲﾙは読み込まず、書き換えもしません"_s, file});
 }
 
 bool settingsload(State& st, Services& sv) {
@@ -218,7 +220,7 @@ bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting,
         // Tried again at every activation until it can be read.
         if (!settingsload(st, sv)) {
             sv.message(settingsUnreadableMessage(sv.settings().fileName()));
-            noteFailure(st, u"the settings could not be read: "_qs + sv.settings().fileName());
+            noteFailure(st, u"the settings could not be read: "_s + sv.settings().fileName());
             recompute(st);
             return true;
         }

@@ -17,11 +17,13 @@
 #include <functional>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr int kLines = 10000;
 constexpr int kRounds = 50;
-const QString kNumber = u"0570012345"_qs;
+const QString kNumber = u"0570012345"_s;
 
 // Lines of May 1997 (start day 1), every one in the period and to the selected
 // number, so each one is timed and searched in the index: the slowest case.
@@ -32,7 +34,7 @@ QList<QByteArray> makeLines(QRandomGenerator& random, const QString& number) {
         const int day = 1 + int(random.bounded(31));
         const int from = int(random.bounded(86400));
         const int to = from + 1 + int(random.bounded(7200));
-        lines.append(historybench::historyLineBytes(number, u"1997.05."_qs + padNumber(day, 2), from, to));
+        lines.append(historybench::historyLineBytes(number, u"1997.05."_s + padNumber(day, 2), from, to));
     }
     return lines;
 }
@@ -46,10 +48,10 @@ int main() {
         return 1;
     }
     QRandomGenerator random(1997);
-    const QString history = dir.filePath(u"msnlog.txt"_qs);
-    const QString other = dir.filePath(u"other.txt"_qs);
+    const QString history = dir.filePath(u"msnlog.txt"_s);
+    const QString other = dir.filePath(u"other.txt"_s);
     if (!files::replaceLines(history, makeLines(random, kNumber)) ||
-        !files::replaceLines(other, makeLines(random, u"ﾃﾚﾎｰﾀﾞｲ"_qs))) {
+        !files::replaceLines(other, makeLines(random, u"ﾃﾚﾎｰﾀﾞｲ"_s))) {
         std::fprintf(stderr, "cannot write the bench files\n");
         return 1;
     }
@@ -57,7 +59,7 @@ int main() {
     State st;
     st.start = 1;
     st.telno = kNumber.leftJustified(30, u' ');
-    setperiod(st, u"1997"_qs, u"05"_qs);
+    setperiod(st, u"1997"_s, u"05"_s);
 
     bool loaded = true;
     const double load = bench::bestMicros(kRounds, [&] {

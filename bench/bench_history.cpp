@@ -19,6 +19,8 @@
 #include <functional>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The history that msnlogchk still de-duplicates: one line fewer than the table.
@@ -59,8 +61,8 @@ int main() {
     BenchServices sv(dir.path());
     State st;
     const QString historyPath = historyFile(sv);
-    const QString otherPath = sv.appdir() + u"phone.txt"_qs;
-    const QString modemPath = sv.appdir() + u"modem.log"_qs;
+    const QString otherPath = sv.appdir() + u"phone.txt"_s;
+    const QString modemPath = sv.appdir() + u"modem.log"_s;
 
     const QList<QByteArray> history = historybench::historyWithRepeats(kHistoryLines);
     const QList<QByteArray> other = historybench::otherOnSameDates(history, kOtherLines);
@@ -126,6 +128,6 @@ int main() {
                 static_cast<long long>(history.size()));
 
     if (!sv.messages.isEmpty())
-        std::printf("messages: %s\n", qPrintable(sv.messages.join(u" / "_qs)));
+        std::printf("messages: %s\n", qPrintable(sv.messages.join(u" / "_s)));
     return 0;
 }

@@ -25,6 +25,8 @@
 
 #include <cstdio>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace bench;
 
 namespace {
@@ -46,13 +48,13 @@ Data makeData(int historyLines, int otherLines, qint64 modemBytes) {
 class Home {
 public:
     explicit Home(const Data& data) : data_(data), sv(dir.path()) {
-        st.version = u"4.2"_qs;
-        st.modempath = dir.filePath(u"modemlog.txt"_qs);
-        st.phonepath = dir.filePath(u"phone.txt"_qs);
+        st.version = u"4.2"_s;
+        st.modempath = dir.filePath(u"modemlog.txt"_s);
+        st.phonepath = dir.filePath(u"phone.txt"_s);
         st.msnlogpath = historyFile(sv);
-        st.telno = u"0570012345"_qs.leftJustified(30);
-        st.dispyear = u"1997"_qs;
-        st.dispmonth = u"05"_qs;
+        st.telno = u"0570012345"_s.leftJustified(30);
+        st.dispyear = u"1997"_s;
+        st.dispmonth = u"05"_s;
         st.nextyear = 1997;
         st.nextmonth = 6;
         st.start = 1;
@@ -161,7 +163,7 @@ void cycleTable(const Data& data) {
 
 void rebuildScan() {
     QTemporaryDir dir;
-    const QString archive = dir.filePath(u"modemlog.bak"_qs);
+    const QString archive = dir.filePath(u"modemlog.bak"_s);
     const QList<QByteArray> log = historybench::modemLog(100'000'000, 999);
     bench::require(files::replaceLines(archive, log));
     const double mb = double(QFileInfo(archive).size()) / 1e6;
@@ -185,7 +187,7 @@ void growth() {
         BenchServices sv(dir.path());
         State st;
         st.msnlogpath = historyFile(sv);
-        st.phonepath = dir.filePath(u"phone.txt"_qs);
+        st.phonepath = dir.filePath(u"phone.txt"_s);
         bench::require(files::replaceLines(st.phonepath, d.other));
         QList<QByteArray> capped = d.history.mid(0, historyLines);
         chk << (n <= 10000 ? medianMillis(
@@ -200,15 +202,15 @@ void growth() {
         for (const QByteArray& l : d.other)
             other << decodeCp932(l);
         State may;
-        may.dispyear = u"1997"_qs;
-        may.dispmonth = u"05"_qs;
+        may.dispyear = u"1997"_s;
+        may.dispmonth = u"05"_s;
         may.nextyear = 1997;
         may.nextmonth = 6;
         may.start = 1;
         const PeriodRule rule = periodRule(may);
-        const QString telno = u"0570012345"_qs.leftJustified(30);
+        const QString telno = u"0570012345"_s.leftJustified(30);
         sum << medianMillis(5, {}, [&] { (void)dayTotals(history, other, rule, telno, QString()); });
-        const QString modem = dir.filePath(u"modem.log"_qs);
+        const QString modem = dir.filePath(u"modem.log"_s);
         bench::require(files::replaceLines(modem, historybench::modemLog(qint64(n) * 1000, 999)));
         scan << medianMillis(5, {}, [&] { (void)scanlog(modem); });
     }

@@ -23,6 +23,8 @@
 #include <functional>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr int kRuns = 25;
@@ -35,13 +37,13 @@ struct Run {
 };
 
 // The platform the windows start on.
-QString gPlatform = u"offscreen"_qs;
+QString gPlatform = u"offscreen"_s;
 
 // A window program up to the watcher's line.
 Run spawnWindow(const QString& program) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_qs, gPlatform);
-    env.insert(u"LD_PRELOAD"_qs, QString::fromLocal8Bit(DOZU_WATCH));
+    env.insert(u"QT_QPA_PLATFORM"_s, gPlatform);
+    env.insert(u"LD_PRELOAD"_s, QString::fromLocal8Bit(DOZU_WATCH));
     QProcess p;
     p.setProcessEnvironment(env);
     p.setStandardErrorFile(QProcess::nullDevice());

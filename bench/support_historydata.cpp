@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QString>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace historybench {
 
 namespace {
@@ -18,7 +20,7 @@ QString clock(int seconds) {
 
 // Day i of 1997 as "YYYY.MM.DD" and as the modem log's "MM-DD-YYYY".
 QString historyDate(int day) {
-    return u"1997."_qs + padNumber(1 + day / 28 % 12, 2) + u'.' + padNumber(1 + day % 28, 2);
+    return u"1997."_s + padNumber(1 + day / 28 % 12, 2) + u'.' + padNumber(1 + day % 28, 2);
 }
 QString logDate(int day, int year = 1997) {
     return padNumber(1 + day / 28 % 12, 2) + u'-' + padNumber(1 + day % 28, 2) + u'-' + QString::number(year);
@@ -47,7 +49,7 @@ QList<QByteArray> historyWithRepeats(int lines) {
         const int day = int(random.bounded(336));
         const int from = int(random.bounded(86400));
         const int to = from + 1 + int(random.bounded(7200));
-        const QString number = random.bounded(2) ? u"0570012345"_qs : u"0312345678"_qs;
+        const QString number = random.bounded(2) ? u"0570012345"_s : u"0312345678"_s;
         out.append(historyLineBytes(number, historyDate(day), from, to));
     }
     return out;
@@ -63,24 +65,24 @@ QList<QByteArray> otherOnSameDates(const QList<QByteArray>& history, int lines) 
         // Inside the history connection now and then, elsewhere on its date otherwise.
         const int base = int(line.mid(44, 2).toInt() * 3600 + line.mid(47, 2).toInt() * 60 + line.mid(50, 2).toInt());
         const int from = random.bounded(10) == 0 ? base : int(random.bounded(86400));
-        out.append(encodeCp932(u"ﾃﾚﾎｰﾀﾞｲ 0570012345"_qs + u' ' + date + u"(木) "_qs + clock(from) + u"～"_qs +
-                               clock(from + 2)));
+        out.append(
+            encodeCp932(u"ﾃﾚﾎｰﾀﾞｲ 0570012345"_s + u' ' + date + u"(木) "_s + clock(from) + u"～"_s + clock(from + 2)));
     }
     return out;
 }
 
 QList<QByteArray> modemLog(qint64 bytes, int connections, int year) {
     const QStringList noise{
-        u".12 - 応答 : OK"_qs,
-        u".13 - 受信 : AT&FE0V1&C1&D2 S0=0 W2<cr>"_qs,
-        u".15 - ﾎﾟｰﾄ COM2 を開いています。"_qs,
-        u".20 - 受信 : ATS7=60S30=0L0M1\\N3%C1&K3B0N1X4<cr>"_qs,
-        u".21 - ｼﾘｱﾙ ﾎﾟｰﾄの速度を 115200 に設定しています。"_qs,
-        u".30 - ﾌﾛｰ制御をﾊｰﾄﾞｳｪｱに設定しています。"_qs,
-        u".31 - ﾓﾃﾞﾑのｺﾏﾝﾄﾞ ﾓｰﾄﾞに戻りました。"_qs,
-        u".40 - 受信 : ATZ<cr>"_qs,
-        u".41 - ﾎﾟｰﾄ COM2 を閉じています。"_qs,
-        u".50 - 応答 : CONNECT 28800/ARQ/V34/LAPM/V42BIS"_qs,
+        u".12 - 応答 : OK"_s,
+        u".13 - 受信 : AT&FE0V1&C1&D2 S0=0 W2<cr>"_s,
+        u".15 - ﾎﾟｰﾄ COM2 を開いています。"_s,
+        u".20 - 受信 : ATS7=60S30=0L0M1\\N3%C1&K3B0N1X4<cr>"_s,
+        u".21 - ｼﾘｱﾙ ﾎﾟｰﾄの速度を 115200 に設定しています。"_s,
+        u".30 - ﾌﾛｰ制御をﾊｰﾄﾞｳｪｱに設定しています。"_s,
+        u".31 - ﾓﾃﾞﾑのｺﾏﾝﾄﾞ ﾓｰﾄﾞに戻りました。"_s,
+        u".40 - 受信 : ATZ<cr>"_s,
+        u".41 - ﾎﾟｰﾄ COM2 を閉じています。"_s,
+        u".50 - 応答 : CONNECT 28800/ARQ/V34/LAPM/V42BIS"_s,
     };
     QList<QByteArray> noiseBytes;
     for (const QString& n : noise)
@@ -90,10 +92,10 @@ QList<QByteArray> modemLog(qint64 bytes, int connections, int year) {
         const int day = second / 86400;
         const QString stamp = logDate(day, year) + u' ' + clock(second);
         return QList<QByteArray>{
-            encodeCp932(stamp + u".00 - ﾓﾃﾞﾑを初期化中です。"_qs),
-            encodeCp932(stamp + u".01 - 受信 : ATDT0570012345<cr>"_qs),
-            encodeCp932(stamp + u".02 - 28800 bps で接続が確立しました。"_qs),
-            encodeCp932(logDate(day, year) + u' ' + clock(second + 600) + u".03 - ﾓﾃﾞﾑ 切断中です。"_qs),
+            encodeCp932(stamp + u".00 - ﾓﾃﾞﾑを初期化中です。"_s),
+            encodeCp932(stamp + u".01 - 受信 : ATDT0570012345<cr>"_s),
+            encodeCp932(stamp + u".02 - 28800 bps で接続が確立しました。"_s),
+            encodeCp932(logDate(day, year) + u' ' + clock(second + 600) + u".03 - ﾓﾃﾞﾑ 切断中です。"_s),
         };
     };
     // Lines of noise between two connections, from the lines' real sizes, so

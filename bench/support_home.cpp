@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace benchhome {
 
 namespace {
@@ -34,7 +36,7 @@ bool isBenchmarkHome(const QString& root) {
 }
 
 QString settingsFile(const QString& configDir) {
-    return configDir + u"/dadu32raz.ini"_qs;
+    return configDir + u"/dadu32raz.ini"_s;
 }
 
 bool syncPath(const QString& path, int flags) {
@@ -62,23 +64,23 @@ bool writeStore(const QString& store, const Home& home, Contents contents) {
         return false;
     QDir().mkpath(stored.config());
     QDir().mkpath(stored.programDir());
-    QString ini = u"[ini]\n"_qs;
+    QString ini = u"[ini]\n"_s;
     bool ok = true;
     if (contents == Contents::Largest) {
         const QList<QByteArray> history = historybench::historyWithRepeats(9000);
         ok = files::replaceLines(stored.history(), history);
         ok = ok && files::replaceLines(stored.other(), historybench::otherOnSameDates(history, 10000));
         ok = ok && files::replaceLines(stored.modemlog(), historybench::modemLog(kModemLogBytes, kConnections));
-        ini += u"modem="_qs + home.modemlog() + u"\nphone="_qs + home.other() + u'\n';
+        ini += u"modem="_s + home.modemlog() + u"\nphone="_s + home.other() + u'\n';
     }
-    ini += u"telno=\"0570012345                    \"\ngridset=1\nktype=1\n[user]\nverreg=4.2\nstart=1\n"_qs;
+    ini += u"telno=\"0570012345                    \"\ngridset=1\nktype=1\n[user]\nverreg=4.2\nstart=1\n"_s;
     ok = ok && files::replaceLines(QDir(store).filePath(QString::fromUtf16(kMarker)), {});
     return ok && files::replaceLines(settingsFile(stored.config()), {ini.toUtf8()});
 }
 
 bool prepareStores(const QString& folder, Stores& stores) {
     const QDir dir(folder);
-    stores = Stores{Home{dir.filePath(u"home"_qs)}, dir.filePath(u"largest"_qs), dir.filePath(u"nofiles"_qs), {}};
+    stores = Stores{Home{dir.filePath(u"home"_s)}, dir.filePath(u"largest"_s), dir.filePath(u"nofiles"_s), {}};
     if (!writeStore(stores.largest, stores.home, Contents::Largest) ||
         !writeStore(stores.noFiles, stores.home, Contents::NoFiles)) {
         std::fprintf(stderr, "could not write the homes\n");
@@ -125,7 +127,7 @@ bool copyFresh(const QString& store, const Home& home) {
 }
 
 bool writeUsualStore(Stores& stores, const std::function<bool()>& start) {
-    stores.usual = QFileInfo(stores.largest).dir().filePath(u"usual"_qs);
+    stores.usual = QFileInfo(stores.largest).dir().filePath(u"usual"_s);
     if (!copyFresh(stores.largest, stores.home) || !start() || !copyTree(stores.home.root, stores.usual))
         return false;
     // A year later than every other line, so that nothing repeats or is struck.

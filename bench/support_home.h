@@ -8,18 +8,20 @@
 
 #include <functional>
 
+using Qt::Literals::StringLiterals::operator""_s;
+
 namespace benchhome {
 
 // The places of one home under its root: the settings folder, the data folder
 // with the program directory, the other program's file and the modem log.
 struct Home {
     QString root;
-    QString config() const { return root + u"/config"_qs; }
-    QString data() const { return root + u"/data"_qs; }
-    QString programDir() const { return data() + u"/dozu32"_qs; }
+    QString config() const { return root + u"/config"_s; }
+    QString data() const { return root + u"/data"_s; }
+    QString programDir() const { return data() + u"/dozu32"_s; }
     QString history() const;
-    QString other() const { return root + u"/phone.txt"_qs; }
-    QString modemlog() const { return root + u"/modemlog.txt"_qs; }
+    QString other() const { return root + u"/phone.txt"_s; }
+    QString modemlog() const { return root + u"/modemlog.txt"_s; }
     // XDG_CONFIG_HOME and XDG_DATA_HOME for a program started in this home.
     void setEnvironment() const;
 };

@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 struct Terms {
@@ -27,22 +29,22 @@ ChargeResult apply(const Terms& t, Fixed total) {
     out.seconds = total;
     out.allowance = t.allowance;
     out.over = over;
-    out.list1.append(u"合計時間   "_qs + durtext(total));
+    out.list1.append(u"合計時間   "_s + durtext(total));
     if (over != 0) {
-        out.list1.append(u"ｵｰﾊﾞ時間   "_qs + durtext(over));
+        out.list1.append(u"ｵｰﾊﾞ時間   "_s + durtext(over));
     } else {
         out.left = t.leftAgainst - total;
-        out.list1.append(u"残り時間   "_qs + durtext(out.left));
+        out.list1.append(u"残り時間   "_s + durtext(out.left));
     }
     out.list2.append(QString::fromUtf16(t.baseLine));
     Money extra = 0;
     if (over > 0) {
         extra = over * t.perTenThousandth;
-        out.list2.append(u"追加料金   $"_qs + moneyText(extra));
+        out.list2.append(u"追加料金   $"_s + moneyText(extra));
     }
-    out.list2.append(u"----------------------------"_qs);
+    out.list2.append(u"----------------------------"_s);
     out.total = t.base + extra;
-    out.list2.append(u"合計料金   $"_qs + moneyText(out.total));
+    out.list2.append(u"合計料金   $"_s + moneyText(out.total));
     return out;
 }
 

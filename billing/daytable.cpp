@@ -2,13 +2,15 @@
 
 #include "billing/period.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 GridLayout grid1col(qint16 start, const DayTotals& daytotal) {
     GridLayout g;
     g.cols = 3;
     g.rows = 32;
     g.widths = {300, 1300, 1250};
     g.cells.reserve(g.rows);
-    g.cells.append({u"日付"_qs, u"時間"_qs, u"累計時間"_qs});
+    g.cells.append({u"日付"_s, u"時間"_s, u"累計時間"_s});
     Fixed running = 0;
     for (const int day : periodOrder(start)) {
         running += daytotal[day];
@@ -23,7 +25,7 @@ GridLayout grid2col(qint16 start, const DayTotals& daytotal) {
     g.rows = 17;
     g.widths = {280, kNarrowestDurationColumn, 280, kNarrowestDurationColumn};
     g.cells.reserve(g.rows);
-    g.cells.append({u"日付"_qs, u"時間"_qs, u"日付"_qs, u"時間"_qs});
+    g.cells.append({u"日付"_s, u"時間"_s, u"日付"_s, u"時間"_s});
     // The right half starts 15 days on, so the left half's last day is
     // repeated at the top of the right half and all 31 days are shown.
     const std::array<int, 31> order = periodOrder(start);

@@ -5,6 +5,8 @@
 
 #include <numeric>
 
+using namespace Qt::Literals::StringLiterals;
+
 LiveFigures liveFigures(Fixed finished, Fixed running, const QString& dispyear, const QString& dispmonth,
                         qint16 ktype) {
     LiveFigures f;
@@ -16,13 +18,13 @@ LiveFigures liveFigures(Fixed finished, Fixed running, const QString& dispyear, 
 namespace {
 
 QString leftOrOver(const LiveFigures& f) {
-    return f.charge.over > 0 ? u"ｵｰﾊﾞ "_qs + durtext(f.charge.over) : u"残り "_qs + durtext(f.charge.left);
+    return f.charge.over > 0 ? u"ｵｰﾊﾞ "_s + durtext(f.charge.over) : u"残り "_s + durtext(f.charge.left);
 }
 
 } // namespace
 
 QString liveLine(const LiveFigures& f) {
-    return u"接続中 "_qs + durtext(f.running) + u"　"_qs + leftOrOver(f) + u"　$"_qs + moneyText(f.charge.total);
+    return u"接続中 "_s + durtext(f.running) + u"　"_s + leftOrOver(f) + u"　$"_s + moneyText(f.charge.total);
 }
 
 QList<int> dueWarnings(const LiveFigures& f, const QList<int>& thresholds, quint32 warned) {
@@ -43,13 +45,12 @@ QList<int> dueWarnings(const LiveFigures& f, const QList<int>& thresholds, quint
 
 QString warningSummary(const LiveFigures& f) {
     if (f.charge.over > 0)
-        return u"Dozu32: 追加料金がかかっています"_qs;
-    return u"Dozu32: 残り時間 "_qs + durtext(f.charge.left);
+        return u"Dozu32: 追加料金がかかっています"_s;
+    return u"Dozu32: 残り時間 "_s + durtext(f.charge.left);
 }
 
 QString warningBody(const LiveFigures& f) {
-    return u"接続中 "_qs + durtext(f.running) + u"\n"_qs + leftOrOver(f) + u"\n合計料金 $"_qs +
-           moneyText(f.charge.total);
+    return u"接続中 "_s + durtext(f.running) + u"\n"_s + leftOrOver(f) + u"\n合計料金 $"_s + moneyText(f.charge.total);
 }
 
 LiveView liveView(const State& st, Fixed running, const QDate& started) {
@@ -62,12 +63,12 @@ LiveView liveView(const State& st, Fixed running, const QDate& started) {
 }
 
 QString liveText(const LiveView& v) {
-    return v.inPeriod ? liveLine(v.figures) : u"接続中 "_qs + durtext(v.figures.running);
+    return v.inPeriod ? liveLine(v.figures) : u"接続中 "_s + durtext(v.figures.running);
 }
 
 QStringList liveLines(const LiveView& v) {
-    QStringList lines{u"接続中 "_qs + durtext(v.figures.running)};
+    QStringList lines{u"接続中 "_s + durtext(v.figures.running)};
     if (v.inPeriod)
-        lines << leftOrOver(v.figures) << u"$"_qs + moneyText(v.figures.charge.total);
+        lines << leftOrOver(v.figures) << u"$"_s + moneyText(v.figures.charge.total);
     return lines;
 }

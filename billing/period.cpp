@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 void store(State& st, const PeriodFields& p) {
@@ -45,7 +47,7 @@ PeriodFields periodForToday(const QDate& today, qint16 start) {
     p.nextmonth = static_cast<qint16>(month);
     if (month == 1) {
         p.dispyear = padNumber(year - 1, 4);
-        p.dispmonth = u"12"_qs;
+        p.dispmonth = u"12"_s;
     } else {
         p.dispyear = padNumber(year, 4);
         p.dispmonth = QString::number(month - 1);

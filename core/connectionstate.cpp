@@ -2,6 +2,8 @@
 
 #include <QList>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 bool allDigits(QStringView s) {
@@ -46,8 +48,8 @@ QDateTime stampTime(const QString& stamp) {
     // but it is still a stamp the log holds.
     if (stamp.size() != 22 || stamp[19] != u'.' || !allDigits(QStringView(stamp).mid(20, 2)))
         return {};
-    const QDate date = QDate::fromString(stamp.left(10), u"MM-dd-yyyy"_qs);
-    const QTime time = QTime::fromString(stamp.mid(11, 8), u"HH:mm:ss"_qs);
+    const QDate date = QDate::fromString(stamp.left(10), u"MM-dd-yyyy"_s);
+    const QTime time = QTime::fromString(stamp.mid(11, 8), u"HH:mm:ss"_s);
     if (!date.isValid() || !time.isValid())
         return {};
     return QDateTime(date, time.addMSecs(stamp.mid(20, 2).toInt() * 10), Qt::UTC);
@@ -56,7 +58,7 @@ QDateTime stampTime(const QString& stamp) {
 std::optional<ConnectionState> parseState(const QByteArray& text, QString& why) {
     const QList<QByteArray> lines = text.split('\n');
     if (lines.isEmpty() || lines[0] != kStateHeading) {
-        why = u"no heading \""_qs + QString::fromUtf8(kStateHeading) + u'"';
+        why = u"no heading \""_s + QString::fromUtf8(kStateHeading) + u'"';
         return std::nullopt;
     }
     ConnectionState c;
@@ -87,13 +89,13 @@ std::optional<ConnectionState> parseState(const QByteArray& text, QString& why) 
             c.bootId = value;
     }
     if (!isInterfaceName(c.interface))
-        why = u"no interface"_qs;
+        why = u"no interface"_s;
     else if (!stampTime(c.stamp).isValid())
-        why = u"no start stamp"_qs;
+        why = u"no start stamp"_s;
     else if (!haveStart || !c.started.isValid())
-        why = u"no start time"_qs;
+        why = u"no start time"_s;
     else if (!haveBoottime)
-        why = u"no boot time"_qs;
+        why = u"no boot time"_s;
     if (!why.isEmpty())
         return std::nullopt;
     return c;

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace files {
 
 using namespace io;
@@ -81,7 +83,7 @@ mode_t currentUmask() {
 bool replaceContents(const QString& path, const QByteArray& joined,
                      const std::function<bool(const LineSink&)>& produce) {
     const QString dir = directoryOf(path);
-    QByteArray templ = native(dir + u'/' + u'.' + QFileInfo(path).fileName() + u".tmp.XXXXXX"_qs);
+    QByteArray templ = native(dir + u'/' + u'.' + QFileInfo(path).fileName() + u".tmp.XXXXXX"_s);
     if (failing(Op::Open, QString::fromLocal8Bit(templ)))
         return false;
     const int raw = ::mkostemp(templ.data(), O_CLOEXEC);
@@ -243,7 +245,7 @@ void removeStaleTemporaries(const QString& path) {
     // Where replaceLines puts them: beside the file a symlink leads to.
     const QFileInfo target(linkTarget(path));
     QDir dir = target.absoluteDir();
-    const QStringList stale = dir.entryList({u"."_qs + target.fileName() + u".tmp.*"_qs}, QDir::Files | QDir::Hidden);
+    const QStringList stale = dir.entryList({u"."_s + target.fileName() + u".tmp.*"_s}, QDir::Files | QDir::Hidden);
     for (const QString& name : stale)
         ::unlink(native(dir.filePath(name)).constData());
 }

@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+using namespace Qt::Literals::StringLiterals;
+
 QString modemlogConfigPath() {
     const QString chosen = qEnvironmentVariable(kModemlogConfVariable);
     return chosen.isEmpty() ? QString::fromUtf8(kInstalledModemlogConf) : chosen;
@@ -28,7 +30,7 @@ ModemlogConfigRead readModemlogConfig(const QString& path) {
     read.found = true;
     int lineNumber = 0;
     const auto bad = [&](const QString& what, QStringView line) {
-        read.problems.append(path + u':' + QString::number(lineNumber) + u": "_qs + what + u", skipped: "_qs +
+        read.problems.append(path + u':' + QString::number(lineNumber) + u": "_s + what + u", skipped: "_s +
                              line.toString());
     };
     const files::ReadEnd end = files::forEachLine(path, [&](QByteArrayView bytes) {
@@ -38,7 +40,7 @@ ModemlogConfigRead readModemlogConfig(const QString& path) {
             return true;
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0) {
-            bad(u"not key=value"_qs, line);
+            bad(u"not key=value"_s, line);
             return true;
         }
         const QString key = line.left(equals).trimmed();
@@ -47,28 +49,28 @@ ModemlogConfigRead readModemlogConfig(const QString& path) {
             // The hooks run as root from any folder: a relative path would
             // mean a different file each time.
             if (!QDir::isAbsolutePath(value) || value.endsWith(u'/'))
-                bad(u"log= needs the absolute path of a file"_qs, line);
+                bad(u"log= needs the absolute path of a file"_s, line);
             else
                 read.config.log = QDir::cleanPath(value);
         } else if (key == u"state" || key == u"keep") {
             // Folders root writes into, named absolutely for the same reason.
             if (!QDir::isAbsolutePath(value))
-                bad(key + u"= needs the absolute path of a folder"_qs, line);
+                bad(key + u"= needs the absolute path of a folder"_s, line);
             else
                 (key == u"state" ? read.config.state : read.config.keep) = QDir::cleanPath(value);
         } else if (key == u"number") {
             if (!value.isEmpty() && !isDialString(value))
-                bad(u"number= needs 1 to 30 characters of a dial string (no space, no \";\")"_qs, line);
+                bad(u"number= needs 1 to 30 characters of a dial string (no space, no \";\")"_s, line);
             else
                 read.config.number = value;
         } else {
-            bad(u"unknown key \""_qs + key + u'"', line);
+            bad(u"unknown key \""_s + key + u'"', line);
         }
         return true;
     });
     if (end != files::ReadEnd::Completed) {
         read.config = {};
-        read.problems.append(path + u": cannot be read, the defaults hold"_qs);
+        read.problems.append(path + u": cannot be read, the defaults hold"_s);
     }
     return read;
 }

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QStringView>
 
+using Qt::Literals::StringLiterals::operator""_s;
+
 enum class Icon { None, Exclamation };
 
 // The lines of a message are broken by CR LF, as the program's texts are written.
@@ -20,7 +22,7 @@ inline QString messageLines(const QStringList& lines) {
 
 // The message with its line breaks as a window or a console shows them: LF.
 inline QString shownMessage(const QString& text) {
-    return QString(text).replace(kMessageLineBreak.toString(), u"\n"_qs);
+    return QString(text).replace(kMessageLineBreak.toString(), u"\n"_s);
 }
 
 class Services {

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 // Far beyond the few short values the program keeps.
 constexpr qsizetype kSettingsBound = 16 * 1024 * 1024;
@@ -36,7 +38,7 @@ std::optional<IniDocument> loadValues(const QString& file) {
 
 IniSettingsStore::IniSettingsStore()
     // Where QSettings(IniFormat, UserScope, "dadu32raz") keeps its file.
-    : file_(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/dadu32raz.ini"_qs) {
+    : file_(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/dadu32raz.ini"_s) {
     open();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QStringEncoder>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 bool isBlank(char c) {
@@ -264,7 +266,7 @@ QByteArray iniValue(const QString& value) {
     // with a NUL goes in "@String(...)", as QSettings writes it.
     QString text = value;
     if (text.contains(QChar(0)))
-        text = u"@String("_qs + text + u')';
+        text = u"@String("_s + text + u')';
     else if (text.startsWith(u'@'))
         text.prepend(u'@');
     QByteArray out;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::Literals::StringLiterals;
+
 double numericValue(QStringView text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -34,7 +36,7 @@ double numericValue(QStringView text) {
             break;
         }
     }
-    if (digits.isEmpty() || digits == u"."_qs)
+    if (digits.isEmpty() || digits == u"."_s)
         return 0.0;
     bool ok = false;
     const double v = digits.toDouble(&ok);
@@ -119,8 +121,8 @@ QString durtext(Fixed seconds) {
         return whole;
     };
     if (hours > 0)
-        return QString::number(hours) + u"時間"_qs + padNumber(minutes, 2) + u"分"_qs + secondsText(rest, 2) + u"秒"_qs;
+        return QString::number(hours) + u"時間"_s + padNumber(minutes, 2) + u"分"_s + secondsText(rest, 2) + u"秒"_s;
     if (minutes > 0)
-        return QString::number(minutes) + u"分"_qs + secondsText(rest, 2) + u"秒"_qs;
-    return secondsText(rest, 1) + u"秒"_qs;
+        return QString::number(minutes) + u"分"_s + secondsText(rest, 2) + u"秒"_s;
+    return secondsText(rest, 1) + u"秒"_s;
 }

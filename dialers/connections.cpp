@@ -11,6 +11,8 @@
 #include <optional>
 #include <sys/file.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The two folders of the open connections, opened and checked, the kept one
@@ -25,9 +27,9 @@ std::optional<Folders> openFolders(const ModemlogConfig& config, Outcome& out) {
     QString error;
     Folders f;
     f.keep =
-        openTrustedFolder(config.keep, {.make = true, .mode = 0700, .what = u"the kept connections' folder"_qs}, error);
+        openTrustedFolder(config.keep, {.make = true, .mode = 0700, .what = u"the kept connections' folder"_s}, error);
     if (f.keep.valid())
-        f.state = openTrustedFolder(config.state, {.make = true, .mode = 0755, .what = u"the state folder"_qs}, error);
+        f.state = openTrustedFolder(config.state, {.make = true, .mode = 0755, .what = u"the state folder"_s}, error);
     if (!f.keep.valid() || !f.state.valid()) {
         out.ok = false;
         out.said.append(error);
@@ -36,7 +38,7 @@ std::optional<Folders> openFolders(const ModemlogConfig& config, Outcome& out) {
     while (::flock(f.keep.get(), LOCK_EX) != 0)
         if (errno != EINTR) {
             out.ok = false;
-            out.said.append(u"cannot lock "_qs + config.keep + u": "_qs + systemError(errno));
+            out.said.append(u"cannot lock "_s + config.keep + u": "_s + systemError(errno));
             return std::nullopt;
         }
     return f;
@@ -67,7 +69,7 @@ bool removeBoth(const ModemlogConfig& config, Folders& f, const QString& interfa
 }
 
 QString described(const ConnectionState& c) {
-    return c.interface + u"'s connection to "_qs + (c.number.isEmpty() ? u"no number"_qs : c.number) + u" from "_qs +
+    return c.interface + u"'s connection to "_s + (c.number.isEmpty() ? u"no number"_s : c.number) + u" from "_s +
            shownStamp(c.stamp);
 }
 
@@ -84,22 +86,22 @@ void writeOutUnfinished(const ModemlogConfig& config, const QString& log, Folder
     qint64 elapsed = 0;
     if (endMs) {
         elapsed = qMax<qint64>(*endMs - c.started.toMSecsSinceEpoch(), 0);
-        how = u"ending at the earlier boot's last journal entry, "_qs +
+        how = u"ending at the earlier boot's last journal entry, "_s +
               shownStamp(eventStamp(stampTime(c.stamp).addMSecs(elapsed)));
     } else {
-        how = earlierBoot ? u"with no time: the journal keeps nothing of the boot it was open in"_qs
-                          : u"with no time: its down was never seen, so its end is not known"_qs;
+        how = earlierBoot ? u"with no time: the journal keeps nothing of the boot it was open in"_s
+                          : u"with no time: its down was never seen, so its end is not known"_s;
     }
     QString error;
     if (!writeConnection(log, c, elapsed, error)) {
         out.ok = false;
-        out.said.append(described(c) + u" was left open and cannot be written out, kept for the next try: "_qs + error);
+        out.said.append(described(c) + u" was left open and cannot be written out, kept for the next try: "_s + error);
         return;
     }
     if (removeBoth(config, f, c.interface, out))
-        out.said.append(described(c) + u" was left open"_qs +
-                        (earlierBoot ? u" by an earlier boot"_qs : u" by a link that went down unseen"_qs) +
-                        u"; written to the log "_qs + how);
+        out.said.append(described(c) + u" was left open"_s +
+                        (earlierBoot ? u" by an earlier boot"_s : u" by a link that went down unseen"_s) +
+                        u"; written to the log "_s + how);
 }
 
 // Every kept connection of an earlier boot, and an open one of this link.
@@ -110,7 +112,7 @@ void writeOutLeftOpen(const ModemlogConfig& config, const QString& log, Folders&
         QString error;
         const StateRead read = readStateFile(f.keep.get(), config.keep, name, c, error);
         if (read == StateRead::Unusable)
-            out.said.append(error + u" (left where it is)"_qs);
+            out.said.append(error + u" (left where it is)"_s);
         if (read == StateRead::Read && c.bootId != bootId)
             writeOutUnfinished(config, log, f, c, true, out);
     }
@@ -120,7 +122,7 @@ void writeOutLeftOpen(const ModemlogConfig& config, const QString& log, Folders&
         QString error;
         const StateRead read = readStateFile(folder->get(), path, interface, c, error);
         if (read == StateRead::Unusable)
-            out.said.append(error + u" (left where it is)"_qs);
+            out.said.append(error + u" (left where it is)"_s);
         if (read == StateRead::Read) {
             writeOutUnfinished(config, log, f, c, c.bootId != bootId, out);
             break;
@@ -174,15 +176,14 @@ Outcome connectionDown(const ModemlogConfig& config, const QString& log, const Q
         read = readStateFile(folder->get(), folder == &f->state ? config.state : config.keep, interface, c, error);
         if (read == StateRead::Unusable) {
             out.ok = false;
-            out.said.append(error + u": nothing written"_qs);
+            out.said.append(error + u": nothing written"_s);
             return out;
         }
         if (read == StateRead::Read)
             break;
     }
     if (read == StateRead::Missing) {
-        out.said.append(u"no connection of "_qs + interface +
-                        u" is open (its up was not recorded): nothing written"_qs);
+        out.said.append(u"no connection of "_s + interface + u" is open (its up was not recorded): nothing written"_s);
         return out;
     }
     if (c.bootId != bootId) {

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 QString fileName(const QString& interface) {
@@ -39,26 +41,26 @@ bool writeStateFile(int folder, const QString& folderPath, const ConnectionState
     const QString name = fileName(c.interface);
     // Hidden and named by the process, so neither the live view nor another
     // writer takes it for a state file.
-    const QString temporary = u'.' + name + u".tmp"_qs + QString::number(::getpid());
+    const QString temporary = u'.' + name + u".tmp"_s + QString::number(::getpid());
     const QByteArray tempName = QFile::encodeName(temporary);
     const QByteArray finalName = QFile::encodeName(name);
     const auto fail = [&](const QString& what) {
-        error = what + u" "_qs + pathIn(folderPath, name) + u": "_qs + systemError(errno);
+        error = what + u" "_s + pathIn(folderPath, name) + u": "_s + systemError(errno);
         ::unlinkat(folder, tempName.constData(), 0);
         return false;
     };
     ::unlinkat(folder, tempName.constData(), 0);
     UniqueFd fd(::openat(folder, tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!fd.valid())
-        return fail(u"cannot write"_qs);
+        return fail(u"cannot write"_s);
     if (::fchmod(fd.get(), 0644) != 0 || !writeAll(fd.get(), stateText(c)) || ::fsync(fd.get()) != 0)
-        return fail(u"cannot write"_qs);
+        return fail(u"cannot write"_s);
     if (!fd.close())
-        return fail(u"cannot write"_qs);
+        return fail(u"cannot write"_s);
     if (::renameat(folder, tempName.constData(), folder, finalName.constData()) != 0)
-        return fail(u"cannot put in place"_qs);
+        return fail(u"cannot put in place"_s);
     if (::fsync(folder) != 0)
-        return fail(u"cannot flush the folder of"_qs);
+        return fail(u"cannot flush the folder of"_s);
     return true;
 }
 
@@ -70,8 +72,8 @@ StateRead readStateFile(int folder, const QString& folderPath, const QString& in
     if (!fd.valid()) {
         if (errno == ENOENT)
             return StateRead::Missing;
-        error = errno == ELOOP ? path + u" is a symbolic link: not used"_qs
-                               : u"cannot open "_qs + path + u": "_qs + systemError(errno);
+        error = errno == ELOOP ? path + u" is a symbolic link: not used"_s
+                               : u"cannot open "_s + path + u": "_s + systemError(errno);
         return StateRead::Unusable;
     }
     if (!isTrustedFile(fd.get(), path, error))
@@ -83,7 +85,7 @@ StateRead readStateFile(int folder, const QString& folderPath, const QString& in
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            error = u"cannot read "_qs + path + u": "_qs + systemError(errno);
+            error = u"cannot read "_s + path + u": "_s + systemError(errno);
             return StateRead::Unusable;
         }
         if (n == 0)
@@ -91,15 +93,15 @@ StateRead readStateFile(int folder, const QString& folderPath, const QString& in
         got += n;
     }
     if (got > kMaxStateSize) {
-        error = path + u" is too large for a state file: not used"_qs;
+        error = path + u" is too large for a state file: not used"_s;
         return StateRead::Unusable;
     }
     text.truncate(got);
     QString why;
     const std::optional<ConnectionState> read = parseState(text, why);
     if (!read || read->interface != interface) {
-        error = path + u" is no state file of "_qs + interface + u" ("_qs +
-                (why.isEmpty() ? u"another interface"_qs : why) + u"): not used"_qs;
+        error = path + u" is no state file of "_s + interface + u" ("_s +
+                (why.isEmpty() ? u"another interface"_s : why) + u"): not used"_s;
         return StateRead::Unusable;
     }
     c = *read;
@@ -109,7 +111,7 @@ StateRead readStateFile(int folder, const QString& folderPath, const QString& in
 bool removeStateFile(int folder, const QString& folderPath, const QString& interface, QString& error) {
     const QString name = fileName(interface);
     if (::unlinkat(folder, QFile::encodeName(name).constData(), 0) != 0 && errno != ENOENT) {
-        error = u"cannot remove "_qs + pathIn(folderPath, name) + u": "_qs + systemError(errno);
+        error = u"cannot remove "_s + pathIn(folderPath, name) + u": "_s + systemError(errno);
         return false;
     }
     ::fsync(folder);

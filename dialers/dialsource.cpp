@@ -7,6 +7,8 @@
 
 #include <initializer_list>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The whole file as text; the files read here are small system files, in
@@ -158,7 +160,7 @@ QString chatDialString(const QStringList& tokens, const QString& phone, const QS
         }
         if (sending) {
             const QString sent = chatSendText(tokens[i], phone, phone2);
-            if (sent.size() > 3 && sent.startsWith(u"AT"_qs, Qt::CaseInsensitive) && sent[2].toUpper() == u'D') {
+            if (sent.size() > 3 && sent.startsWith(u"AT"_s, Qt::CaseInsensitive) && sent[2].toUpper() == u'D') {
                 QString number = sent.mid(3);
                 if (number.startsWith(u'T', Qt::CaseInsensitive) || number.startsWith(u'P', Qt::CaseInsensitive))
                     number.remove(0, 1);
@@ -173,7 +175,7 @@ QString chatDialString(const QStringList& tokens, const QString& phone, const QS
 QString peerDialString(const QString& peerFile, QString& why) {
     QString text;
     if (!readText(peerFile, text)) {
-        why = u"cannot read pppd's peer file "_qs + peerFile;
+        why = u"cannot read pppd's peer file "_s + peerFile;
         return {};
     }
     const QStringList options = optionWords(text);
@@ -182,7 +184,7 @@ QString peerDialString(const QString& peerFile, QString& why) {
         if (options[i] == u"connect")
             connect = options[i + 1];
     if (connect.isEmpty()) {
-        why = u"no connect command in "_qs + peerFile;
+        why = u"no connect command in "_s + peerFile;
         return {};
     }
     const QStringList words = shellWords(connect);
@@ -190,7 +192,7 @@ QString peerDialString(const QString& peerFile, QString& why) {
     while (at < words.size() && QFileInfo(words[at]).fileName() != u"chat")
         ++at;
     if (at == words.size()) {
-        why = u"the connect command of "_qs + peerFile + u" does not run chat"_qs;
+        why = u"the connect command of "_s + peerFile + u" does not run chat"_s;
         return {};
     }
     QString scriptFile;
@@ -217,18 +219,18 @@ QString peerDialString(const QString& peerFile, QString& why) {
     if (!scriptFile.isEmpty()) {
         QString script;
         if (!readText(scriptFile, script)) {
-            why = u"cannot read the chat script "_qs + scriptFile;
+            why = u"cannot read the chat script "_s + scriptFile;
             return {};
         }
         tokens = chatTokens(script);
     }
     const QString number = chatDialString(tokens, phone, phone2);
     if (number.isEmpty()) {
-        why = u"no dial command in the chat script of "_qs + peerFile;
+        why = u"no dial command in the chat script of "_s + peerFile;
         return {};
     }
     if (!isDialString(number)) {
-        why = u"the chat script of "_qs + peerFile + u" dials \""_qs + number + u"\", which is no dial string"_qs;
+        why = u"the chat script of "_s + peerFile + u" dials \""_s + number + u"\", which is no dial string"_s;
         return {};
     }
     return number;
@@ -238,7 +240,7 @@ KeyfileConnection readKeyfile(const QString& keyfile) {
     KeyfileConnection c;
     QStringList lines;
     if (!files::readTextLines(keyfile, files::Decoding::Utf8, lines)) {
-        c.why = u"cannot read the connection's keyfile "_qs + keyfile;
+        c.why = u"cannot read the connection's keyfile "_s + keyfile;
         return c;
     }
     c.read = true;
@@ -270,7 +272,7 @@ KeyfileConnection readKeyfile(const QString& keyfile) {
     c.dialup = connectionType == u"gsm" || connectionType == u"cdma" ||
                (connectionType == u"bluetooth" && bluetoothType == u"dun");
     if (!number.isEmpty() && !isDialString(number))
-        c.why = u"the connection's number \""_qs + number + u"\" in "_qs + keyfile + u" is no dial string"_qs;
+        c.why = u"the connection's number \""_s + number + u"\" in "_s + keyfile + u" is no dial string"_s;
     else
         c.number = number;
     return c;

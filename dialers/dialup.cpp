@@ -8,12 +8,14 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+using namespace Qt::Literals::StringLiterals;
+
 bool isDialupTty(const QString& tty) {
-    if (!tty.startsWith(u"/dev/"_qs) || tty.size() == 5 || tty.contains(u"/../"_qs))
+    if (!tty.startsWith(u"/dev/"_s) || tty.size() == 5 || tty.contains(u"/../"_s))
         return false;
     // Unix98 pseudo-terminals and their master, and the old BSD ones
     // (ttyp0, ptyp0 ... ttye9), which is what pptp and l2tp run pppd on.
-    static const QRegularExpression pty(u"^/dev/(pts/.*|ptmx|(tty|pty)[p-za-e].*)$"_qs);
+    static const QRegularExpression pty(u"^/dev/(pts/.*|ptmx|(tty|pty)[p-za-e].*)$"_s);
     return !pty.match(tty).hasMatch();
 }
 
@@ -22,7 +24,7 @@ QString tunnelPlugin(const QString& peerFile) {
     if (!files::readTextLines(peerFile, files::Decoding::Utf8, lines))
         return {};
     const QStringList words = optionWords(lines.join(u'\n'));
-    static const QRegularExpression tunnel(u"(pppoe|pppoa|pppoatm|l2tp|pptp)"_qs,
+    static const QRegularExpression tunnel(u"(pppoe|pppoa|pppoatm|l2tp|pptp)"_s,
                                            QRegularExpression::CaseInsensitiveOption);
     for (qsizetype i = 0; i + 1 < words.size(); ++i)
         if (words[i] == u"plugin" && tunnel.match(QFileInfo(words[i + 1]).fileName()).hasMatch())

@@ -28,6 +28,8 @@
 #include <optional>
 #include <sys/stat.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr int kWriteFailed = 1;
@@ -42,7 +44,7 @@ constexpr char kUsage[] = "usage: dozu32-modemlog [--log FILE] up --interface NA
                           "       dozu32-modemlog [--log FILE] cut\n";
 
 void say(const QString& text) {
-    std::fputs((u"dozu32-modemlog: "_qs + text + u'\n').toLocal8Bit().constData(), stderr);
+    std::fputs((u"dozu32-modemlog: "_s + text + u'\n').toLocal8Bit().constData(), stderr);
 }
 
 enum class Command { Up, Down, Dial, Connect, Cut };
@@ -62,12 +64,12 @@ struct Request {
 // Every argument is checked before anything is read or written.
 std::optional<Request> parse(const QStringList& arguments, QString& error) {
     QCommandLineParser parser;
-    const QCommandLineOption log(u"log"_qs, {}, u"FILE"_qs);
-    const QCommandLineOption interface(u"interface"_qs, {}, u"NAME"_qs);
-    const QCommandLineOption tty(u"tty"_qs, {}, u"TTY"_qs);
-    const QCommandLineOption peer(u"peer"_qs, {}, u"FILE"_qs);
-    const QCommandLineOption keyfile(u"keyfile"_qs, {}, u"FILE"_qs);
-    const QCommandLineOption bps(u"bps"_qs, {}, u"BPS"_qs);
+    const QCommandLineOption log(u"log"_s, {}, u"FILE"_s);
+    const QCommandLineOption interface(u"interface"_s, {}, u"NAME"_s);
+    const QCommandLineOption tty(u"tty"_s, {}, u"TTY"_s);
+    const QCommandLineOption peer(u"peer"_s, {}, u"FILE"_s);
+    const QCommandLineOption keyfile(u"keyfile"_s, {}, u"FILE"_s);
+    const QCommandLineOption bps(u"bps"_s, {}, u"BPS"_s);
     parser.addOptions({log, interface, tty, peer, keyfile, bps});
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     if (!parser.parse(arguments)) {
@@ -76,18 +78,18 @@ std::optional<Request> parse(const QStringList& arguments, QString& error) {
     }
     for (const QCommandLineOption* o : {&log, &interface, &tty, &peer, &keyfile, &bps})
         if (parser.values(*o).size() > 1) {
-            error = u"--"_qs + o->names().constFirst() + u" is given twice"_qs;
+            error = u"--"_s + o->names().constFirst() + u" is given twice"_s;
             return std::nullopt;
         }
     Request r;
     r.log = parser.value(log);
     if (parser.isSet(log) && r.log.isEmpty()) {
-        error = u"--log needs a file"_qs;
+        error = u"--log needs a file"_s;
         return std::nullopt;
     }
     QStringList args = parser.positionalArguments();
     if (args.isEmpty()) {
-        error = u"no event given (up, down, dial, connect or cut)"_qs;
+        error = u"no event given (up, down, dial, connect or cut)"_s;
         return std::nullopt;
     }
     const QString command = args.takeFirst();
@@ -99,7 +101,7 @@ std::optional<Request> parse(const QStringList& arguments, QString& error) {
     const auto found =
         std::find_if(commands.begin(), commands.end(), [&](const auto& c) { return c.first == command; });
     if (found == commands.end()) {
-        error = u"unknown event \""_qs + command + u"\" (up, down, dial, connect or cut)"_qs;
+        error = u"unknown event \""_s + command + u"\" (up, down, dial, connect or cut)"_s;
         return std::nullopt;
     }
     r.command = found->second;
@@ -108,11 +110,11 @@ std::optional<Request> parse(const QStringList& arguments, QString& error) {
     // Which options each event takes.
     const auto allowed = [&](const QCommandLineOption& o, bool yes) {
         if (parser.isSet(o) && !yes) {
-            error = command + u" takes no --"_qs + o.names().constFirst();
+            error = command + u" takes no --"_s + o.names().constFirst();
             return false;
         }
         if (parser.isSet(o) && parser.value(o).isEmpty() && &o != &tty) {
-            error = u"--"_qs + o.names().constFirst() + u" needs a value"_qs;
+            error = u"--"_s + o.names().constFirst() + u" needs a value"_s;
             return false;
         }
         return true;
@@ -127,36 +129,36 @@ std::optional<Request> parse(const QStringList& arguments, QString& error) {
     r.keyfile = parser.value(keyfile);
     r.bps = parser.value(bps);
     if (link && !isInterfaceName(r.interface)) {
-        error = command + (r.interface.isEmpty() ? u" needs --interface NAME"_qs
-                                                 : u": not an interface name: \""_qs + r.interface + u'"');
+        error = command + (r.interface.isEmpty() ? u" needs --interface NAME"_s
+                                                 : u": not an interface name: \""_s + r.interface + u'"');
         return std::nullopt;
     }
     if (!r.peer.isEmpty() && !r.keyfile.isEmpty()) {
-        error = command + u" takes --peer or --keyfile, not both"_qs;
+        error = command + u" takes --peer or --keyfile, not both"_s;
         return std::nullopt;
     }
     if (dials) {
         if (args.size() > 1 || (args.size() == 1 && (!r.peer.isEmpty() || !r.keyfile.isEmpty()))) {
-            error = command + u" takes a number, --peer FILE or --keyfile FILE"_qs;
+            error = command + u" takes a number, --peer FILE or --keyfile FILE"_s;
             return std::nullopt;
         }
         if (args.size() == 1 && !isDialString(args[0])) {
-            error = u"not a dial string: \""_qs + args[0] + u"\" (1 to 30 characters, no space, no \";\")"_qs;
+            error = u"not a dial string: \""_s + args[0] + u"\" (1 to 30 characters, no space, no \";\")"_s;
             return std::nullopt;
         }
         r.number = args.value(0);
     } else if (r.command == Command::Connect) {
         if (args.size() > 1 || (args.size() == 1 && !isSpeed(args[0]))) {
-            error = u"connect takes at most a speed in bits per second (digits)"_qs;
+            error = u"connect takes at most a speed in bits per second (digits)"_s;
             return std::nullopt;
         }
         r.bps = args.value(0);
     } else if (!args.isEmpty()) {
-        error = command + u" takes no "_qs + (link ? u"number"_qs : u"argument"_qs);
+        error = command + u" takes no "_s + (link ? u"number"_s : u"argument"_s);
         return std::nullopt;
     }
     if (!r.bps.isEmpty() && !isSpeed(r.bps)) {
-        error = u"--bps takes a speed in bits per second (digits)"_qs;
+        error = u"--bps takes a speed in bits per second (digits)"_s;
         return std::nullopt;
     }
     return r;
@@ -191,10 +193,10 @@ QString dialNumber(const Request& r, const std::optional<KeyfileConnection>& key
     // Said even when the configured number stands in: it may not be the
     // number that was dialled.
     if (config.number.isEmpty())
-        say((why.isEmpty() ? QString() : why + u"; "_qs) + u"no number= in "_qs + modemlogConfigPath() +
-            u": the dial is written without a number"_qs);
+        say((why.isEmpty() ? QString() : why + u"; "_s) + u"no number= in "_s + modemlogConfigPath() +
+            u": the dial is written without a number"_s);
     else if (!why.isEmpty())
-        say(why + u"; the configured number is written"_qs);
+        say(why + u"; the configured number is written"_s);
     return config.number;
 }
 
@@ -205,7 +207,7 @@ std::optional<ModemlogConfig> configuration() {
     QString error;
     const UniqueFd trusted = openTrustedFileForReading(path, error);
     if (!error.isEmpty()) {
-        say(error + u": nothing written"_qs);
+        say(error + u": nothing written"_s);
         return std::nullopt;
     }
     if (!trusted.valid())
@@ -245,7 +247,7 @@ int main(int argc, char* argv[]) {
     // A connection whose keyfile is gone may still go down: its state file,
     // written only for dial-up, decides then.
     if (request->command == Command::Up && keyfile && !keyfile->read) {
-        say(keyfile->why + u": nothing written"_qs);
+        say(keyfile->why + u": nothing written"_s);
         return kWriteFailed;
     }
     const std::optional<ModemlogConfig> config = configuration();

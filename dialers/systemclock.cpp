@@ -7,6 +7,8 @@
 
 #include <ctime>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr char kBootIdFile[] = "/proc/sys/kernel/random/boot_id";
@@ -42,8 +44,7 @@ std::optional<qint64> lastJournalEntryMs(const QString& bootId) {
     id.remove(u'-');
     QProcess p;
     p.setProcessEnvironment(QProcessEnvironment());
-    p.start(journalctl,
-            {u"--boot="_qs + id, u"-n"_qs, u"1"_qs, u"-o"_qs, u"short-unix"_qs, u"--no-pager"_qs, u"-q"_qs});
+    p.start(journalctl, {u"--boot="_s + id, u"-n"_s, u"1"_s, u"-o"_s, u"short-unix"_s, u"--no-pager"_s, u"-q"_s});
     if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         p.kill();
         p.waitForFinished(1000);

@@ -12,6 +12,8 @@
 #include <grp.h>
 #include <unistd.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // Enough for any real chain of symlinks, as the kernel's own limit.
@@ -29,11 +31,11 @@ bool trustedOwner(uid_t uid) {
 // written into may not.
 QString folderProblem(const struct stat& st, bool last) {
     if (!S_ISDIR(st.st_mode))
-        return u"is not a folder"_qs;
+        return u"is not a folder"_s;
     if (!trustedOwner(st.st_uid))
-        return u"is not root's"_qs;
+        return u"is not root's"_s;
     if ((st.st_mode & 022) != 0 && (last || (st.st_mode & S_ISVTX) == 0))
-        return u"may be written by other users"_qs;
+        return u"may be written by other users"_s;
     return {};
 }
 
@@ -57,17 +59,17 @@ QString systemError(int err) {
 UniqueFd openTrustedFolder(const QString& path, const FolderMaking& making, QString& error, bool* missing) {
     if (missing)
         *missing = false;
-    const QString what = making.what.isEmpty() ? u"the folder"_qs : making.what;
+    const QString what = making.what.isEmpty() ? u"the folder"_s : making.what;
     if (!QDir::isAbsolutePath(path)) {
-        error = what + u" "_qs + path + u" is not an absolute path"_qs;
+        error = what + u" "_s + path + u" is not an absolute path"_s;
         return {};
     }
     QStringList pending = QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts);
     UniqueFd dir(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    QString walked = u"/"_qs;
+    QString walked = u"/"_s;
     int links = 0;
     const auto refuse = [&](const QString& where, const QString& problem) {
-        error = what + u" "_qs + path + u": "_qs + where + u" "_qs + problem + u": nothing written"_qs;
+        error = what + u" "_s + path + u": "_s + where + u" "_s + problem + u": nothing written"_s;
         return UniqueFd();
     };
     struct stat st {};
@@ -83,7 +85,7 @@ UniqueFd openTrustedFolder(const QString& path, const FolderMaking& making, QStr
         // A symlink's target may hold "..": the walk keeps no folders to go
         // back to, and such targets are not where system folders point.
         if (name == u"..")
-            return refuse(walked, u"leads through a symlink with \"..\""_qs);
+            return refuse(walked, u"leads through a symlink with \"..\""_s);
         const QByteArray native = QFile::encodeName(name);
         const QString here = joinedPath(walked, name);
         if (::fstatat(dir.get(), native.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -92,14 +94,14 @@ UniqueFd openTrustedFolder(const QString& path, const FolderMaking& making, QStr
             if (!last || !making.make) {
                 if (missing)
                     *missing = true;
-                error = here + u" does not exist"_qs;
+                error = here + u" does not exist"_s;
                 return {};
             }
             if (::mkdirat(dir.get(), native.constData(), 0700) != 0 && errno != EEXIST)
-                return refuse(here, u"cannot be made: "_qs + systemError(errno));
+                return refuse(here, u"cannot be made: "_s + systemError(errno));
             UniqueFd made(::openat(dir.get(), native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!made.valid() || ::fchmod(made.get(), making.mode) != 0)
-                return refuse(here, u"cannot be made: "_qs + systemError(errno));
+                return refuse(here, u"cannot be made: "_s + systemError(errno));
             if (::fstat(made.get(), &st) != 0)
                 return refuse(here, systemError(errno));
             if (const QString problem = folderProblem(st, true); !problem.isEmpty())
@@ -110,19 +112,19 @@ UniqueFd openTrustedFolder(const QString& path, const FolderMaking& making, QStr
             // Its folder is trusted; the link itself must be root's too, or
             // in a sticky folder another user could have put it there.
             if (!trustedOwner(st.st_uid))
-                return refuse(here, u"is a symlink that is not root's"_qs);
+                return refuse(here, u"is a symlink that is not root's"_s);
             if (++links > kMaxLinks)
-                return refuse(here, u"leads through too many symlinks"_qs);
+                return refuse(here, u"leads through too many symlinks"_s);
             QByteArray target(PATH_MAX, '\0');
             const ssize_t n = ::readlinkat(dir.get(), native.constData(), target.data(), target.size());
             if (n <= 0 || n >= target.size())
-                return refuse(here, u"is a symlink that cannot be read"_qs);
+                return refuse(here, u"is a symlink that cannot be read"_s);
             target.truncate(n);
             const QString to = QFile::decodeName(target);
             pending = to.split(u'/', Qt::SkipEmptyParts) + pending;
             if (to.startsWith(u'/')) {
                 dir = UniqueFd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-                walked = u"/"_qs;
+                walked = u"/"_s;
                 if (!dir.valid())
                     return refuse(walked, systemError(errno));
             }
@@ -130,7 +132,7 @@ UniqueFd openTrustedFolder(const QString& path, const FolderMaking& making, QStr
         }
         UniqueFd next(::openat(dir.get(), native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next.valid())
-            return refuse(here, errno == ENOTDIR ? u"is not a folder"_qs : systemError(errno));
+            return refuse(here, errno == ENOTDIR ? u"is not a folder"_s : systemError(errno));
         if (::fstat(next.get(), &st) != 0)
             return refuse(here, systemError(errno));
         if (last && making.narrow && madeByEarlierVersion(st)) {
@@ -138,7 +140,7 @@ UniqueFd openTrustedFolder(const QString& path, const FolderMaking& making, QStr
             // take the log aside in: now root's alone.
             if (::fchown(next.get(), 0, 0) != 0 || ::fchmod(next.get(), making.mode) != 0 ||
                 ::fstat(next.get(), &st) != 0)
-                return refuse(here, u"cannot be narrowed to root's: "_qs + systemError(errno));
+                return refuse(here, u"cannot be narrowed to root's: "_s + systemError(errno));
         }
         if (const QString problem = folderProblem(st, last); !problem.isEmpty())
             return refuse(here, problem);
@@ -151,24 +153,24 @@ UniqueFd openTrustedFolder(const QString& path, const FolderMaking& making, QStr
 bool isTrustedFile(int fd, const QString& name, QString& error) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        error = u"cannot look at "_qs + name + u": "_qs + systemError(errno);
+        error = u"cannot look at "_s + name + u": "_s + systemError(errno);
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        error = name + u" is not a regular file: not used"_qs;
+        error = name + u" is not a regular file: not used"_s;
         return false;
     }
     // A hard link put there would lead a write into another file.
     if (st.st_nlink != 1) {
-        error = name + u" has other hard links: not used"_qs;
+        error = name + u" has other hard links: not used"_s;
         return false;
     }
     if (!trustedOwner(st.st_uid)) {
-        error = name + u" is not root's: not used"_qs;
+        error = name + u" is not root's: not used"_s;
         return false;
     }
     if ((st.st_mode & 022) != 0) {
-        error = name + u" may be written by other users: not used"_qs;
+        error = name + u" may be written by other users: not used"_s;
         return false;
     }
     return true;
@@ -178,7 +180,7 @@ UniqueFd openTrustedFileForReading(const QString& path, QString& error) {
     error.clear();
     const QString folder = QFileInfo(path).absolutePath();
     bool missing = false;
-    UniqueFd dir = openTrustedFolder(folder, {.what = u"the folder of "_qs + path}, error, &missing);
+    UniqueFd dir = openTrustedFolder(folder, {.what = u"the folder of "_s + path}, error, &missing);
     if (!dir.valid()) {
         if (missing)
             error.clear();
@@ -188,9 +190,9 @@ UniqueFd openTrustedFileForReading(const QString& path, QString& error) {
     UniqueFd fd(::openat(dir.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) {
         if (errno == ELOOP)
-            error = path + u" is a symbolic link: not used"_qs;
+            error = path + u" is a symbolic link: not used"_s;
         else if (errno != ENOENT)
-            error = u"cannot open "_qs + path + u": "_qs + systemError(errno);
+            error = u"cannot open "_s + path + u": "_s + systemError(errno);
         return {};
     }
     if (!isTrustedFile(fd.get(), path, error))

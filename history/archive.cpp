@@ -5,6 +5,8 @@
 #include "history/modemlog.h"
 #include "history/roadrecord.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // Where the archive copy of `work` starts: after the lines of it the archive
@@ -53,7 +55,7 @@ void backupmodemlog(State& st, Services& sv) {
     // The archive exists after this step even when there is no modem log.
     const bool made = files::ensureExists(archive);
     if (!made)
-        noteFailure(st, u"the archive could not be made: "_qs + archive);
+        noteFailure(st, u"the archive could not be made: "_s + archive);
     const ModemlogWork& work = st.modemwork;
     const QString& log = work.at.log;
     if (log.isEmpty())
@@ -77,7 +79,7 @@ void backupmodemlog(State& st, Services& sv) {
     const qint64 from = archiveFrom(work, archive);
     if (!made || (work.to > from && !files::appendFileLines(log, archive, files::LineRange{from, work.to, false}))) {
         if (made)
-            noteFailure(st, u"the archive could not be written: "_qs + archive);
+            noteFailure(st, u"the archive could not be written: "_s + archive);
         if (work.to > work.at.read)
             saveRoadRecord(st, sv, recordFor(work, Stretch::Appended));
         return;

@@ -3,10 +3,12 @@
 #include "core/files.h"
 #include "core/programfiles.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 bool noOtherProgram(const QString& phonepath) {
-    return phonepath.isEmpty() || phonepath == u"nothing"_qs;
+    return phonepath.isEmpty() || phonepath == u"nothing"_s;
 }
 
 bool namesAny(const QString& path, const QStringList& files) {
@@ -27,8 +29,7 @@ QStringList ownFiles(Services& sv) {
 } // namespace
 
 QString ownFileMessage(const QStringList& paths) {
-    return messageLines(QStringList{u"このﾌﾟﾛｸﾞﾗﾑ自身のﾌｧｲﾙは指定できません。"_qs, u"パスを確認してください"_qs} +
-                        paths);
+    return messageLines(QStringList{u"このﾌﾟﾛｸﾞﾗﾑ自身のﾌｧｲﾙは指定できません。"_s, u"パスを確認してください"_s} + paths);
 }
 
 bool modemIsOwn(const QString& modempath, const QString& phonepath, Services& sv) {
@@ -47,8 +48,8 @@ bool phoneIsOwn(const QString& phonepath, Services& sv) {
 }
 
 QString untrustedLinkMessage(const QString& link) {
-    return messageLines({u"ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙへのｼﾝﾎﾞﾘｯｸﾘﾝｸは、他のﾕｰｻﾞｰが変更できるため、たどりませんでした。"_qs,
-                         u"ﾛｸﾞﾌｧｲﾙは読み込みません"_qs, link});
+    return messageLines({u"ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙへのｼﾝﾎﾞﾘｯｸﾘﾝｸは、他のﾕｰｻﾞｰが変更できるため、たどりませんでした。"_s,
+                         u"ﾛｸﾞﾌｧｲﾙは読み込みません"_s, link});
 }
 
 QString untrustedModemLink(const QString& modempath) {

@@ -13,6 +13,8 @@
 #include <string.h>
 #include <unistd.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The line's layout has its one home in core, shared with the writer of the log.
@@ -283,7 +285,7 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
         // Taken for absent, it would drop the connection carried over and
         // read the logs again from their start: the road waits instead.
         sv.message(roadUnreadableMessage(progressFile(sv)));
-        noteFailure(st, u"the modem log's record could not be read: "_qs + progressFile(sv));
+        noteFailure(st, u"the modem log's record could not be read: "_s + progressFile(sv));
         // Tried again at the next activation.
         st.refresh = true;
         return false;
@@ -375,7 +377,7 @@ void readmodemlog(State& st, Services& sv) {
     const bool writing = work.inPlace || files::writersOf(path) == files::Writers::Some;
     const RangeScan scan = scanRange(path, files::LineRange{work.at.read, -1, writing}, work.at.open);
     if (!scan.completed)
-        noteFailure(st, u"the modem log could not be read to its end: "_qs + path);
+        noteFailure(st, u"the modem log could not be read to its end: "_s + path);
     // The connections a stretch only in the history already holds are not
     // appended again. A failed scan keeps the connections found before it;
     // nothing is shown, and the part is neither archived nor removed.
@@ -398,7 +400,7 @@ void readmodemlog(State& st, Services& sv) {
     if (!unchanged) {
         work.digest = files::digestOf(path, work.to);
         if (work.digest.isEmpty()) {
-            noteFailure(st, u"the modem log could not be read to its end: "_qs + path);
+            noteFailure(st, u"the modem log could not be read to its end: "_s + path);
             st.connlog.clear();
             st.connlogpending = false;
             return;

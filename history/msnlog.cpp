@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // Where the parts of a stamp "MM-DD-YYYY HH:MM:SS" start.
@@ -91,7 +93,7 @@ void appendmsnlog(State& st, Services& sv) {
     if (files::appendLines(path, lines) || files::appendLines(path, lines))
         st.connlogpending = false;
     else
-        noteFailure(st, u"the history could not be written: "_qs + path);
+        noteFailure(st, u"the history could not be written: "_s + path);
 }
 
 namespace {
@@ -106,7 +108,7 @@ void rewriteKept(State& st, Services& sv, const QList<QByteArray>& lines, const 
     if (files::replaceLines(st.msnlogpath, kept))
         st.checkedhistory = files::stampOf(st.msnlogpath);
     else
-        sv.message(u"msnlog.txt書き込みerror:step by msnlogchk"_qs);
+        sv.message(u"msnlog.txt書き込みerror:step by msnlogchk"_s);
 }
 
 } // namespace
@@ -164,7 +166,7 @@ void loadmsnlog(State& st, Services& sv) {
     st.msnlogpath = historyFile(sv);
     QStringList lines;
     if (!files::readTextLines(st.msnlogpath, files::Decoding::Cp932, lines, kHistoryCapacity)) {
-        sv.message(messageLines({u"msnlog.txtを開けませんでした。"_qs, u"パスを確認してください"_qs}));
+        sv.message(messageLines({u"msnlog.txtを開けませんでした。"_s, u"パスを確認してください"_s}));
         return;
     }
     st.msnlines = std::move(lines);

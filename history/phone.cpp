@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // A line's date and seconds read from its end: in place from its bytes where
@@ -151,7 +153,7 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read, PendingRepeats* r
     const bool replaced = files::replaceLinesFrom(
         st.msnlogpath, [&](const files::LineSink& put) { return keepUnstruck(st.msnlogpath, struck, put, sameLines); });
     if (!replaced && sameLines)
-        sv.message(u"msnlog.txt書き込み Error:step phonechk"_qs);
+        sv.message(u"msnlog.txt書き込み Error:step phonechk"_s);
     if (replaced && withRepeats)
         repeats->pending = false;
 }
@@ -176,7 +178,7 @@ void loadphonelog(State& st, Services& sv, OtherProgramRead* read) {
                 line = QString();
     }
     if (!loaded) {
-        sv.message(u"phone.txtがﾛｰﾄﾞできませんでした"_qs);
+        sv.message(u"phone.txtがﾛｰﾄﾞできませんでした"_s);
         return;
     }
     st.phonelines = std::move(lines);

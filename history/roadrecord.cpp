@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr char kTakenSuffix[] = ".dozu32-reading";
@@ -159,24 +161,23 @@ bool saveRoadRecord(State& st, Services& sv, const RoadRecord& record) {
     const bool digestTaken = record.digested() == 0 || !record.digest.isEmpty();
     if (digestTaken && writeRoadRecord(sv, record))
         return true;
-    noteFailure(st, u"the modem log's record could not be written: "_qs + progressFile(sv));
+    noteFailure(st, u"the modem log's record could not be written: "_s + progressFile(sv));
     return false;
 }
 
 QString roadUnreadableMessage(const QString& file) {
-    return messageLines({u"modemlog.posを読み込めませんでした。"_qs, u"ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙは読み込まずに残します"_qs, file});
+    return messageLines({u"modemlog.posを読み込めませんでした。"_s, u"ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙは読み込まずに残します"_s, file});
 }
 
 QString roadMalformedMessage(const QString& file) {
-    return messageLines({u"modemlog.posの内容が正しくないため、使いませんでした。"_qs,
-                         u"ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙを最初から読み込みます"_qs, file});
+    return messageLines(
+        {u"modemlog.posの内容が正しくないため、使いませんでした。"_s, u"ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙを最初から読み込みます"_s, file});
 }
 
 QString roadForeignMessage(const QString& path) {
-    return messageLines({u"modemlog.posが、ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙではないﾌｧｲﾙを指しているため、使いませんでした。"_qs, path});
+    return messageLines({u"modemlog.posが、ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙではないﾌｧｲﾙを指しているため、使いませんでした。"_s, path});
 }
 
 QString logNeverRemovedMessage(const QString& path) {
-    return messageLines(
-        {u"ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙを削除できません。"_qs, u"読み込んだ所から先を、次回から読み込みます"_qs, path});
+    return messageLines({u"ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙを削除できません。"_s, u"読み込んだ所から先を、次回から読み込みます"_s, path});
 }

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+using namespace Qt::Literals::StringLiterals;
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -20,8 +22,8 @@ int main(int argc, char** argv) {
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     const QString name = QString::fromLocal8Bit(argv[2]);
     for (int size : kProgramIconSizes) {
-        const QString apps = u"%1x%1/apps"_qs.arg(size);
-        const QString file = dir.filePath(apps + u'/' + name + u".png"_qs);
+        const QString apps = u"%1x%1/apps"_s.arg(size);
+        const QString file = dir.filePath(apps + u'/' + name + u".png"_s);
         if (!dir.mkpath(apps) || !programIconImage(size).save(file, "PNG")) {
             std::fprintf(stderr, "writeicon: cannot write %s\n", qPrintable(file));
             return 1;

@@ -3,11 +3,13 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using namespace Qt::Literals::StringLiterals;
+
 void installFontSubstitutions() {
-    QFont::insertSubstitutions(QString::fromUtf16(kGothic), {u"IPAGothic"_qs, u"IPAゴシック"_qs,
-                                                             u"Noto Sans Mono CJK JP"_qs, u"Noto Sans CJK JP"_qs});
+    QFont::insertSubstitutions(QString::fromUtf16(kGothic),
+                               {u"IPAGothic"_s, u"IPAゴシック"_s, u"Noto Sans Mono CJK JP"_s, u"Noto Sans CJK JP"_s});
     QFont::insertSubstitutions(QString::fromUtf16(kPGothic),
-                               {u"IPAPGothic"_qs, u"IPAPゴシック"_qs, u"Noto Sans CJK JP"_qs});
+                               {u"IPAPGothic"_s, u"IPAPゴシック"_s, u"Noto Sans CJK JP"_s});
 }
 
 namespace {

@@ -5,13 +5,15 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+using namespace Qt::Literals::StringLiterals;
+
 QStringList helpPageDirs() {
     QStringList dirs;
     for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-        dirs.append(data + u"/dozu32/help"_qs);
+        dirs.append(data + u"/dozu32/help"_s);
     const QString bin = QCoreApplication::applicationDirPath();
-    dirs.append(QDir::cleanPath(bin + u"/../share/dozu32/help"_qs));
-    dirs.append(bin + u"/share/dozu32/help"_qs);
+    dirs.append(QDir::cleanPath(bin + u"/../share/dozu32/help"_s));
+    dirs.append(bin + u"/share/dozu32/help"_s);
     return dirs;
 }
 

@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 QtServices::QtServices() : programdir_(platformProgramDir()), helpDirs_(helpPageDirs()) {}
 
 QWidget* QtServices::parentWindow() const {
@@ -86,12 +88,12 @@ QString qtFileFilter(const QString& programFilter) {
             continue;
         // "*.*" in a filter means every file, and a file's name need not
         // have a dot.
-        if (pattern == u"*.*"_qs)
-            pattern = u"*"_qs;
+        if (pattern == u"*.*"_s)
+            pattern = u"*"_s;
         pattern.replace(u';', u' ');
-        entries.append(description + u" ("_qs + pattern + u')');
+        entries.append(description + u" ("_s + pattern + u')');
     }
-    return entries.join(u";;"_qs);
+    return entries.join(u";;"_s);
 }
 
 QString fileDialogStart(const QString& startName) {
@@ -112,9 +114,9 @@ QString QtServices::openFile(const QString& filter, const QString& startName) {
 void QtServices::showHelp(const QString& path) {
     const QString page = QFileInfo::exists(path) ? path : findHelpPage(helpDirs_);
     if (page.isEmpty()) {
-        message(messageLines({u"ヘルプファイルが見つかりません。"_qs, path}));
+        message(messageLines({u"ヘルプファイルが見つかりません。"_s, path}));
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        message(messageLines({u"ヘルプファイルを開けませんでした。"_qs, page}));
+        message(messageLines({u"ヘルプファイルを開けませんでした。"_s, page}));
 }

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QtTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // What the dynamic loader says it initialised, one library a line.
@@ -41,17 +43,17 @@ private slots:
 
     void theReportFormsLoadNoWidgets_data() {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("version") << QStringList{u"--version"_qs};
-        QTest::newRow("help") << QStringList{u"--help"_qs};
-        QTest::newRow("report") << QStringList{u"--report"_qs};
-        QTest::newRow("json") << QStringList{u"--json"_qs};
-        QTest::newRow("a bad argument") << QStringList{u"--frobnicate"_qs};
+        QTest::newRow("version") << QStringList{u"--version"_s};
+        QTest::newRow("help") << QStringList{u"--help"_s};
+        QTest::newRow("report") << QStringList{u"--report"_s};
+        QTest::newRow("json") << QStringList{u"--json"_s};
+        QTest::newRow("a bad argument") << QStringList{u"--frobnicate"_s};
     }
     void theReportFormsLoadNoWidgets() {
         QFETCH(QStringList, args);
         QProcess p;
         QProcessEnvironment env = home.environment();
-        env.insert(u"LD_DEBUG"_qs, u"libs"_qs);
+        env.insert(u"LD_DEBUG"_s, u"libs"_s);
         p.setProcessEnvironment(env);
         p.start(programBinary(), args);
         QVERIFY(p.waitForFinished(30000));
@@ -68,7 +70,7 @@ private slots:
         QVERIFY(QDir(home.dataRoot()).removeRecursively());
         QProcess p;
         p.setProcessEnvironment(home.environment());
-        p.start(programBinary(), {u"-platform"_qs, u"offscreen"_qs});
+        p.start(programBinary(), {u"-platform"_s, u"offscreen"_s});
         QVERIFY(p.waitForStarted());
         const QString history = home.history();
         QDeadlineTimer deadline(30000);
@@ -76,7 +78,7 @@ private slots:
             QTest::qWait(20);
         QVERIFY2(p.state() == QProcess::Running, p.readAllStandardError().constData());
         QVERIFY(QFile::exists(history));
-        QFile maps(u"/proc/"_qs + QString::number(p.processId()) + u"/maps"_qs);
+        QFile maps(u"/proc/"_s + QString::number(p.processId()) + u"/maps"_s);
         QVERIFY(maps.open(QIODevice::ReadOnly));
         const QByteArray mapped = maps.readAll();
         p.kill();

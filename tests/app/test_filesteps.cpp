@@ -13,10 +13,12 @@
 
 #include <QtTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 QStringList historyOfConnections(int from, int to) {
-    return connectionHistoryLines(from, to, u"0123"_qs);
+    return connectionHistoryLines(from, to, u"0123"_s);
 }
 
 } // namespace
@@ -27,8 +29,8 @@ private slots:
     void aLogThatCanNeitherBeTakenAsideNorDeletedIsReadOnFromWhereItWasLeft() {
         FakeServices sv;
         State st;
-        st.modempath = sv.file(u"modem.log"_qs);
-        const QStringList log = connectionsLog(3, u"0123"_qs);
+        st.modempath = sv.file(u"modem.log"_s);
+        const QStringList log = connectionsLog(3, u"0123"_s);
         QVERIFY(writeTextLines(st.modempath, log.mid(0, 6)));
         // A directory the user may not change: no rename, no delete.
         HookGuard guard([&](files::Op o, const QString& p) {
@@ -52,10 +54,10 @@ private slots:
 
     void theStartAppendsTheLogsConnectionsOnce() {
         FakeServices sv;
-        sv.store.write(u"user"_qs, u"verreg"_qs, buildVersion()); // no rebuild
-        const QString modem = sv.file(u"modem.log"_qs);
-        sv.store.write(u"ini"_qs, u"modem"_qs, modem);
-        QVERIFY(writeTextLines(modem, connectionsLog(3, u"0123"_qs)));
+        sv.store.write(u"user"_s, u"verreg"_s, buildVersion()); // no rebuild
+        const QString modem = sv.file(u"modem.log"_s);
+        sv.store.write(u"ini"_s, u"modem"_s, modem);
+        QVERIFY(writeTextLines(modem, connectionsLog(3, u"0123"_s)));
         State st;
         startsequence(st, sv);
         QVERIFY(!QFile::exists(modem));
@@ -63,14 +65,14 @@ private slots:
         refreshcycle(st, sv); // the first activation
         QCOMPARE(fileLines(historyFile(sv)), historyOfConnections(0, 3));
         QCOMPARE(st.msncount, qint16(3));
-        QCOMPARE(fileLines(archiveFile(sv)), connectionsLog(3, u"0123"_qs));
+        QCOMPARE(fileLines(archiveFile(sv)), connectionsLog(3, u"0123"_s));
     }
 
     void aConnectionSplitAcrossTwoLogsIsFoundAtOnceAndAgainInTheArchive() {
         FakeServices sv;
         State st;
-        st.modempath = sv.file(u"modem.log"_qs);
-        const QStringList whole = connectionsLog(1, u"0123"_qs);
+        st.modempath = sv.file(u"modem.log"_s);
+        const QStringList whole = connectionsLog(1, u"0123"_s);
         QVERIFY(writeTextLines(st.modempath, whole.mid(0, 2))); // dial and connection
         startfilesteps(st, sv);
         QCOMPARE(fileLines(historyFile(sv)), QStringList{});

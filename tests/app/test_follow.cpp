@@ -25,22 +25,24 @@
 #include <csignal>
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString kNumber = u"0120123456"_qs;
+const QString kNumber = u"0120123456"_s;
 
 // The log's stamp of a moment, with its hundredths: "12-20-2026 21:03:12.00".
 QString stamp(const QDateTime& at) {
-    return at.toString(modemline::kStampFormat.toString()) + u".00"_qs;
+    return at.toString(modemline::kStampFormat.toString()) + u".00"_s;
 }
 
 // A connection's lines as the hooks append them at its end: the dial, the
 // connect and the cut, CP932 with CR LF.
 QByteArray connectionLines(const QDateTime& start, qint64 seconds) {
-    const QString s = stamp(start) + u" - "_qs;
-    const QStringList lines{s + modemline::kInitialising.toString(), s + u"受信 : ATDT"_qs + kNumber + u"<cr>"_qs,
-                            s + u"115200 bps で接続が確立しました。"_qs,
-                            stamp(start.addSecs(seconds)) + u" - "_qs + modemline::kCutting.toString()};
+    const QString s = stamp(start) + u" - "_s;
+    const QStringList lines{s + modemline::kInitialising.toString(), s + u"受信 : ATDT"_s + kNumber + u"<cr>"_s,
+                            s + u"115200 bps で接続が確立しました。"_s,
+                            stamp(start.addSecs(seconds)) + u" - "_s + modemline::kCutting.toString()};
     QByteArray bytes;
     for (const QString& l : lines)
         bytes += encodeCp932(l) + "\r\n";
@@ -51,22 +53,22 @@ QByteArray connectionLines(const QDateTime& start, qint64 seconds) {
 // configuration naming a state folder and a log of the home.
 struct World {
     ProgramHome home;
-    QString state = home.path(u"state"_qs);
-    QString log = home.path(u"modemlog.txt"_qs);
-    QString conf = home.path(u"modemlog.conf"_qs);
+    QString state = home.path(u"state"_s);
+    QString log = home.path(u"modemlog.txt"_s);
+    QString conf = home.path(u"modemlog.conf"_s);
     QDateTime started; // the open connection's start
 
     explicit World(const QString& more = {}) {
         QDir().mkpath(state);
         QFile c(conf);
         if (c.open(QIODevice::WriteOnly))
-            c.write((u"state="_qs + state + u"\nlog="_qs + log + u'\n').toUtf8());
+            c.write((u"state="_s + state + u"\nlog="_s + log + u'\n').toUtf8());
         home.writeSettings({.modem = log, .telno = kNumber, .more = more});
     }
 
     QProcessEnvironment environment() const {
         QProcessEnvironment env = home.environment();
-        env.insert(u"DOZU32_MODEMLOG_CONF"_qs, conf);
+        env.insert(u"DOZU32_MODEMLOG_CONF"_s, conf);
         return env;
     }
 
@@ -77,14 +79,14 @@ struct World {
         started = QDateTime::currentDateTime().addSecs(-ago);
         started.setTime(QTime(started.time().hour(), started.time().minute(), started.time().second()));
         ConnectionState c;
-        c.interface = u"ppp0"_qs;
+        c.interface = u"ppp0"_s;
         c.number = kNumber;
-        c.bps = u"115200"_qs;
+        c.bps = u"115200"_s;
         c.stamp = stamp(started);
         c.started = started;
         c.boottimeNs = clock.boottimeNs() - qint64(ago) * 1000000000;
         c.bootId = clock.bootId();
-        QSaveFile f(state + u"/ppp0.state"_qs);
+        QSaveFile f(state + u"/ppp0.state"_s);
         return f.open(QIODevice::WriteOnly) && f.write(stateText(c)) >= 0 && f.commit();
     }
 
@@ -95,7 +97,7 @@ struct World {
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(connectionLines(started, seconds)) < 0)
             return false;
         f.close();
-        return QFile::remove(state + u"/ppp0.state"_qs);
+        return QFile::remove(state + u"/ppp0.state"_s);
     }
 
     bool appendFinished(const QDateTime& start, qint64 seconds) {
@@ -155,18 +157,18 @@ struct Follower {
 };
 
 bool isLive(const QString& line) {
-    return line.contains(u"接続中"_qs);
+    return line.contains(u"接続中"_s);
 }
 
 QString total(qint64 seconds) {
-    return u" 合計 "_qs + durtext(fixedSeconds(seconds)) + u' ';
+    return u" 合計 "_s + durtext(fixedSeconds(seconds)) + u' ';
 }
 
 // A private session bus with nothing on it but what the test starts: no
 // service directories, so no notification daemon is started by the bus on
 // the first call.
 QString writeBusConfig(const ProgramHome& home) {
-    const QString path = home.path(u"bus.conf"_qs);
+    const QString path = home.path(u"bus.conf"_s);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return {};
@@ -198,7 +200,7 @@ private slots:
     // The real program refuses a wrong combination in one line with status 2.
     void aWrongCombinationIsAWrongArgument() {
         ProgramHome home;
-        const ProgramRun r = home.run({u"--csv"_qs, u"--follow"_qs});
+        const ProgramRun r = home.run({u"--csv"_s, u"--follow"_s});
         QVERIFY(r.finished);
         QCOMPARE(r.status, 2);
         QVERIFY(r.output.isEmpty());
@@ -210,13 +212,13 @@ private slots:
     // connection counted once the file steps read it; SIGTERM ends it with 0.
     void theOneLineFollowsAConnection() {
         World w;
-        Follower f(w, {u"--oneline"_qs, u"--follow"_qs});
+        Follower f(w, {u"--oneline"_s, u"--follow"_s});
         const QString idle = f.line();
         QVERIFY2(idle.contains(total(0)) && !isLive(idle), qPrintable(idle));
 
         QVERIFY(w.open(5));
         const QString first = f.lineWhere(isLive);
-        QVERIFY2(first.startsWith(idle + u" 接続中 "_qs), qPrintable(first));
+        QVERIFY2(first.startsWith(idle + u" 接続中 "_s), qPrintable(first));
         const QString second = f.line();
         QVERIFY2(isLive(second) && second != first, qPrintable(second));
         QVERIFY(second.startsWith(idle));
@@ -225,7 +227,7 @@ private slots:
         QStringList seen;
         const QString counted = f.lineWhere([](const QString& l) { return !isLive(l); }, &seen);
         QVERIFY2(counted.contains(total(9)), qPrintable(seen.join(u'\n')));
-        QVERIFY2(counted.contains(u"残り "_qs + durtext(fixedSeconds(7200 - 9))), qPrintable(counted));
+        QVERIFY2(counted.contains(u"残り "_s + durtext(fixedSeconds(7200 - 9))), qPrintable(counted));
 
         QCOMPARE(f.terminate(), 0);
         QVERIFY2(f.p.readAllStandardOutput().isEmpty(), "a line after the counted one, with nothing changed");
@@ -237,37 +239,37 @@ private slots:
         World w;
         QVERIFY(w.open(30));
         ProgramHome& home = w.home;
-        Follower f(w, {u"--json"_qs, u"--follow"_qs});
+        Follower f(w, {u"--json"_s, u"--follow"_s});
         QJsonParseError error{};
         const QJsonObject first = QJsonDocument::fromJson(f.line().toUtf8(), &error).object();
         QCOMPARE(error.error, QJsonParseError::NoError);
-        const QJsonObject live = first[u"live"_qs].toObject();
-        QCOMPARE(live[u"interface"_qs].toString(), u"ppp0"_qs);
-        QCOMPARE(live[u"number"_qs].toString(), kNumber);
-        QVERIFY(live[u"in_period"_qs].toBool());
-        const int running = live[u"running_seconds"_qs].toInt();
+        const QJsonObject live = first[u"live"_s].toObject();
+        QCOMPARE(live[u"interface"_s].toString(), u"ppp0"_s);
+        QCOMPARE(live[u"number"_s].toString(), kNumber);
+        QVERIFY(live[u"in_period"_s].toBool());
+        const int running = live[u"running_seconds"_s].toInt();
         QVERIFY2(running >= 30 && running < 120, qPrintable(QString::number(running)));
         // Nothing finished yet: the period's time is the open connection's.
-        QCOMPARE(live[u"total_seconds"_qs].toInt(), running);
-        QCOMPARE(live[u"left_seconds"_qs].toInt(), 7200 - running);
-        QCOMPARE(live[u"over_seconds"_qs].toInt(), 0);
-        QCOMPARE(live[u"charge_cents"_qs].toInt(), 1200);
-        QVERIFY(live[u"text"_qs].toString().startsWith(u"接続中 "_qs));
-        QCOMPARE(first[u"total_seconds"_qs].toInt(), 0);
+        QCOMPARE(live[u"total_seconds"_s].toInt(), running);
+        QCOMPARE(live[u"left_seconds"_s].toInt(), 7200 - running);
+        QCOMPARE(live[u"over_seconds"_s].toInt(), 0);
+        QCOMPARE(live[u"charge_cents"_s].toInt(), 1200);
+        QVERIFY(live[u"text"_s].toString().startsWith(u"接続中 "_s));
+        QCOMPARE(first[u"total_seconds"_s].toInt(), 0);
 
         const QJsonObject next = QJsonDocument::fromJson(f.line().toUtf8()).object();
-        QVERIFY(next[u"live"_qs].toObject()[u"running_seconds"_qs].toInt() > running);
+        QVERIFY(next[u"live"_s].toObject()[u"running_seconds"_s].toInt() > running);
 
-        QVERIFY(QFile::remove(w.state + u"/ppp0.state"_qs));
-        const QString gone = f.lineWhere([](const QString& l) { return l.contains(u"\"live\":null"_qs); });
+        QVERIFY(QFile::remove(w.state + u"/ppp0.state"_s));
+        const QString gone = f.lineWhere([](const QString& l) { return l.contains(u"\"live\":null"_s); });
         QVERIFY(!gone.isEmpty());
         QCOMPARE(f.terminate(), 0);
 
         // The same keys as the report's own --json, and the live one.
-        const ProgramRun once = home.run({u"--json"_qs}, {.set = {{u"DOZU32_MODEMLOG_CONF"_qs, w.conf}}});
+        const ProgramRun once = home.run({u"--json"_s}, {.set = {{u"DOZU32_MODEMLOG_CONF"_s, w.conf}}});
         QCOMPARE(once.status, 0);
         QStringList keys = QJsonDocument::fromJson(once.output).object().keys();
-        keys.append(u"live"_qs);
+        keys.append(u"live"_s);
         keys.sort();
         QCOMPARE(first.keys(), keys);
     }
@@ -288,13 +290,12 @@ private slots:
             QVERIFY(w.open(5));
         QProcess sh;
         sh.setProcessEnvironment(w.environment());
-        sh.start(u"bash"_qs,
-                 {u"-c"_qs, u"\"$0\" --oneline --follow | head -n \"$1\"; echo \"status ${PIPESTATUS[0]}\""_qs,
-                  programBinary(), QString::number(lines)});
+        sh.start(u"bash"_s, {u"-c"_s, u"\"$0\" --oneline --follow | head -n \"$1\"; echo \"status ${PIPESTATUS[0]}\""_s,
+                             programBinary(), QString::number(lines)});
         QVERIFY(sh.waitForFinished(30000));
         const QStringList out = QString::fromUtf8(sh.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(out.size(), lines + 1);
-        QCOMPARE(out.last(), u"status 0"_qs);
+        QCOMPARE(out.last(), u"status 0"_s);
         QCOMPARE(isLive(out.first()), connected);
     }
 
@@ -302,16 +303,16 @@ private slots:
     // nothing: no file of the home is written, renamed or removed.
     void anIdleFollowWritesNothing() {
         QString missing;
-        if (!haveTools({u"strace"_qs}, missing))
+        if (!haveTools({u"strace"_s}, missing))
             QSKIP("strace is not installed");
         World w;
         QVERIFY(w.appendFinished(QDateTime::currentDateTime().addSecs(-600), 60));
-        const QString trace = w.home.path(u"trace"_qs);
+        const QString trace = w.home.path(u"trace"_s);
         QProcess p;
         p.setProcessEnvironment(w.environment());
-        p.start(u"strace"_qs, {u"-f"_qs, u"-y"_qs, u"-o"_qs, trace, u"-e"_qs,
-                               u"trace=write,pwrite64,writev,rename,renameat,renameat2,unlink,unlinkat,ftruncate"_qs,
-                               programBinary(), u"--oneline"_qs, u"--follow"_qs});
+        p.start(u"strace"_s, {u"-f"_s, u"-y"_s, u"-o"_s, trace, u"-e"_s,
+                              u"trace=write,pwrite64,writev,rename,renameat,renameat2,unlink,unlinkat,ftruncate"_s,
+                              programBinary(), u"--oneline"_s, u"--follow"_s});
         QVERIFY(p.waitForReadyRead(30000));
         QVERIFY(p.readLine().contains(total(60).toUtf8()));
         // The start's steps archived the log; what they wrote is traced
@@ -319,12 +320,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile(trace).size() > 0, 10000);
         const qint64 mark = QFileInfo(trace).size();
         // A notice in the log's folder, and one on the state folder.
-        QFile(w.home.path(u"unrelated.txt"_qs)).open(QIODevice::WriteOnly);
-        QFile(w.state + u"/ppp1.tmp"_qs).open(QIODevice::WriteOnly);
+        QFile(w.home.path(u"unrelated.txt"_s)).open(QIODevice::WriteOnly);
+        QFile(w.state + u"/ppp1.tmp"_s).open(QIODevice::WriteOnly);
         // The steps run a moment after the notice; their lock is then free.
         QTest::qWait(3000);
         // The program, not strace, gets the signal; strace ends with it.
-        QFile children(u"/proc/%1/task/%1/children"_qs.arg(p.processId()));
+        QFile children(u"/proc/%1/task/%1/children"_s.arg(p.processId()));
         QVERIFY(children.open(QIODevice::ReadOnly));
         const qint64 program = children.readAll().trimmed().toLongLong();
         QVERIFY(program > 0);
@@ -349,8 +350,8 @@ private slots:
     // a private bus, read back from the bus; it is sent once.
     void theWarningReachesTheNotificationDaemon() {
         QString missing;
-        if (!haveTools({u"dbus-run-session"_qs, u"dbus-monitor"_qs, u"dbus-send"_qs, u"dunst"_qs, u"Xvfb"_qs}, missing))
-            QSKIP(qPrintable(missing + u" is not installed"_qs));
+        if (!haveTools({u"dbus-run-session"_s, u"dbus-monitor"_s, u"dbus-send"_s, u"dunst"_s, u"Xvfb"_s}, missing))
+            QSKIP(qPrintable(missing + u" is not installed"_s));
         const QDateTime now = QDateTime::currentDateTime();
         const QDateTime earlier = now.addSecs(-7000);
         if (earlier.date() != now.date())
@@ -360,11 +361,11 @@ private slots:
         QVERIFY(w.appendFinished(earlier, 6000));
         QVERIFY(w.open(5));
         const QString busConf = writeBusConfig(w.home);
-        const QString monitor = w.home.path(u"monitor.txt"_qs);
+        const QString monitor = w.home.path(u"monitor.txt"_s);
         // An X display of its own for the daemon, which draws on X.
-        const QString display = u":"_qs + QString::number(100 + QCoreApplication::applicationPid() % 400);
+        const QString display = u":"_s + QString::number(100 + QCoreApplication::applicationPid() % 400);
         QProcess x;
-        x.start(u"Xvfb"_qs, {display, u"-nolisten"_qs, u"tcp"_qs});
+        x.start(u"Xvfb"_s, {display, u"-nolisten"_s, u"tcp"_s});
         QVERIFY(x.waitForStarted());
         const QString script = uR"sh(
             DISPLAY="$2" dunst >"$1.dunst" 2>&1 & daemon=$!
@@ -381,11 +382,11 @@ private slots:
             sleep 2
             kill -TERM $follow; wait $follow; echo "status $?"
             kill $watch $daemon
-        )sh"_qs;
+        )sh"_s;
         QProcess bus;
         bus.setProcessEnvironment(w.environment());
-        bus.start(u"dbus-run-session"_qs, {u"--config-file="_qs + busConf, u"--"_qs, u"bash"_qs, u"-c"_qs, script,
-                                           programBinary(), monitor, display});
+        bus.start(u"dbus-run-session"_s, {u"--config-file="_s + busConf, u"--"_s, u"bash"_s, u"-c"_s, script,
+                                          programBinary(), monitor, display});
         const bool ended = bus.waitForFinished(60000);
         x.terminate();
         x.waitForFinished();
@@ -395,13 +396,13 @@ private slots:
         QFile m(monitor);
         QVERIFY(m.open(QIODevice::ReadOnly));
         const QString calls = QString::fromUtf8(m.readAll());
-        QCOMPARE(calls.count(u"member=Notify"_qs), 1);
-        QVERIFY2(calls.contains(u"string \"Dozu32 For msn\""_qs), qPrintable(calls));
-        static const QRegularExpression summary(u"string \"Dozu32: 残り時間 (\\d+)分(\\d+)秒\""_qs);
+        QCOMPARE(calls.count(u"member=Notify"_s), 1);
+        QVERIFY2(calls.contains(u"string \"Dozu32 For msn\""_s), qPrintable(calls));
+        static const QRegularExpression summary(u"string \"Dozu32: 残り時間 (\\d+)分(\\d+)秒\""_s);
         const auto s = summary.match(calls);
         QVERIFY2(s.hasMatch(), qPrintable(calls));
         QVERIFY(s.captured(1).toInt() < 30);
-        QVERIFY2(calls.contains(u"string \"接続中 "_qs) && calls.contains(u"合計料金 $12.00\""_qs), qPrintable(calls));
+        QVERIFY2(calls.contains(u"string \"接続中 "_s) && calls.contains(u"合計料金 $12.00\""_s), qPrintable(calls));
         // The 30 minutes' threshold is recorded as warned of.
         QFile ini(w.home.settingsFile());
         QVERIFY(ini.open(QIODevice::ReadOnly));
@@ -412,7 +413,7 @@ private slots:
     // on and ends with 0, and says so in one line at most.
     void noNotificationServiceFailsNothing() {
         QString missing;
-        if (!haveTools({u"dbus-run-session"_qs}, missing))
+        if (!haveTools({u"dbus-run-session"_s}, missing))
             QSKIP("dbus-run-session is not installed");
         World w;
         QVERIFY(w.appendFinished(QDateTime::currentDateTime().addSecs(-6100), 6000));
@@ -421,18 +422,18 @@ private slots:
             "$0" --oneline --follow --notify >"$1" 2>"$1.err" & follow=$!
             for i in $(seq 100); do [ "$(wc -l <"$1")" -ge 3 ] && break; sleep 0.1; done
             kill -TERM $follow; wait $follow; echo "status $?"
-        )sh"_qs;
-        const QString out = w.home.path(u"out.txt"_qs);
+        )sh"_s;
+        const QString out = w.home.path(u"out.txt"_s);
         QProcess bus;
         bus.setProcessEnvironment(w.environment());
-        bus.start(u"dbus-run-session"_qs, {u"--config-file="_qs + writeBusConfig(w.home), u"--"_qs, u"bash"_qs,
-                                           u"-c"_qs, script, programBinary(), out});
+        bus.start(u"dbus-run-session"_s, {u"--config-file="_s + writeBusConfig(w.home), u"--"_s, u"bash"_s, u"-c"_s,
+                                          script, programBinary(), out});
         QVERIFY(bus.waitForFinished(60000));
         QVERIFY2(bus.readAllStandardOutput().contains("status 0"), bus.readAllStandardError().constData());
         QFile o(out);
         QVERIFY(o.open(QIODevice::ReadOnly));
         QVERIFY(o.readAll().count('\n') >= 3);
-        QFile e(out + u".err"_qs);
+        QFile e(out + u".err"_s);
         QVERIFY(e.open(QIODevice::ReadOnly));
         const QByteArray errors = e.readAll();
         QVERIFY2(errors.count("desktop warnings") == 1, errors.constData());

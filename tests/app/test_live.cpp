@@ -16,10 +16,12 @@
 #include <QFile>
 #include <QtTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString kChosen = u"0120123456"_qs;
-const QString kBootId = u"2c1e8f6a-6a1d-4b52-9b0e-7d3f0c6e1a42"_qs;
+const QString kChosen = u"0120123456"_s;
+const QString kBootId = u"2c1e8f6a-6a1d-4b52-9b0e-7d3f0c6e1a42"_s;
 constexpr qint64 kSecond = 1000000000;
 
 class FixedClock final : public LiveClock {
@@ -49,7 +51,7 @@ ConnectionState stateOf(const QString& interface, const QString& number, qint64 
     ConnectionState c;
     c.interface = interface;
     c.number = number;
-    c.stamp = u"04-20-1997 20:00:00.00"_qs;
+    c.stamp = u"04-20-1997 20:00:00.00"_s;
     c.started = QDateTime(QDate(1997, 4, 20), QTime(20, 0));
     c.boottimeNs = clock.boottime - startedSecondsAgo * kSecond;
     c.bootId = clock.boot;
@@ -74,11 +76,11 @@ private slots:
         QTest::addColumn<qint64>("running");
         QTest::addColumn<QString>("line");
         QTest::newRow("well within the allowance")
-            << qint64(3600) << qint64(1800) << u"接続中 30分00秒　残り 30分00秒　$12.00"_qs;
+            << qint64(3600) << qint64(1800) << u"接続中 30分00秒　残り 30分00秒　$12.00"_s;
         QTest::newRow("the allowance used up to the second")
-            << qint64(3600) << qint64(3600) << u"接続中 1時間00分00秒　残り 0秒　$12.00"_qs;
+            << qint64(3600) << qint64(3600) << u"接続中 1時間00分00秒　残り 0秒　$12.00"_s;
         QTest::newRow("ten minutes over at five dollars an hour")
-            << qint64(6600) << qint64(1200) << u"接続中 20分00秒　ｵｰﾊﾞ 10分00秒　$12.83"_qs;
+            << qint64(6600) << qint64(1200) << u"接続中 20分00秒　ｵｰﾊﾞ 10分00秒　$12.83"_s;
     }
     void theFiguresCountTheOpenConnection() {
         QFETCH(qint64, finished);
@@ -98,7 +100,7 @@ private slots:
         State st = standardApril(fixedSeconds(3600));
         const LiveView view = liveView(st, fixedSeconds(65), QDate(1997, 5, 2));
         QVERIFY(!view.inPeriod);
-        QCOMPARE(liveText(view), u"接続中 1分05秒"_qs);
+        QCOMPARE(liveText(view), u"接続中 1分05秒"_s);
     }
 
     // Each threshold is warned of once a period, passing several at once
@@ -112,16 +114,16 @@ private slots:
         QVERIFY(!due(60));             // 59 minutes left
         const auto thirty = due(1800); // 30 minutes left
         QVERIFY(thirty);
-        QCOMPARE(thirty->summary, u"Dozu32: 残り時間 30分00秒"_qs);
-        QVERIFY(thirty->body.contains(u"$12.00"_qs));
+        QCOMPARE(thirty->summary, u"Dozu32: 残り時間 30分00秒"_s);
+        QVERIFY(thirty->body.contains(u"$12.00"_s));
         QVERIFY(!due(1860)); // already said for 30
         QVERIFY(due(3000));  // 10 minutes left
         QVERIFY(!due(3599));
         const auto over = due(3601); // the extra charge begins
         QVERIFY(over);
-        QCOMPARE(over->summary, u"Dozu32: 追加料金がかかっています"_qs);
+        QCOMPARE(over->summary, u"Dozu32: 追加料金がかかっています"_s);
         QVERIFY(!due(4000));
-        QCOMPARE(readSetting(sv.store, kWarnedSetting), u"1997-04-01 7"_qs);
+        QCOMPARE(readSetting(sv.store, kWarnedSetting), u"1997-04-01 7"_s);
 
         // A new period starts afresh; passing two thresholds at once says one.
         FakeServices fresh;
@@ -129,7 +131,7 @@ private slots:
         QVERIFY(!takeDueWarning(st, liveView(st, fixedSeconds(3400), QDate(1997, 4, 20)), fresh.store));
 
         FakeServices off;
-        writeSetting(off.store, kWarnSetting, u"0"_qs);
+        writeSetting(off.store, kWarnSetting, u"0"_s);
         QVERIFY(!takeDueWarning(st, liveView(st, fixedSeconds(4000), QDate(1997, 4, 20)), off.store));
     }
 
@@ -137,9 +139,9 @@ private slots:
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QList<int>>("minutes");
         QTest::newRow("nothing set gives 30, 10 and the extra charge") << QString() << QList<int>{30, 10, 0};
-        QTest::newRow("the user's own minutes") << u"60 5"_qs << QList<int>{60, 5};
+        QTest::newRow("the user's own minutes") << u"60 5"_s << QList<int>{60, 5};
         QTest::newRow("a hand edit that is no list of minutes gives the default")
-            << u"30 ten"_qs << QList<int>{30, 10, 0};
+            << u"30 ten"_s << QList<int>{30, 10, 0};
     }
     void theThresholdsAreASetting() {
         QFETCH(QString, setting);
@@ -156,12 +158,12 @@ private slots:
     void theOpenConnectionIsTimedByTheBootClock_data() {
         QTest::addColumn<QString>("setUp");
         QTest::addColumn<qint64>("running"); // -1: none
-        QTest::newRow("a connection to the chosen number") << u"chosen"_qs << qint64(600);
-        QTest::newRow("a connection to another number is not shown") << u"other"_qs << qint64(-1);
-        QTest::newRow("a state file of an earlier boot is no open connection") << u"earlier boot"_qs << qint64(-1);
-        QTest::newRow("two modems up: the one open longest") << u"two"_qs << qint64(900);
-        QTest::newRow("a state file that is no state file is passed over") << u"garbled"_qs << qint64(600);
-        QTest::newRow("the wall clock set back an hour changes nothing") << u"clock step"_qs << qint64(600);
+        QTest::newRow("a connection to the chosen number") << u"chosen"_s << qint64(600);
+        QTest::newRow("a connection to another number is not shown") << u"other"_s << qint64(-1);
+        QTest::newRow("a state file of an earlier boot is no open connection") << u"earlier boot"_s << qint64(-1);
+        QTest::newRow("two modems up: the one open longest") << u"two"_s << qint64(900);
+        QTest::newRow("a state file that is no state file is passed over") << u"garbled"_s << qint64(600);
+        QTest::newRow("the wall clock set back an hour changes nothing") << u"clock step"_s << qint64(600);
     }
     void theOpenConnectionIsTimedByTheBootClock() {
         QFETCH(QString, setUp);
@@ -170,16 +172,16 @@ private slots:
         const State st = standardApril(0);
         FixedClock clock;
         QTemporaryDir folder;
-        const QString number = setUp == u"other"_qs ? u"0999"_qs : kChosen;
-        ConnectionState c = stateOf(u"ppp0"_qs, number, 600, clock);
-        if (setUp == u"earlier boot"_qs)
-            c.bootId = u"another boot"_qs;
+        const QString number = setUp == u"other"_s ? u"0999"_s : kChosen;
+        ConnectionState c = stateOf(u"ppp0"_s, number, 600, clock);
+        if (setUp == u"earlier boot"_s)
+            c.bootId = u"another boot"_s;
         QVERIFY(writeState(folder.path(), c));
-        if (setUp == u"two"_qs)
-            QVERIFY(writeState(folder.path(), stateOf(u"ppp1"_qs, kChosen, 900, clock)));
-        if (setUp == u"garbled"_qs)
-            QVERIFY(writeBytes(folder.filePath(u"ppp9.state"_qs), "not a state file\n"));
-        if (setUp == u"clock step"_qs)
+        if (setUp == u"two"_s)
+            QVERIFY(writeState(folder.path(), stateOf(u"ppp1"_s, kChosen, 900, clock)));
+        if (setUp == u"garbled"_s)
+            QVERIFY(writeBytes(folder.filePath(u"ppp9.state"_s), "not a state file\n"));
+        if (setUp == u"clock step"_s)
             clock.wall = clock.wall.addSecs(-3600);
         const std::optional<RunningConnection> open = runningConnection(folder.path(), st, sv, clock);
         QCOMPARE(open.has_value(), running >= 0);
@@ -196,7 +198,7 @@ private slots:
         const State st = standardApril(0);
         FixedClock clock;
         RoadRecord record;
-        record.open.connectLine = connectLine(u"04-20-1997 20:50:00"_qs);
+        record.open.connectLine = connectLine(u"04-20-1997 20:50:00"_s);
         record.open.number = kChosen;
         QVERIFY(writeRoadRecord(sv, record));
         QTemporaryDir noStates;

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
@@ -17,11 +19,11 @@ private slots:
         QCOMPARE(st.version, buildVersion());
         QCOMPARE(sv.messages.size(), 1);
         QCOMPARE(sv.messages[0].text,
-                 u"旧バージョンからの更新を行います\r\n           Ver旧 ==> Ver"_qs + buildVersion());
+                 u"旧バージョンからの更新を行います\r\n           Ver旧 ==> Ver"_s + buildVersion());
         QCOMPARE(sv.messages[0].icon, Icon::None);
-        QCOMPARE(sv.store.read(u"user"_qs, u"verreg"_qs, {}), buildVersion());
-        QCOMPARE(sv.store.read(u"ini"_qs, u"path"_qs, {}), sv.programDir());
-        QVERIFY(!sv.store.read(u"ini"_qs, u"path"_qs, {}).endsWith(u'/'));
+        QCOMPARE(sv.store.read(u"user"_s, u"verreg"_s, {}), buildVersion());
+        QCOMPARE(sv.store.read(u"ini"_s, u"path"_s, {}), sv.programDir());
+        QVERIFY(!sv.store.read(u"ini"_s, u"path"_s, {}).endsWith(u'/'));
         QVERIFY(st.refresh);
 
         // A second start of the same version shows nothing and rebuilds nothing.
@@ -35,30 +37,30 @@ private slots:
 
     void anOlderVersionNamesItselfInTheMessage() {
         FakeServices sv;
-        sv.store.write(u"user"_qs, u"verreg"_qs, u"4.1"_qs);
+        sv.store.write(u"user"_s, u"verreg"_s, u"4.1"_s);
         State st;
         startsequence(st, sv);
         QCOMPARE(sv.messageTexts(),
-                 QStringList{u"旧バージョンからの更新を行います\r\n           Ver4.1 ==> Ver"_qs + buildVersion()});
-        QCOMPARE(sv.store.read(u"user"_qs, u"verreg"_qs, {}), buildVersion());
+                 QStringList{u"旧バージョンからの更新を行います\r\n           Ver4.1 ==> Ver"_s + buildVersion()});
+        QCOMPARE(sv.store.read(u"user"_s, u"verreg"_s, {}), buildVersion());
     }
 
     void settingsLoadReadsEveryKey() {
         FakeServices sv;
-        sv.store.write(u"ini"_qs, u"modem"_qs, u"/x/modemlog.txt"_qs);
-        sv.store.write(u"ini"_qs, u"phone"_qs, u"nothing"_qs);
-        sv.store.write(u"ini"_qs, u"telno"_qs, u"0120123456                    "_qs);
-        sv.store.write(u"ini"_qs, u"telno2"_qs, QString());
-        sv.store.write(u"user"_qs, u"start"_qs, u"20"_qs);
-        sv.store.write(u"ini"_qs, u"gridset"_qs, u"2"_qs);
-        sv.store.write(u"ini"_qs, u"ktype"_qs, u"2"_qs);
-        sv.store.write(u"user"_qs, u"verreg"_qs, buildVersion());
+        sv.store.write(u"ini"_s, u"modem"_s, u"/x/modemlog.txt"_s);
+        sv.store.write(u"ini"_s, u"phone"_s, u"nothing"_s);
+        sv.store.write(u"ini"_s, u"telno"_s, u"0120123456                    "_s);
+        sv.store.write(u"ini"_s, u"telno2"_s, QString());
+        sv.store.write(u"user"_s, u"start"_s, u"20"_s);
+        sv.store.write(u"ini"_s, u"gridset"_s, u"2"_s);
+        sv.store.write(u"ini"_s, u"ktype"_s, u"2"_s);
+        sv.store.write(u"user"_s, u"verreg"_s, buildVersion());
         State st;
         st.version = buildVersion();
         settingsload(st, sv);
-        QCOMPARE(st.modempath, u"/x/modemlog.txt"_qs);
-        QCOMPARE(st.phonepath, u"nothing"_qs);
-        QCOMPARE(st.telno, u"0120123456                    "_qs);
+        QCOMPARE(st.modempath, u"/x/modemlog.txt"_s);
+        QCOMPARE(st.phonepath, u"nothing"_s);
+        QCOMPARE(st.telno, u"0120123456                    "_s);
         QCOMPARE(st.start, qint16(20));
         QCOMPARE(st.gridset, qint16(2));
         QCOMPARE(st.ktype, qint16(2));
@@ -80,15 +82,15 @@ private slots:
     void handEditedNumbersFallBackToTheDefault_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("expected");
-        QTest::newRow("a number outside 16 bits gives the default") << u"99999"_qs << 1;
-        QTest::newRow("a text without digits reads as zero") << u"abc"_qs << 0;
-        QTest::newRow("a fraction rounds half to even") << u"2.5"_qs << 2;
+        QTest::newRow("a number outside 16 bits gives the default") << u"99999"_s << 1;
+        QTest::newRow("a text without digits reads as zero") << u"abc"_s << 0;
+        QTest::newRow("a fraction rounds half to even") << u"2.5"_s << 2;
     }
     void handEditedNumbersFallBackToTheDefault() {
         QFETCH(QString, text);
         QFETCH(int, expected);
         FakeServices sv;
-        sv.store.write(u"ini"_qs, u"gridset"_qs, text);
+        sv.store.write(u"ini"_s, u"gridset"_s, text);
         State st;
         st.version = buildVersion();
         settingsload(st, sv);

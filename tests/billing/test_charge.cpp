@@ -2,27 +2,29 @@
 
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString kRule = u"----------------------------"_qs;
-const QString kBase12 = u"基本料金   $12.00"_qs;
-const QString kBase18 = u"基本料金   $18.00"_qs;
-const QString kBase45 = u"基本料金   $45.00"_qs;
+const QString kRule = u"----------------------------"_s;
+const QString kBase12 = u"基本料金   $12.00"_s;
+const QString kBase18 = u"基本料金   $18.00"_s;
+const QString kBase45 = u"基本料金   $45.00"_s;
 
 QString total(const char* t) {
-    return u"合計時間   "_qs + QString::fromUtf8(t);
+    return u"合計時間   "_s + QString::fromUtf8(t);
 }
 QString left(const char* t) {
-    return u"残り時間   "_qs + QString::fromUtf8(t);
+    return u"残り時間   "_s + QString::fromUtf8(t);
 }
 QString over(const char* t) {
-    return u"ｵｰﾊﾞ時間   "_qs + QString::fromUtf8(t);
+    return u"ｵｰﾊﾞ時間   "_s + QString::fromUtf8(t);
 }
 QString extra(const char* m) {
-    return u"追加料金   $"_qs + QString::fromLatin1(m);
+    return u"追加料金   $"_s + QString::fromLatin1(m);
 }
 QString charge(const char* m) {
-    return u"合計料金   $"_qs + QString::fromLatin1(m);
+    return u"合計料金   $"_s + QString::fromLatin1(m);
 }
 
 } // namespace
@@ -122,8 +124,8 @@ void TestCharge::lists() {
     st.dispmonth = month;
     st.ktype = static_cast<qint16>(ktype);
     st.daytotal[7] = fixedSeconds(seconds);
-    st.List1 = QStringList{u"stale"_qs};
-    st.List2 = QStringList{u"stale"_qs};
+    st.List1 = QStringList{u"stale"_s};
+    st.List2 = QStringList{u"stale"_s};
     chargeview(st);
     QCOMPARE(st.List1, list1);
     QCOMPARE(st.List2, list2);
@@ -161,10 +163,10 @@ void TestCharge::everyDayEntryCounts() {
     days[0] = fixedSeconds(3600); // no day of its own, yet part of the total
     days[1] = fixedSeconds(3600);
     days[31] = fixedSeconds(1800) + kFixedOne / 2;
-    const ChargeResult r = chargeLists(days, u"1997"_qs, u"5"_qs, 1);
-    QCOMPARE(r.list1, (QStringList{u"合計時間   2時間30分00.5秒"_qs, u"ｵｰﾊﾞ時間   30分00.5秒"_qs}));
+    const ChargeResult r = chargeLists(days, u"1997"_s, u"5"_s, 1);
+    QCOMPARE(r.list1, (QStringList{u"合計時間   2時間30分00.5秒"_s, u"ｵｰﾊﾞ時間   30分00.5秒"_s}));
     // 1800.5 seconds at 5 an hour is 2.50069...; the total keeps the exact amount.
-    QCOMPARE(r.list2.value(1), u"追加料金   $2.50"_qs);
+    QCOMPARE(r.list2.value(1), u"追加料金   $2.50"_s);
     QCOMPARE(r.total, 12 * kDollar + (fixedSeconds(1800) + kFixedOne / 2) * 5 * kDollar / fixedSeconds(3600));
 }
 

@@ -4,18 +4,20 @@
 
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using DayMap = QMap<int, qint64>; // day -> expected ten-thousandths of a second
 
 namespace {
 
-const QString kMsn = u"0570012345"_qs;
-const QString kMsn2 = u"0120999999"_qs;
+const QString kMsn = u"0570012345"_s;
+const QString kMsn2 = u"0120999999"_s;
 
 void compareTotals(const DayTotals& totals, const DayMap& expected) {
     for (int d = 0; d < 32; ++d) {
         const qint64 want = expected.value(d, 0);
         if (totals[d] != want)
-            QFAIL(qPrintable(u"day %1: got %2, expected %3"_qs.arg(d).arg(totals[d]).arg(want)));
+            QFAIL(qPrintable(u"day %1: got %2, expected %3"_s.arg(d).arg(totals[d]).arg(want)));
     }
 }
 
@@ -100,7 +102,7 @@ void TestDaysum::totals_data() {
         << QStringList{line("1997.05.20", "23:50:00", "00:10:00")} << DayMap{{20, fixedSeconds(600)}};
     QTest::newRow("an unreadable other-program line excludes nothing")
         << "5" << 1 << QStringList{line("1997.05.20", "10:00:00", "10:30:00")}
-        << QStringList{line("1997.05.20", "ab:cd:ef", "10:20:00"), QString(), u"short"_qs}
+        << QStringList{line("1997.05.20", "ab:cd:ef", "10:20:00"), QString(), u"short"_s}
         << DayMap{{20, fixedSeconds(1800)}};
 
     QTest::newRow("a day 00 in the next month's part is passed over")
@@ -123,8 +125,8 @@ void TestDaysum::totals_data() {
                        line("1997.05.02", "10:00:00", "10:00:07")}
         << QStringList{} << DayMap{{2, fixedSeconds(7)}};
     QTest::newRow("empty and short lines are passed over")
-        << "5" << 1 << QStringList{QString(), u"0570012345"_qs, kMsn.leftJustified(30) + u"1997.05.0"_qs}
-        << QStringList{} << DayMap{};
+        << "5" << 1 << QStringList{QString(), u"0570012345"_s, kMsn.leftJustified(30) + u"1997.05.0"_s} << QStringList{}
+        << DayMap{};
 }
 
 void TestDaysum::totals() {
@@ -133,7 +135,7 @@ void TestDaysum::totals() {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, others);
     QFETCH(DayMap, expected);
-    const State st = periodState(u"1997"_qs, dispmonth, static_cast<qint16>(start));
+    const State st = periodState(u"1997"_s, dispmonth, static_cast<qint16>(start));
     compareTotals(dayTotals(lines, others, periodRule(st), numberField(kMsn), QString()), expected);
 }
 
@@ -144,11 +146,11 @@ void TestDaysum::numbers_data() {
 
     // The lines: 10 s to kMsn, 20 s to kMsn2, 40 s to "4", 80 s to "04".
     QTest::newRow("only telno counts when telno2 is empty") << numberField(kMsn) << QString() << qint64(10);
-    QTest::newRow("a line dialled to telno2 counts") << numberField(u"9"_qs) << numberField(kMsn2) << qint64(20);
+    QTest::newRow("a line dialled to telno2 counts") << numberField(u"9"_s) << numberField(kMsn2) << qint64(20);
     QTest::newRow("lines of both numbers count") << numberField(kMsn) << numberField(kMsn2) << qint64(30);
     QTest::newRow("a line equal to both numbers counts once") << numberField(kMsn) << numberField(kMsn) << qint64(10);
-    QTest::newRow("number 4 is not number 04") << numberField(u"4"_qs) << QString() << qint64(40);
-    QTest::newRow("the number field is compared with its trailing spaces") << kMsn << u"04"_qs << qint64(0);
+    QTest::newRow("number 4 is not number 04") << numberField(u"4"_s) << QString() << qint64(40);
+    QTest::newRow("the number field is compared with its trailing spaces") << kMsn << u"04"_s << qint64(0);
     QTest::newRow("no selected number counts nothing") << QString() << QString() << qint64(0);
 }
 
@@ -157,24 +159,24 @@ void TestDaysum::numbers() {
     QFETCH(QString, telno2);
     QFETCH(qint64, seconds);
     const QStringList lines{
-        historyText(kMsn, u"1997.05.02"_qs, u"10:00:00"_qs, u"10:00:10"_qs),
-        historyText(kMsn2, u"1997.05.02"_qs, u"11:00:00"_qs, u"11:00:20"_qs),
-        historyText(u"4"_qs, u"1997.05.02"_qs, u"12:00:00"_qs, u"12:00:40"_qs),
-        historyText(u"04"_qs, u"1997.05.02"_qs, u"13:00:00"_qs, u"13:01:20"_qs),
+        historyText(kMsn, u"1997.05.02"_s, u"10:00:00"_s, u"10:00:10"_s),
+        historyText(kMsn2, u"1997.05.02"_s, u"11:00:00"_s, u"11:00:20"_s),
+        historyText(u"4"_s, u"1997.05.02"_s, u"12:00:00"_s, u"12:00:40"_s),
+        historyText(u"04"_s, u"1997.05.02"_s, u"13:00:00"_s, u"13:01:20"_s),
     };
-    const State st = periodState(u"1997"_qs, u"05"_qs, 1);
+    const State st = periodState(u"1997"_s, u"05"_s, 1);
     const DayTotals totals = dayTotals(lines, {}, periodRule(st), telno, telno2);
     compareTotals(totals, seconds ? DayMap{{2, fixedSeconds(seconds)}} : DayMap{});
 }
 
 void TestDaysum::stepReadsOnlyLoadedLines() {
-    State st = periodState(u"1997"_qs, u"5"_qs, 1);
+    State st = periodState(u"1997"_s, u"5"_s, 1);
     st.telno = numberField(kMsn);
     st.daytotal.fill(fixedSeconds(99)); // stale totals of an earlier run
-    st.msnlines = {historyText(kMsn, u"1997.05.02"_qs, u"10:00:00"_qs, u"10:00:10"_qs),
-                   historyText(kMsn, u"1997.05.03"_qs, u"10:00:00"_qs, u"10:00:10"_qs)};
+    st.msnlines = {historyText(kMsn, u"1997.05.02"_s, u"10:00:00"_s, u"10:00:10"_s),
+                   historyText(kMsn, u"1997.05.03"_s, u"10:00:00"_s, u"10:00:10"_s)};
     st.msncount = 1;
-    st.phonelines = {historyText(u"x"_qs, u"1997.05.02"_qs, u"10:00:00"_qs, u"10:00:02"_qs)};
+    st.phonelines = {historyText(u"x"_s, u"1997.05.02"_s, u"10:00:00"_s, u"10:00:02"_s)};
     st.phonecount = 0;
     daysum(st);
     QCOMPARE(st.daytotal[0], fixedSeconds(99)); // belongs to no day: not touched
@@ -202,7 +204,7 @@ void TestDaysum::cp932FilesCountCharacters() {
     QVERIFY(files::readTextLines(QStringLiteral(DOZU_TEST_DATA "/billing/msnlog.txt"), files::Decoding::Cp932, lines));
     QVERIFY(files::readTextLines(QStringLiteral(DOZU_TEST_DATA "/billing/other.txt"), files::Decoding::Cp932, others));
     QCOMPARE(lines.size(), 4);
-    const State st = periodState(u"1997"_qs, u"5"_qs, 10);
+    const State st = periodState(u"1997"_s, u"5"_s, 10);
     const DayTotals totals = dayTotals(lines, others, periodRule(st), numberField(kMsn), QString());
     // 12 May 20:00-20:45 is excluded by the other program's 20:10-20:20;
     // 12 May 23:30-00:15 counts on the 12th; 3 June 09:00-09:00:30 counts; 10 June is out.

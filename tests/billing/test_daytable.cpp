@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 QList<int> column(const GridLayout& g, int col) {
@@ -51,7 +53,7 @@ void TestDaytable::oneColumnLayout() {
     QCOMPARE(g.cols, 3);
     QCOMPARE(g.rows, 32);
     QCOMPARE(g.widths, (QList<int>{300, 1300, 1250}));
-    QCOMPARE(g.cells[0], (QStringList{u"日付"_qs, u"時間"_qs, u"累計時間"_qs}));
+    QCOMPARE(g.cells[0], (QStringList{u"日付"_s, u"時間"_s, u"累計時間"_s}));
     verifyFilled(g);
 }
 
@@ -80,7 +82,7 @@ void TestDaytable::twoColumnLayout() {
     QCOMPARE(g.cols, 4);
     QCOMPARE(g.rows, 17);
     QCOMPARE(g.widths, (QList<int>{280, 1150, 280, 1150}));
-    QCOMPARE(g.cells[0], (QStringList{u"日付"_qs, u"時間"_qs, u"日付"_qs, u"時間"_qs}));
+    QCOMPARE(g.cells[0], (QStringList{u"日付"_s, u"時間"_s, u"日付"_s, u"時間"_s}));
     verifyFilled(g);
 }
 
@@ -118,32 +120,32 @@ void TestDaytable::durations() {
     days[20] = kFixedOne / 2;
 
     const GridLayout one = grid1col(21, days);
-    QCOMPARE(one.cells[1], (QStringList{u"21"_qs, u"59秒"_qs, u"59秒"_qs}));
-    QCOMPARE(one.cells[2], (QStringList{u"22"_qs, u"1分00秒"_qs, u"1分59秒"_qs}));
-    QCOMPARE(one.cells[3], (QStringList{u"23"_qs, u"1時間00分00秒"_qs, u"1時間01分59秒"_qs}));
-    QCOMPARE(one.cells[4], (QStringList{u"24"_qs, u"1時間01分01秒"_qs, u"2時間03分00秒"_qs}));
-    QCOMPARE(one.cells[11], (QStringList{u"31"_qs, u"0秒"_qs, u"2時間03分00秒"_qs}));
-    QCOMPARE(one.cells[12], (QStringList{u"1"_qs, u"50時間00分07秒"_qs, u"52時間03分07秒"_qs}));
-    QCOMPARE(one.cells[31], (QStringList{u"20"_qs, u"0.5秒"_qs, u"52時間03分07.5秒"_qs}));
+    QCOMPARE(one.cells[1], (QStringList{u"21"_s, u"59秒"_s, u"59秒"_s}));
+    QCOMPARE(one.cells[2], (QStringList{u"22"_s, u"1分00秒"_s, u"1分59秒"_s}));
+    QCOMPARE(one.cells[3], (QStringList{u"23"_s, u"1時間00分00秒"_s, u"1時間01分59秒"_s}));
+    QCOMPARE(one.cells[4], (QStringList{u"24"_s, u"1時間01分01秒"_s, u"2時間03分00秒"_s}));
+    QCOMPARE(one.cells[11], (QStringList{u"31"_s, u"0秒"_s, u"2時間03分00秒"_s}));
+    QCOMPARE(one.cells[12], (QStringList{u"1"_s, u"50時間00分07秒"_s, u"52時間03分07秒"_s}));
+    QCOMPARE(one.cells[31], (QStringList{u"20"_s, u"0.5秒"_s, u"52時間03分07.5秒"_s}));
 
     const GridLayout two = grid2col(21, days);
     // Left day 21 with right day 5; left day 1 (row 12) with right day 16.
-    QCOMPARE(two.cells[1], (QStringList{u"21"_qs, u"59秒"_qs, u"5"_qs, u"0秒"_qs}));
-    QCOMPARE(two.cells[11], (QStringList{u"31"_qs, u"0秒"_qs, u"15"_qs, u"0秒"_qs}));
-    QCOMPARE(two.cells[12], (QStringList{u"1"_qs, u"50時間00分07秒"_qs, u"16"_qs, u"0秒"_qs}));
-    QCOMPARE(two.cells[16], (QStringList{u"5"_qs, u"0秒"_qs, u"20"_qs, u"0.5秒"_qs}));
+    QCOMPARE(two.cells[1], (QStringList{u"21"_s, u"59秒"_s, u"5"_s, u"0秒"_s}));
+    QCOMPARE(two.cells[11], (QStringList{u"31"_s, u"0秒"_s, u"15"_s, u"0秒"_s}));
+    QCOMPARE(two.cells[12], (QStringList{u"1"_s, u"50時間00分07秒"_s, u"16"_s, u"0秒"_s}));
+    QCOMPARE(two.cells[16], (QStringList{u"5"_s, u"0秒"_s, u"20"_s, u"0.5秒"_s}));
 }
 
 void TestDaytable::allZero() {
     const GridLayout one = grid1col(5, {});
     const GridLayout two = grid2col(5, {});
     for (int r = 1; r < one.rows; ++r) {
-        QCOMPARE(one.cells[r][1], u"0秒"_qs);
-        QCOMPARE(one.cells[r][2], u"0秒"_qs);
+        QCOMPARE(one.cells[r][1], u"0秒"_s);
+        QCOMPARE(one.cells[r][2], u"0秒"_s);
     }
     for (int r = 1; r < two.rows; ++r) {
-        QCOMPARE(two.cells[r][1], u"0秒"_qs);
-        QCOMPARE(two.cells[r][3], u"0秒"_qs);
+        QCOMPARE(two.cells[r][1], u"0秒"_s);
+        QCOMPARE(two.cells[r][3], u"0秒"_s);
     }
 }
 
@@ -155,10 +157,10 @@ void TestDaytable::gridsetChoosesTheLayout_data() {
 
     const QList<int> one{300, 1300, 1250};
     const QList<int> two{280, 1150, 280, 1150};
-    const QStringList oneThird{u"7"_qs, u"1時間00分00秒"_qs, u"1時間00分00秒"_qs};
-    const QStringList oneLast{u"4"_qs, u"0秒"_qs, u"1時間00分00秒"_qs};
-    const QStringList twoThird{u"7"_qs, u"1時間00分00秒"_qs, u"22"_qs, u"0秒"_qs};
-    const QStringList twoLast{u"20"_qs, u"0秒"_qs, u"4"_qs, u"0秒"_qs};
+    const QStringList oneThird{u"7"_s, u"1時間00分00秒"_s, u"1時間00分00秒"_s};
+    const QStringList oneLast{u"4"_s, u"0秒"_s, u"1時間00分00秒"_s};
+    const QStringList twoThird{u"7"_s, u"1時間00分00秒"_s, u"22"_s, u"0秒"_s};
+    const QStringList twoLast{u"20"_s, u"0秒"_s, u"4"_s, u"0秒"_s};
     QTest::newRow("gridset 1 is the one-column table") << 1 << one << oneThird << oneLast;
     QTest::newRow("gridset 2 is the two-column table") << 2 << two << twoThird << twoLast;
     QTest::newRow("a hand-edited gridset 0 is the two-column table") << 0 << two << twoThird << twoLast;

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 class TestPeriod : public QObject {
     Q_OBJECT
 private slots:
@@ -113,14 +115,14 @@ void TestPeriod::stepsWriteTheState() {
     State st;
     st.start = 20;
     todayperiod(st, QDate(1998, 1, 10));
-    QCOMPARE(st.dispyear, u"1997"_qs);
-    QCOMPARE(st.dispmonth, u"12"_qs);
+    QCOMPARE(st.dispyear, u"1997"_s);
+    QCOMPARE(st.dispmonth, u"12"_s);
     QCOMPARE(st.nextyear, qint16(1998));
     QCOMPARE(st.nextmonth, qint16(1));
 
-    setperiod(st, u"1997"_qs, u"04"_qs);
-    QCOMPARE(st.dispyear, u"1997"_qs);
-    QCOMPARE(st.dispmonth, u"04"_qs);
+    setperiod(st, u"1997"_s, u"04"_s);
+    QCOMPARE(st.dispyear, u"1997"_s);
+    QCOMPARE(st.dispmonth, u"04"_s);
     QCOMPARE(st.nextyear, qint16(1997));
     QCOMPARE(st.nextmonth, qint16(5));
     QCOMPARE(st.start, qint16(20)); // the start day is not the period's to change
@@ -156,7 +158,7 @@ void TestPeriod::periodRuleDecidesTheDays() {
     QFETCH(bool, inside);
     State st;
     st.start = static_cast<qint16>(start);
-    setperiod(st, u"1997"_qs, dispmonth);
+    setperiod(st, u"1997"_s, dispmonth);
     QCOMPARE(periodRule(st).contains(year, month, day), inside);
 }
 
@@ -190,7 +192,7 @@ void TestPeriod::periodDaysWalkTheCalendarDays() {
     QFETCH(QDate, last);
     State st;
     st.start = static_cast<qint16>(start);
-    setperiod(st, u"1997"_qs, dispmonth);
+    setperiod(st, u"1997"_s, dispmonth);
     const PeriodRule rule = periodRule(st);
     const QList<PeriodDay> days = periodDays(rule);
     QCOMPARE(days.size(), count);
@@ -231,7 +233,7 @@ void TestPeriod::aStartDayOutsideTheMonthIsDayOne() {
     }
     State st;
     st.start = odd;
-    setperiod(st, u"1997"_qs, u"04"_qs);
+    setperiod(st, u"1997"_s, u"04"_s);
     for (int day = 1; day <= 31; ++day) {
         QVERIFY(periodRule(st).contains(1997, 4, day));
         QVERIFY(!periodRule(st).contains(1997, 5, day));

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // Qt's own converter as the tables were made from it, the yardstick of every
@@ -50,12 +52,12 @@ private slots:
     void roundTrip_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("the ideographic space in parentheses") << u"(　) "_qs << QByteArray("(\x81\x40) ");
-        QTest::newRow("the full-width tilde") << u"～"_qs << QByteArray("\x81\x60");
-        QTest::newRow("half-width katakana are one byte each") << u"ﾓﾃﾞﾑ"_qs << QByteArray("\xD3\xC3\xDE\xD1");
+        QTest::newRow("the ideographic space in parentheses") << u"(　) "_s << QByteArray("(\x81\x40) ");
+        QTest::newRow("the full-width tilde") << u"～"_s << QByteArray("\x81\x60");
+        QTest::newRow("half-width katakana are one byte each") << u"ﾓﾃﾞﾑ"_s << QByteArray("\xD3\xC3\xDE\xD1");
         QTest::newRow("kanji are two bytes")
-            << u"切断中です。"_qs << QByteArray("\x90\xd8\x92\x66\x92\x86\x82\xc5\x82\xb7\x81\x42");
-        QTest::newRow("ascii stays as it is") << u"21:03:15"_qs << QByteArray("21:03:15");
+            << u"切断中です。"_s << QByteArray("\x90\xd8\x92\x66\x92\x86\x82\xc5\x82\xb7\x81\x42");
+        QTest::newRow("ascii stays as it is") << u"21:03:15"_s << QByteArray("21:03:15");
     }
     void roundTrip() {
         QFETCH(QString, text);
@@ -80,17 +82,17 @@ private slots:
     void aTornCharacterAtALineEndDoesNotReachIntoTheNextLine() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString path = dir.filePath(u"two-lines.txt"_qs);
+        const QString path = dir.filePath(u"two-lines.txt"_s);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write("AB\x81\r\n@next\r\n"), qint64(12));
         file.close();
         const QString torn = decodeCp932(QByteArray("AB\x81"));
-        QCOMPARE(decodeCp932(QByteArray("\x81@")), u"\u3000"_qs);
+        QCOMPARE(decodeCp932(QByteArray("\x81@")), u"\u3000"_s);
 
         QStringList lines;
         QVERIFY(files::readTextLines(path, files::Decoding::Cp932, lines));
-        QCOMPARE(lines, (QStringList{torn, u"@next"_qs}));
+        QCOMPARE(lines, (QStringList{torn, u"@next"_s}));
 
         QString scratch;
         QStringList decoded;
@@ -100,7 +102,7 @@ private slots:
                                         return true;
                                     }),
                  files::ReadEnd::Completed);
-        QCOMPARE(decoded, (QStringList{torn, u"@next"_qs}));
+        QCOMPARE(decoded, (QStringList{torn, u"@next"_s}));
     }
 
     // The tables must give what Qt's converter gives for every input. Every
@@ -116,8 +118,7 @@ private slots:
                     const QByteArrayView v(two + from, 3 - from);
                     const QString got = decodeCp932(v);
                     if (got != referenceDecode(v))
-                        QFAIL(
-                            qPrintable(u"bytes "_qs + hex(v) + u": "_qs + got + u" against "_qs + referenceDecode(v)));
+                        QFAIL(qPrintable(u"bytes "_s + hex(v) + u": "_s + got + u" against "_s + referenceDecode(v)));
                 }
             }
         }
@@ -133,9 +134,9 @@ private slots:
                 const char two[2] = {char(a), char(b)};
                 const bool joined = referenceDecode(QByteArrayView(two, 2)).size() == 1;
                 if (formsCp932Pair(uchar(a), uchar(b)) != joined)
-                    QFAIL(qPrintable(u"bytes "_qs + hex(QByteArrayView(two, 2))));
+                    QFAIL(qPrintable(u"bytes "_s + hex(QByteArrayView(two, 2))));
                 if ((a < 0x40 || b < 0x40) && joined)
-                    QFAIL(qPrintable(u"a byte below 0x40 in a pair: "_qs + hex(QByteArrayView(two, 2))));
+                    QFAIL(qPrintable(u"a byte below 0x40 in a pair: "_s + hex(QByteArrayView(two, 2))));
             }
         }
         for (int a = 0x20; a < 0x40; ++a) {
@@ -153,7 +154,7 @@ private slots:
             for (QStringView v : {QStringView(alone, 1), QStringView(mixed, 3)}) {
                 const QByteArray got = encodeCp932(v);
                 if (got != referenceEncode(v))
-                    QFAIL(qPrintable(u"U+"_qs + QString::number(c, 16) + u": "_qs + hex(got) + u" against "_qs +
+                    QFAIL(qPrintable(u"U+"_s + QString::number(c, 16) + u": "_s + hex(got) + u" against "_s +
                                      hex(referenceEncode(v))));
             }
         }
@@ -195,12 +196,12 @@ private slots:
             }
             const QString text = decodeCp932(bytes);
             if (text != referenceDecode(bytes))
-                QFAIL(qPrintable(u"bytes "_qs + hex(bytes)));
+                QFAIL(qPrintable(u"bytes "_s + hex(bytes)));
             QString again = text;
             if (!again.isEmpty() && random.bounded(8) == 0)
                 again.insert(int(random.bounded(again.size())), QChar(char16_t(0xD800 + random.bounded(0x800))));
             if (encodeCp932(again) != referenceEncode(again))
-                QFAIL(qPrintable(u"text of bytes "_qs + hex(bytes)));
+                QFAIL(qPrintable(u"text of bytes "_s + hex(bytes)));
         }
     }
 };

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 // Fails every operation of the given kind on paths that contain `part`.
 void failOn(files::Op op, const QString& part = {}) {
@@ -40,26 +42,26 @@ private slots:
     void lineEnds() {
         QFETCH(QByteArray, bytes);
         QFETCH(QList<QByteArray>, lines);
-        QVERIFY(writeBytes(path(u"in.txt"_qs), bytes));
+        QVERIFY(writeBytes(path(u"in.txt"_s), bytes));
         QList<QByteArray> got;
-        QVERIFY(files::readLines(path(u"in.txt"_qs), got));
+        QVERIFY(files::readLines(path(u"in.txt"_s), got));
         QCOMPARE(got, lines);
     }
 
     void readingAMissingFileFails() {
         QList<QByteArray> got{"stale"};
-        QVERIFY(!files::readLines(path(u"missing.txt"_qs), got));
+        QVERIFY(!files::readLines(path(u"missing.txt"_s), got));
         QVERIFY(got.isEmpty());
-        QCOMPARE(files::forEachLine(path(u"missing.txt"_qs), [](QByteArrayView) { return true; }),
+        QCOMPARE(files::forEachLine(path(u"missing.txt"_s), [](QByteArrayView) { return true; }),
                  files::ReadEnd::Failed);
     }
 
     void readingStopsAtTheLineLimit() {
-        QVERIFY(writeBytes(path(u"three.txt"_qs), "1\r\n2\r\n3\r\n"));
+        QVERIFY(writeBytes(path(u"three.txt"_s), "1\r\n2\r\n3\r\n"));
         QList<QByteArray> got;
-        QVERIFY(files::readLines(path(u"three.txt"_qs), got, 3));
+        QVERIFY(files::readLines(path(u"three.txt"_s), got, 3));
         QCOMPARE(got.size(), 3);
-        QVERIFY(!files::readLines(path(u"three.txt"_qs), got, 2));
+        QVERIFY(!files::readLines(path(u"three.txt"_s), got, 2));
         QVERIFY(got.isEmpty());
     }
 
@@ -84,9 +86,9 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QList<int>, lengths);
         QFETCH(bool, whole);
-        QVERIFY(writeBytes(path(u"long.txt"_qs), bytes));
+        QVERIFY(writeBytes(path(u"long.txt"_s), bytes));
         QList<int> got;
-        QCOMPARE(files::forEachLine(path(u"long.txt"_qs),
+        QCOMPARE(files::forEachLine(path(u"long.txt"_s),
                                     [&](QByteArrayView l) {
                                         got.append(int(l.size()));
                                         return true;
@@ -94,10 +96,10 @@ private slots:
                  files::ReadEnd::Completed);
         QCOMPARE(got, lengths);
         QStringList text;
-        QVERIFY(files::readTextLines(path(u"long.txt"_qs), files::Decoding::Cp932, text));
+        QVERIFY(files::readTextLines(path(u"long.txt"_s), files::Decoding::Cp932, text));
         QCOMPARE(text.size(), lengths.size());
         QList<QByteArray> raw;
-        QCOMPARE(files::readLines(path(u"long.txt"_qs), raw), whole);
+        QCOMPARE(files::readLines(path(u"long.txt"_s), raw), whole);
         QCOMPARE(raw.size(), whole ? lengths.size() : 0);
     }
 
@@ -107,23 +109,23 @@ private slots:
         QTest::addColumn<files::Decoding>("decoding");
         QTest::addColumn<QString>("line");
         QTest::newRow("the program's own file in CP932, two bytes a character")
-            << QByteArray("(\x81\x40) \x81\x60\r\n") << files::Decoding::Cp932 << u"(　) ～"_qs;
+            << QByteArray("(\x81\x40) \x81\x60\r\n") << files::Decoding::Cp932 << u"(　) ～"_s;
         QTest::newRow("a system file in UTF-8, three bytes a character")
             << QByteArray("/etc/chatscripts/\xE6\x8E\xA5\xE7\xB6\x9A\n") << files::Decoding::Utf8
-            << u"/etc/chatscripts/接続"_qs;
+            << u"/etc/chatscripts/接続"_s;
     }
     void decodedLinesCountCharacters() {
         QFETCH(QByteArray, bytes);
         QFETCH(files::Decoding, decoding);
         QFETCH(QString, line);
-        QVERIFY(writeBytes(path(u"text.txt"_qs), bytes));
+        QVERIFY(writeBytes(path(u"text.txt"_s), bytes));
         QStringList got;
-        QVERIFY(files::readTextLines(path(u"text.txt"_qs), decoding, got));
+        QVERIFY(files::readTextLines(path(u"text.txt"_s), decoding, got));
         QCOMPARE(got, QStringList{line});
     }
 
     void appendCreatesAndEndsLinesWithCrLf() {
-        const QString p = path(u"append.txt"_qs);
+        const QString p = path(u"append.txt"_s);
         QVERIFY(files::appendLines(p, {"one"}));
         QVERIFY(files::appendLines(p, {"two", "three"}));
         QCOMPARE(readBytes(p), QByteArray("one\r\ntwo\r\nthree\r\n"));
@@ -137,7 +139,7 @@ private slots:
     }
     void aFailedAppendLeavesTheFileAsItWas() {
         QFETCH(int, op);
-        const QString p = path(u"keep.txt"_qs);
+        const QString p = path(u"keep.txt"_s);
         QVERIFY(writeBytes(p, "old\r\n"));
         failOn(files::Op(op));
         QVERIFY(!files::appendLines(p, {"new1", "new2"}));
@@ -146,7 +148,7 @@ private slots:
     }
 
     void replaceIsAtomic() {
-        const QString p = path(u"replace.txt"_qs);
+        const QString p = path(u"replace.txt"_s);
         QVERIFY(writeBytes(p, "old\r\n"));
         QVERIFY(files::replaceLines(p, {"new"}));
         QCOMPARE(readBytes(p), QByteArray("new\r\n"));
@@ -157,14 +159,14 @@ private slots:
             files::setFailHook({});
             QCOMPARE(readBytes(p), QByteArray("new\r\n"));
             // No temporary file is left behind.
-            QCOMPARE(QDir(dir.path()).entryList({u".replace*"_qs}, QDir::Hidden | QDir::Files), QStringList());
+            QCOMPARE(QDir(dir.path()).entryList({u".replace*"_s}, QDir::Hidden | QDir::Files), QStringList());
         }
     }
 
     // Lines handed over one at a time go out in chunks; a producer that gives
     // up, or a write of a later chunk that fails, leaves the old file whole.
     void replaceFromLinesStreamsAndStaysAtomic() {
-        const QString p = path(u"stream.txt"_qs);
+        const QString p = path(u"stream.txt"_s);
         QVERIFY(writeBytes(p, "old\r\n"));
         QByteArray expected;
         QList<QByteArray> lines;
@@ -192,12 +194,12 @@ private slots:
         files::setFailHook({});
         QCOMPARE(writes, 2);
         QCOMPARE(readBytes(p), QByteArray("old\r\n"));
-        QCOMPARE(QDir(dir.path()).entryList({u".stream*"_qs}, QDir::Hidden | QDir::Files), QStringList());
+        QCOMPARE(QDir(dir.path()).entryList({u".stream*"_s}, QDir::Hidden | QDir::Files), QStringList());
     }
 
     void copyKeepsEveryByteAndAddsCrLf() {
-        const QString src = path(u"modem.log"_qs);
-        const QString dst = path(u"archive.bak"_qs);
+        const QString src = path(u"modem.log"_s);
+        const QString dst = path(u"archive.bak"_s);
         QVERIFY(writeBytes(src, "a\x81\r\nb\nc"));
         QVERIFY(writeBytes(dst, "earlier\r\n"));
         QVERIFY(files::appendFileLines(src, dst));
@@ -205,22 +207,22 @@ private slots:
     }
 
     void aFailedCopyLeavesTheTargetAsItWas() {
-        const QString src = path(u"modem2.log"_qs);
-        const QString dst = path(u"archive2.bak"_qs);
+        const QString src = path(u"modem2.log"_s);
+        const QString dst = path(u"archive2.bak"_s);
         QVERIFY(writeBytes(src, "line\r\n"));
         QVERIFY(writeBytes(dst, "earlier\r\n"));
-        failOn(files::Op::Write, u"archive2"_qs);
+        failOn(files::Op::Write, u"archive2"_s);
         QVERIFY(!files::appendFileLines(src, dst));
         files::setFailHook({});
         QCOMPARE(readBytes(dst), QByteArray("earlier\r\n"));
         // A missing source is a failure too and leaves the target alone.
-        QVERIFY(!files::appendFileLines(path(u"none.log"_qs), dst));
+        QVERIFY(!files::appendFileLines(path(u"none.log"_s), dst));
         QCOMPARE(readBytes(dst), QByteArray("earlier\r\n"));
     }
 
     void renameNeverReplaces() {
-        const QString a = path(u"a.txt"_qs);
-        const QString b = path(u"b.txt"_qs);
+        const QString a = path(u"a.txt"_s);
+        const QString b = path(u"b.txt"_s);
         QVERIFY(writeBytes(a, "A"));
         QVERIFY(writeBytes(b, "B"));
         QVERIFY(!files::renameNoReplace(a, b));
@@ -229,11 +231,11 @@ private slots:
         QVERIFY(files::renameNoReplace(a, b));
         QVERIFY(!files::exists(a));
         QCOMPARE(readBytes(b), QByteArray("A"));
-        QVERIFY(!files::renameNoReplace(path(u"gone.txt"_qs), path(u"c.txt"_qs)));
+        QVERIFY(!files::renameNoReplace(path(u"gone.txt"_s), path(u"c.txt"_s)));
     }
 
     void ensureExistsNeverEmpties() {
-        const QString p = path(u"exists.txt"_qs);
+        const QString p = path(u"exists.txt"_s);
         QVERIFY(files::ensureExists(p));
         QCOMPARE(readBytes(p), QByteArray());
         QVERIFY(writeBytes(p, "kept\r\n"));

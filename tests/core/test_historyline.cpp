@@ -10,19 +10,21 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 Q_DECLARE_METATYPE(FieldsFrom)
 
 namespace {
 
-const QString kDate = u"1997.04.15"_qs;
+const QString kDate = u"1997.04.15"_s;
 
 QString line(const QString& from, const QString& to, const QString& date = kDate) {
-    return historyText(u"0123"_qs, date, from, to);
+    return historyText(u"0123"_s, date, from, to);
 }
 
 // What the other program may write before the date, which only a reading from
 // the end passes over.
-const QString kOtherPrefix = u"another program's own columns "_qs;
+const QString kOtherPrefix = u"another program's own columns "_s;
 
 // The history line's end in bytes, with the two two-byte characters.
 QByteArray tail(const QByteArray& date, const QByteArray& from, const QByteArray& to) {
@@ -57,30 +59,30 @@ private slots:
             QTest::addRow("%s, read from the end", name)
                 << kOtherPrefix + text << FieldsFrom::End << timed << connect << disconnect;
         };
-        both("a connection within one day", line(u"10:00:00"_qs, u"10:30:15"_qs), true, at(10, 0, 0), at(10, 30, 15));
-        both("a disconnect earlier than the connect lies past midnight", line(u"23:50:00"_qs, u"00:10:00"_qs), true,
+        both("a connection within one day", line(u"10:00:00"_s, u"10:30:15"_s), true, at(10, 0, 0), at(10, 30, 15));
+        both("a disconnect earlier than the connect lies past midnight", line(u"23:50:00"_s, u"00:10:00"_s), true,
              at(23, 50, 0), at(24, 10, 0));
-        both("equal times stay equal", line(u"10:00:00"_qs, u"10:00:00"_qs), true, at(10, 0, 0), at(10, 0, 0));
-        both("the first and the last second of the day", line(u"00:00:00"_qs, u"23:59:59"_qs), true, 0, at(23, 59, 59));
-        both("a blank-padded hour reads as its number", line(u" 9:00:00"_qs, u" 9:30:00"_qs), true, at(9, 0, 0),
+        both("equal times stay equal", line(u"10:00:00"_s, u"10:00:00"_s), true, at(10, 0, 0), at(10, 0, 0));
+        both("the first and the last second of the day", line(u"00:00:00"_s, u"23:59:59"_s), true, 0, at(23, 59, 59));
+        both("a blank-padded hour reads as its number", line(u" 9:00:00"_s, u" 9:30:00"_s), true, at(9, 0, 0),
              at(9, 30, 0));
-        both("a blank on either side of a digit is passed over", line(u"10:5 :00"_qs, u"10:06: 7"_qs), true,
-             at(10, 5, 0), at(10, 6, 7));
-        both("a part of blanks only is no number", line(u"10:00:00"_qs, u"10:  :30"_qs), false, 0, 0);
-        both("a letter in a part is no number", line(u"1a:00:00"_qs, u"10:30:00"_qs), false, 0, 0);
-        both("a sign is no digit", line(u"+9:00:00"_qs, u"10:30:00"_qs), false, 0, 0);
-        both("24:00:00 is no time of day", line(u"23:00:00"_qs, u"24:00:00"_qs), false, 0, 0);
-        both("a minute of 60 is no time of day", line(u"10:60:00"_qs, u"11:30:00"_qs), false, 0, 0);
-        both("a second of 60 is no time of day", line(u"10:00:00"_qs, u"10:30:60"_qs), false, 0, 0);
+        both("a blank on either side of a digit is passed over", line(u"10:5 :00"_s, u"10:06: 7"_s), true, at(10, 5, 0),
+             at(10, 6, 7));
+        both("a part of blanks only is no number", line(u"10:00:00"_s, u"10:  :30"_s), false, 0, 0);
+        both("a letter in a part is no number", line(u"1a:00:00"_s, u"10:30:00"_s), false, 0, 0);
+        both("a sign is no digit", line(u"+9:00:00"_s, u"10:30:00"_s), false, 0, 0);
+        both("24:00:00 is no time of day", line(u"23:00:00"_s, u"24:00:00"_s), false, 0, 0);
+        both("a minute of 60 is no time of day", line(u"10:60:00"_s, u"11:30:00"_s), false, 0, 0);
+        both("a second of 60 is no time of day", line(u"10:00:00"_s, u"10:30:60"_s), false, 0, 0);
         // An hour of 99 would otherwise start a connection after its end, a day later included.
-        both("an hour of 99 is no time of day", line(u"99:00:00"_qs, u"00:00:00"_qs), false, 0, 0);
+        both("an hour of 99 is no time of day", line(u"99:00:00"_s, u"00:00:00"_s), false, 0, 0);
 
         QTest::newRow("a line that ends inside its disconnect time holds no times, read from the start")
-            << line(u"10:00:00"_qs, u"10:30:00"_qs).chopped(1) << FieldsFrom::Start << false << Fixed(0) << Fixed(0);
+            << line(u"10:00:00"_s, u"10:30:00"_s).chopped(1) << FieldsFrom::Start << false << Fixed(0) << Fixed(0);
         QTest::newRow("a line shorter than the date and two times holds none, read from the end")
-            << u"10:00:00～10:30:00"_qs << FieldsFrom::End << false << Fixed(0) << Fixed(0);
+            << u"10:00:00～10:30:00"_s << FieldsFrom::End << false << Fixed(0) << Fixed(0);
         QTest::newRow("read from the start, what follows the 61st character is not read")
-            << line(u"10:00:00"_qs, u"10:30:00"_qs) + u" and more"_qs << FieldsFrom::Start << true << at(10, 0, 0)
+            << line(u"10:00:00"_s, u"10:30:00"_s) + u" and more"_s << FieldsFrom::Start << true << at(10, 0, 0)
             << at(10, 30, 0);
         QTest::newRow("an empty line holds no times") << QString() << FieldsFrom::End << false << Fixed(0) << Fixed(0);
     }
@@ -99,15 +101,15 @@ private slots:
     void connectionSecondsAndDate() {
         // The date key holds the date's characters as they stand, so dates
         // written differently never meet.
-        const QString a = line(u"10:00:00"_qs, u"10:30:00"_qs);
-        const QString b = line(u"10:00:00"_qs, u"10:30:00"_qs, u"1997. 4.15"_qs);
+        const QString a = line(u"10:00:00"_s, u"10:30:00"_s);
+        const QString b = line(u"10:00:00"_s, u"10:30:00"_s, u"1997. 4.15"_s);
         const std::optional<TimedLine> ta = timedLine(a, FieldsFrom::Start);
         const std::optional<TimedLine> tb = timedLine(kOtherPrefix + b, FieldsFrom::End);
         QVERIFY(ta && tb);
         QCOMPARE(ta->seconds, (ConnectionSeconds{at(10, 0, 0), at(10, 30, 0)}));
         QVERIFY(!(ta->date == tb->date));
         QCOMPARE(timedLine(kOtherPrefix + a, FieldsFrom::End), ta);
-        QVERIFY(!timedLine(line(u"10:00:00"_qs, u"24:00:00"_qs), FieldsFrom::Start));
+        QVERIFY(!timedLine(line(u"10:00:00"_s, u"24:00:00"_s), FieldsFrom::Start));
     }
 
     // Reading a line's end from its bytes gives what reading it decoded gives,
@@ -117,7 +119,7 @@ private slots:
         QTest::addColumn<bool>("placed");
 
         const QByteArray t = tail("1997.04.15", "10:00:00", "10:30:15");
-        QTest::newRow("a history line") << encodeCp932(line(u"10:00:00"_qs, u"10:30:15"_qs)) << true;
+        QTest::newRow("a history line") << encodeCp932(line(u"10:00:00"_s, u"10:30:15"_s)) << true;
         QTest::newRow("the tail alone") << t << true;
         QTest::newRow("a kanji in the parentheses, kana before the date")
             << QByteArray("\xC3\xDA\xCE\xB0"
@@ -179,7 +181,7 @@ private slots:
                 continue;
             ++placed;
             if (read.timed != decodedReading(bytes))
-                QFAIL(qPrintable(u"read otherwise than decoded: "_qs + QString::fromLatin1(bytes.toHex(' '))));
+                QFAIL(qPrintable(u"read otherwise than decoded: "_s + QString::fromLatin1(bytes.toHex(' '))));
         }
         // Most lines keep the layout, so the comparison is not an empty one.
         QVERIFY2(placed > 10000, qPrintable(QString::number(placed)));
@@ -190,13 +192,13 @@ private slots:
     void manyDatesAnswerAsEveryPairCompared() {
         QRandomGenerator random(2604);
         const auto clock = [](int second) {
-            return u"%1:%2:%3"_qs.arg(second / 3600 % 24, 2, 10, QChar(u'0'))
+            return u"%1:%2:%3"_s.arg(second / 3600 % 24, 2, 10, QChar(u'0'))
                 .arg(second / 60 % 60, 2, 10, QChar(u'0'))
                 .arg(second % 60, 2, 10, QChar(u'0'));
         };
         const auto randomLine = [&](int spread) {
             const int day = int(random.bounded(600));
-            const QString date = u"%1.%2.%3"_qs.arg(1990 + day / 300)
+            const QString date = u"%1.%2.%3"_s.arg(1990 + day / 300)
                                      .arg(1 + day / 25 % 12, 2, 10, QChar(u' '))
                                      .arg(1 + day % 25, 2, 10, QChar(u'0'));
             const int from = int(random.bounded(86400));
@@ -234,7 +236,7 @@ private slots:
             excluded += excludes;
         }
         // Both answers come up often enough for the comparison to mean something.
-        QVERIFY2(struck > 100 && excluded > 100, qPrintable(u"%1 %2"_qs.arg(struck).arg(excluded)));
+        QVERIFY2(struck > 100 && excluded > 100, qPrintable(u"%1 %2"_s.arg(struck).arg(excluded)));
     }
 
     // Each row is run on lines read from their start and again on the same
@@ -245,52 +247,48 @@ private slots:
         QTest::addColumn<bool>("strikes");
         QTest::addColumn<bool>("excludes");
 
-        const QStringList tenToTwenty{line(u"10:00:00"_qs, u"10:20:00"_qs)}; // midpoint 10:10:00
+        const QStringList tenToTwenty{line(u"10:00:00"_s, u"10:20:00"_s)}; // midpoint 10:10:00
         QTest::newRow("a midpoint inside the connection does both")
-            << tenToTwenty << line(u"10:00:00"_qs, u"10:30:00"_qs) << true << true;
+            << tenToTwenty << line(u"10:00:00"_s, u"10:30:00"_s) << true << true;
         QTest::newRow("a midpoint on the connect time does neither")
-            << tenToTwenty << line(u"10:10:00"_qs, u"10:30:00"_qs) << false << false;
+            << tenToTwenty << line(u"10:10:00"_s, u"10:30:00"_s) << false << false;
         QTest::newRow("a midpoint one second after the connect time does both")
-            << tenToTwenty << line(u"10:09:59"_qs, u"10:30:00"_qs) << true << true;
+            << tenToTwenty << line(u"10:09:59"_s, u"10:30:00"_s) << true << true;
         QTest::newRow("a midpoint on the disconnect time strikes but does not exclude")
-            << tenToTwenty << line(u"10:00:00"_qs, u"10:10:00"_qs) << true << false;
+            << tenToTwenty << line(u"10:00:00"_s, u"10:10:00"_s) << true << false;
         QTest::newRow("a midpoint one second after the disconnect time strikes only")
-            << tenToTwenty << line(u"09:40:00"_qs, u"10:09:59"_qs) << true << false;
+            << tenToTwenty << line(u"09:40:00"_s, u"10:09:59"_s) << true << false;
         QTest::newRow("a midpoint two seconds after the disconnect time does neither")
-            << tenToTwenty << line(u"09:40:00"_qs, u"10:09:58"_qs) << false << false;
+            << tenToTwenty << line(u"09:40:00"_s, u"10:09:58"_s) << false << false;
         QTest::newRow("a midpoint on a half second excludes but never strikes")
-            << QStringList{line(u"10:00:00"_qs, u"10:00:01"_qs)} << line(u"10:00:00"_qs, u"10:00:01"_qs) << false
-            << true;
+            << QStringList{line(u"10:00:00"_s, u"10:00:01"_s)} << line(u"10:00:00"_s, u"10:00:01"_s) << false << true;
         QTest::newRow("a connection of no length is never excluded")
-            << tenToTwenty << line(u"10:09:59"_qs, u"10:09:59"_qs) << true << false;
+            << tenToTwenty << line(u"10:09:59"_s, u"10:09:59"_s) << true << false;
         QTest::newRow("a connection past midnight has its midpoint at the end of the day")
-            << QStringList{line(u"23:50:00"_qs, u"00:10:00"_qs)} << line(u"23:55:00"_qs, u"00:05:00"_qs) << true
-            << true;
+            << QStringList{line(u"23:50:00"_s, u"00:10:00"_s)} << line(u"23:55:00"_s, u"00:05:00"_s) << true << true;
         QTest::newRow("the end of the day is one second after 23:59:59")
-            << QStringList{line(u"23:50:00"_qs, u"00:10:00"_qs)} << line(u"23:55:00"_qs, u"23:59:59"_qs) << true
-            << false;
+            << QStringList{line(u"23:50:00"_s, u"00:10:00"_s)} << line(u"23:55:00"_s, u"23:59:59"_s) << true << false;
         QTest::newRow("the same times on another date do neither")
-            << QStringList{line(u"10:00:00"_qs, u"10:20:00"_qs, u"1997.04.16"_qs)}
-            << line(u"10:00:00"_qs, u"10:30:00"_qs) << false << false;
+            << QStringList{line(u"10:00:00"_s, u"10:20:00"_s, u"1997.04.16"_s)} << line(u"10:00:00"_s, u"10:30:00"_s)
+            << false << false;
         QTest::newRow("dates are compared as they are written")
-            << QStringList{line(u"10:00:00"_qs, u"10:20:00"_qs, u"1997. 4.15"_qs)}
-            << line(u"10:00:00"_qs, u"10:30:00"_qs) << false << false;
+            << QStringList{line(u"10:00:00"_s, u"10:20:00"_s, u"1997. 4.15"_s)} << line(u"10:00:00"_s, u"10:30:00"_s)
+            << false << false;
         QTest::newRow("a blank-padded hour in either line is read as its number")
-            << QStringList{line(u" 9:00:00"_qs, u" 9:20:00"_qs)} << line(u" 9:00:00"_qs, u"09:30:00"_qs) << true
-            << true;
+            << QStringList{line(u" 9:00:00"_s, u" 9:20:00"_s)} << line(u" 9:00:00"_s, u"09:30:00"_s) << true << true;
         QTest::newRow("an other connection whose times cannot be read adds no midpoint")
-            << QStringList{line(u"10:00:00"_qs, u"24:20:00"_qs), line(u"1x:00:00"_qs, u"10:20:00"_qs), u"short"_qs,
+            << QStringList{line(u"10:00:00"_s, u"24:20:00"_s), line(u"1x:00:00"_s, u"10:20:00"_s), u"short"_s,
                            QString()}
-            << line(u"10:00:00"_qs, u"10:30:00"_qs) << false << false;
+            << line(u"10:00:00"_s, u"10:30:00"_s) << false << false;
         QTest::newRow("any one of several midpoints of the date does, whatever their order")
-            << QStringList{line(u"20:00:00"_qs, u"20:02:00"_qs), line(u"10:00:00"_qs, u"10:00:01"_qs),
-                           line(u"08:00:00"_qs, u"08:02:00"_qs)}
-            << line(u"09:59:00"_qs, u"10:01:00"_qs) << false << true;
+            << QStringList{line(u"20:00:00"_s, u"20:02:00"_s), line(u"10:00:00"_s, u"10:00:01"_s),
+                           line(u"08:00:00"_s, u"08:02:00"_s)}
+            << line(u"09:59:00"_s, u"10:01:00"_s) << false << true;
         QTest::newRow("whole and half midpoints of one date are both searched")
-            << QStringList{line(u"10:00:00"_qs, u"10:00:01"_qs), line(u"10:00:00"_qs, u"10:20:00"_qs)}
-            << line(u"10:05:00"_qs, u"10:15:00"_qs) << true << true;
+            << QStringList{line(u"10:00:00"_s, u"10:00:01"_s), line(u"10:00:00"_s, u"10:20:00"_s)}
+            << line(u"10:05:00"_s, u"10:15:00"_s) << true << true;
         QTest::newRow("no other connections do neither")
-            << QStringList{} << line(u"10:00:00"_qs, u"10:30:00"_qs) << false << false;
+            << QStringList{} << line(u"10:00:00"_s, u"10:30:00"_s) << false << false;
     }
     void theTwoMidpointTests() {
         QFETCH(QStringList, others);

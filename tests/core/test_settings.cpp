@@ -18,6 +18,8 @@
 #include <memory>
 #include <sys/stat.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // A configuration folder of its own for as long as it lives. QSettings keeps
@@ -30,7 +32,7 @@ public:
     ~ConfigHome() { qputenv("XDG_CONFIG_HOME", old_); }
     ConfigHome(const ConfigHome&) = delete;
     ConfigHome& operator=(const ConfigHome&) = delete;
-    QString file() const { return dir_.filePath(u"dadu32raz.ini"_qs); }
+    QString file() const { return dir_.filePath(u"dadu32raz.ini"_s); }
 
 private:
     QTemporaryDir dir_;
@@ -43,9 +45,9 @@ std::unique_ptr<QSettings> qtSettings(const ConfigHome& config) {
 
 // The values every round trip writes, in both sections, beside the row's own.
 void writeTheRest(const std::function<void(const QString&, const QString&)>& write) {
-    write(u"ini/telno"_qs, u"0120123456                    "_qs);
-    write(u"ini/gridset"_qs, u"2"_qs);
-    write(u"user/start"_qs, u"20"_qs);
+    write(u"ini/telno"_s, u"0120123456                    "_s);
+    write(u"ini/gridset"_s, u"2"_s);
+    write(u"user/start"_s, u"20"_s);
 }
 
 } // namespace
@@ -64,20 +66,20 @@ private slots:
     // values, byte for byte, and each reads what the other wrote.
     void valuesGoBothWaysBetweenThisStoreAndQSettings_data() {
         QTest::addColumn<QString>("value");
-        QTest::newRow("a path with spaces and Japanese") << u"/home/山田 太郎/ﾓﾃﾞﾑ ﾛｸﾞ/modem log.txt"_qs;
-        QTest::newRow("a number field keeps its trailing spaces") << u"0120123456                    "_qs;
-        QTest::newRow("the old version mark") << u"旧"_qs;
-        QTest::newRow("a value with a comma") << u"/home/a,b/modem.log"_qs;
-        QTest::newRow("a value with a leading @") << u"@home"_qs;
-        QTest::newRow("a value with two leading @") << u"@@String(x)"_qs;
-        QTest::newRow("a value with quotes and backslashes") << u"say \"hi\" C:\\log\\"_qs;
-        QTest::newRow("an empty value") << QString(u""_qs);
-        QTest::newRow("a value with an equals sign and a semicolon") << u"a=b;c"_qs;
-        QTest::newRow("a value with a leading and a trailing space") << u" x "_qs;
+        QTest::newRow("a path with spaces and Japanese") << u"/home/山田 太郎/ﾓﾃﾞﾑ ﾛｸﾞ/modem log.txt"_s;
+        QTest::newRow("a number field keeps its trailing spaces") << u"0120123456                    "_s;
+        QTest::newRow("the old version mark") << u"旧"_s;
+        QTest::newRow("a value with a comma") << u"/home/a,b/modem.log"_s;
+        QTest::newRow("a value with a leading @") << u"@home"_s;
+        QTest::newRow("a value with two leading @") << u"@@String(x)"_s;
+        QTest::newRow("a value with quotes and backslashes") << u"say \"hi\" C:\\log\\"_s;
+        QTest::newRow("an empty value") << QString(u""_s);
+        QTest::newRow("a value with an equals sign and a semicolon") << u"a=b;c"_s;
+        QTest::newRow("a value with a leading and a trailing space") << u" x "_s;
         QTest::newRow("a value with a tab, a line break and a control character before a hex digit")
-            << u"a\tb\nc\x01d"_qs;
-        QTest::newRow("a value with a NUL") << (QString(QChar(0)) + u"1"_qs);
-        QTest::newRow("a character outside the basic plane") << u"😀"_qs;
+            << u"a\tb\nc\x01d"_s;
+        QTest::newRow("a value with a NUL") << (QString(QChar(0)) + u"1"_s);
+        QTest::newRow("a character outside the basic plane") << u"😀"_s;
     }
     void valuesGoBothWaysBetweenThisStoreAndQSettings() {
         QFETCH(QString, value);
@@ -87,35 +89,35 @@ private slots:
             {
                 const auto qt = qtSettings(config);
                 writeTheRest([&](const QString& k, const QString& v) { qt->setValue(k, v); });
-                qt->setValue(u"ini/modem"_qs, value);
-                qt->setValue(u"user/verreg"_qs, value);
+                qt->setValue(u"ini/modem"_s, value);
+                qt->setValue(u"user/verreg"_s, value);
                 qt->sync();
                 QCOMPARE(qt->status(), QSettings::NoError);
             }
             byQt = readBytes(config.file());
             IniSettingsStore store;
             QVERIFY(store.readable());
-            QCOMPARE(store.read(u"ini"_qs, u"modem"_qs, u"absent"_qs), value);
-            QCOMPARE(store.read(u"user"_qs, u"verreg"_qs, u"absent"_qs), value);
-            QCOMPARE(store.read(u"user"_qs, u"start"_qs, u"absent"_qs), u"20"_qs);
+            QCOMPARE(store.read(u"ini"_s, u"modem"_s, u"absent"_s), value);
+            QCOMPARE(store.read(u"user"_s, u"verreg"_s, u"absent"_s), value);
+            QCOMPARE(store.read(u"user"_s, u"start"_s, u"absent"_s), u"20"_s);
         }
         const ConfigHome config;
         {
             IniSettingsStore store;
             writeTheRest(
                 [&](const QString& k, const QString& v) { store.write(k.section(u'/', 0, 0), k.section(u'/', 1), v); });
-            store.write(u"ini"_qs, u"modem"_qs, value);
-            store.write(u"user"_qs, u"verreg"_qs, value);
-            QCOMPARE(store.read(u"ini"_qs, u"modem"_qs, u"absent"_qs), value);
+            store.write(u"ini"_s, u"modem"_s, value);
+            store.write(u"user"_s, u"verreg"_s, value);
+            QCOMPARE(store.read(u"ini"_s, u"modem"_s, u"absent"_s), value);
             QCOMPARE(store.fileName(), config.file());
         }
         QCOMPARE(readBytes(config.file()), byQt);
         const auto qt = qtSettings(config);
         QCOMPARE(qt->status(), QSettings::NoError);
-        QCOMPARE(qt->value(u"ini/modem"_qs).toString(), value);
-        QCOMPARE(qt->value(u"user/verreg"_qs).toString(), value);
+        QCOMPARE(qt->value(u"ini/modem"_s).toString(), value);
+        QCOMPARE(qt->value(u"user/verreg"_s).toString(), value);
         IniSettingsStore later;
-        QCOMPARE(later.read(u"ini"_qs, u"modem"_qs, u"absent"_qs), value);
+        QCOMPARE(later.read(u"ini"_s, u"modem"_s, u"absent"_s), value);
     }
 
     // Files as a user may have them: written by an earlier version, edited by
@@ -125,33 +127,33 @@ private slots:
         QTest::addColumn<QString>("expected"); // the text of ini/modem, null for the default
         QTest::addColumn<bool>("asQt");
         QTest::newRow("a file of CR LF lines with a byte order mark")
-            << QByteArray("\xEF\xBB\xBF[ini]\r\nmodem=/a/b\r\n[user]\r\nverreg=4.2\r\n") << u"/a/b"_qs << true;
+            << QByteArray("\xEF\xBB\xBF[ini]\r\nmodem=/a/b\r\n[user]\r\nverreg=4.2\r\n") << u"/a/b"_s << true;
         QTest::newRow("comments, blanks around the equals sign and an empty line")
-            << QByteArray("; made by hand\n\n[ini]\n  modem =  /a/b  \n") << u"/a/b"_qs << true;
+            << QByteArray("; made by hand\n\n[ini]\n  modem =  /a/b  \n") << u"/a/b"_s << true;
         QTest::newRow("a semicolon outside quotes starts a comment")
-            << QByteArray("[ini]\nmodem=/a/b ; the log\n") << u"/a/b"_qs << true;
+            << QByteArray("[ini]\nmodem=/a/b ; the log\n") << u"/a/b"_s << true;
         QTest::newRow("a key given twice counts the second time")
-            << QByteArray("[ini]\nmodem=/first\n[user]\nverreg=4.2\n[ini]\nmodem=/second\n") << u"/second"_qs << true;
+            << QByteArray("[ini]\nmodem=/first\n[user]\nverreg=4.2\n[ini]\nmodem=/second\n") << u"/second"_s << true;
         QTest::newRow("a quoted value keeps its blanks and a line break inside the quotes")
-            << QByteArray("[ini]\nmodem=\" /a\n b \"\n") << u" /a\n b "_qs << true;
+            << QByteArray("[ini]\nmodem=\" /a\n b \"\n") << u" /a\n b "_s << true;
         QTest::newRow("a line continued after a backslash")
-            << QByteArray("[ini]\nmodem=/a\\\n/b\n") << u"/a/b"_qs << true;
-        QTest::newRow("hex and octal escapes") << QByteArray("[ini]\nmodem=\\x41\\102C\n") << u"ABC"_qs << true;
+            << QByteArray("[ini]\nmodem=/a\\\n/b\n") << u"/a/b"_s << true;
+        QTest::newRow("hex and octal escapes") << QByteArray("[ini]\nmodem=\\x41\\102C\n") << u"ABC"_s << true;
         QTest::newRow("a key with escaped characters")
-            << QByteArray("[ini]\nmo%64em=/a\n%U30AD=x\n") << u"/a"_qs << true;
+            << QByteArray("[ini]\nmo%64em=/a\n%U30AD=x\n") << u"/a"_s << true;
         QTest::newRow("a section heading in another case is another section")
             << QByteArray("[INI]\nmodem=/a\n") << QString() << true;
         QTest::newRow("a line without an equals sign is passed over")
-            << QByteArray("[ini]\nnothing here\nmodem=/a\n") << u"/a"_qs << true;
+            << QByteArray("[ini]\nnothing here\nmodem=/a\n") << u"/a"_s << true;
         QTest::newRow("an invalid value gives the default")
             << QByteArray("[ini]\nmodem=@Invalid()\n") << QString() << true;
-        QTest::newRow("a value stored as bytes") << QByteArray("[ini]\nmodem=@ByteArray(/a)\n") << u"/a"_qs << true;
+        QTest::newRow("a value stored as bytes") << QByteArray("[ini]\nmodem=@ByteArray(/a)\n") << u"/a"_s << true;
         QTest::newRow("bytes that are no UTF-8 read as replacement characters")
-            << QByteArray("[ini]\nmodem=/\xFF\n") << u"/\uFFFD"_qs << true;
+            << QByteArray("[ini]\nmodem=/\xFF\n") << u"/\uFFFD"_s << true;
         // QSettings makes a list of it, which reads as an empty text; it never
         // writes a text so (it quotes the comma), so only a hand edit has it.
         QTest::newRow("an unquoted comma is kept as written, not made a list")
-            << QByteArray("[ini]\nmodem=/home/a, b/log\n") << u"/home/a, b/log"_qs << false;
+            << QByteArray("[ini]\nmodem=/home/a, b/log\n") << u"/home/a, b/log"_s << false;
     }
     void filesOfEarlierRunsReadAsQSettingsReadsThem() {
         QFETCH(QByteArray, file);
@@ -161,16 +163,16 @@ private slots:
         QVERIFY(writeBytes(config.file(), file));
         IniSettingsStore store;
         QVERIFY(store.readable());
-        QCOMPARE(store.read(u"ini"_qs, u"modem"_qs, QString()), expected);
+        QCOMPARE(store.read(u"ini"_s, u"modem"_s, QString()), expected);
         if (asQt) {
             const auto qt = qtSettings(config);
-            QCOMPARE(qt->value(u"ini/modem"_qs).toString(), expected);
+            QCOMPARE(qt->value(u"ini/modem"_s).toString(), expected);
         }
         // A value written keeps every other one, read as before.
-        store.write(u"ini"_qs, u"telno"_qs, u"0120"_qs);
+        store.write(u"ini"_s, u"telno"_s, u"0120"_s);
         IniSettingsStore later;
-        QCOMPARE(later.read(u"ini"_qs, u"modem"_qs, QString()), expected);
-        QCOMPARE(later.read(u"ini"_qs, u"telno"_qs, QString()), u"0120"_qs);
+        QCOMPARE(later.read(u"ini"_s, u"modem"_s, QString()), expected);
+        QCOMPARE(later.read(u"ini"_s, u"telno"_s, QString()), u"0120"_s);
     }
 
     // A write reads the file again: what another running copy saved since
@@ -179,11 +181,11 @@ private slots:
         const ConfigHome config;
         IniSettingsStore first;
         IniSettingsStore second;
-        second.write(u"ini"_qs, u"telno"_qs, u"0120"_qs);
-        first.write(u"ini"_qs, u"modem"_qs, u"/a"_qs);
+        second.write(u"ini"_s, u"telno"_s, u"0120"_s);
+        first.write(u"ini"_s, u"modem"_s, u"/a"_s);
         IniSettingsStore later;
-        QCOMPARE(later.read(u"ini"_qs, u"telno"_qs, QString()), u"0120"_qs);
-        QCOMPARE(later.read(u"ini"_qs, u"modem"_qs, QString()), u"/a"_qs);
+        QCOMPARE(later.read(u"ini"_s, u"telno"_s, QString()), u"0120"_s);
+        QCOMPARE(later.read(u"ini"_s, u"modem"_s, QString()), u"/a"_s);
     }
 
     // A file that is there but cannot be read whole is never taken for an
@@ -210,28 +212,28 @@ private slots:
                 [&](files::Op o, const QString& p) { return o == files::Op(op) && p == config.file(); });
             IniSettingsStore store;
             QVERIFY(!store.readable());
-            QCOMPARE(store.read(u"ini"_qs, u"modem"_qs, u"default"_qs), u"default"_qs);
-            store.write(u"user"_qs, u"verreg"_qs, u"9.9"_qs);
+            QCOMPARE(store.read(u"ini"_s, u"modem"_s, u"default"_s), u"default"_s);
+            store.write(u"user"_s, u"verreg"_s, u"9.9"_s);
             if (early) {
                 QVERIFY(early->readable());
-                early->write(u"user"_qs, u"verreg"_qs, u"9.9"_qs);
+                early->write(u"user"_s, u"verreg"_s, u"9.9"_s);
                 // What it read is still what it reads.
-                QCOMPARE(early->read(u"ini"_qs, u"modem"_qs, QString()), u"/a/b"_qs);
+                QCOMPARE(early->read(u"ini"_s, u"modem"_s, QString()), u"/a/b"_s);
             }
         }
         QCOMPARE(readBytes(config.file()), stored);
         IniSettingsStore store;
         QVERIFY(store.readable());
-        QCOMPARE(store.read(u"ini"_qs, u"modem"_qs, QString()), u"/a/b"_qs);
+        QCOMPARE(store.read(u"ini"_s, u"modem"_s, QString()), u"/a/b"_s);
     }
 
     // Something else at the settings path is unreadable at once, never waited
     // on, and left as it is.
     void anythingButAFileAtThePathIsUnreadable_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("a FIFO nobody writes") << u"fifo"_qs;
-        QTest::newRow("a folder") << u"folder"_qs;
-        QTest::newRow("a section heading without its bracket, which QSettings calls malformed") << u"malformed"_qs;
+        QTest::newRow("a FIFO nobody writes") << u"fifo"_s;
+        QTest::newRow("a folder") << u"folder"_s;
+        QTest::newRow("a section heading without its bracket, which QSettings calls malformed") << u"malformed"_s;
     }
     void anythingButAFileAtThePathIsUnreadable() {
         QFETCH(QString, kind);
@@ -247,8 +249,8 @@ private slots:
         QCOMPARE(::lstat(name.constData(), &before), 0);
         IniSettingsStore store;
         QVERIFY(!store.readable());
-        store.write(u"ini"_qs, u"modem"_qs, u"/b"_qs);
-        QCOMPARE(store.read(u"ini"_qs, u"modem"_qs, u"default"_qs), u"default"_qs);
+        store.write(u"ini"_s, u"modem"_s, u"/b"_s);
+        QCOMPARE(store.read(u"ini"_s, u"modem"_s, u"default"_s), u"default"_s);
         struct stat after {};
         QCOMPARE(::lstat(name.constData(), &after), 0);
         QCOMPARE(after.st_ino, before.st_ino);
@@ -259,24 +261,24 @@ private slots:
 
     void theFileIsTheOneQSettingsKeeps() {
         IniSettingsStore store;
-        QCOMPARE(store.fileName(), QSettings(QSettings::IniFormat, QSettings::UserScope, u"dadu32raz"_qs).fileName());
-        QCOMPARE(store.fileName(), home.filePath(u"dadu32raz.ini"_qs));
+        QCOMPARE(store.fileName(), QSettings(QSettings::IniFormat, QSettings::UserScope, u"dadu32raz"_s).fileName());
+        QCOMPARE(store.fileName(), home.filePath(u"dadu32raz.ini"_s));
     }
 
     void readingAnAbsentKeyGivesTheDefaultAndWritesNothing() {
         IniSettingsStore store;
-        QCOMPARE(store.read(u"user"_qs, u"verreg"_qs, u"旧"_qs), u"旧"_qs);
-        QCOMPARE(store.read(u"ini"_qs, u"height"_qs, u"3870"_qs), u"3870"_qs);
+        QCOMPARE(store.read(u"user"_s, u"verreg"_s, u"旧"_s), u"旧"_s);
+        QCOMPARE(store.read(u"ini"_s, u"height"_s, u"3870"_s), u"3870"_s);
         IniSettingsStore again;
-        QCOMPARE(again.read(u"user"_qs, u"verreg"_qs, u"none"_qs), u"none"_qs);
+        QCOMPARE(again.read(u"user"_s, u"verreg"_s, u"none"_s), u"none"_s);
     }
 
     void sectionsAreSeparate() {
         IniSettingsStore store;
-        store.write(u"ini"_qs, u"start"_qs, u"7"_qs);
-        store.write(u"user"_qs, u"start"_qs, u"20"_qs);
-        QCOMPARE(store.read(u"user"_qs, u"start"_qs, {}), u"20"_qs);
-        QCOMPARE(store.read(u"ini"_qs, u"start"_qs, {}), u"7"_qs);
+        store.write(u"ini"_s, u"start"_s, u"7"_s);
+        store.write(u"user"_s, u"start"_s, u"20"_s);
+        QCOMPARE(store.read(u"user"_s, u"start"_s, {}), u"20"_s);
+        QCOMPARE(store.read(u"ini"_s, u"start"_s, {}), u"7"_s);
         QFile f(store.fileName());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray text = f.readAll();
@@ -288,17 +290,17 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("expected");
         QTest::newRow("an absent key gives the default") << QString() << 3870;
-        QTest::newRow("a decimal text is its value") << u"4500"_qs << 4500;
-        QTest::newRow("a half rounds to the even neighbour") << u"4500.5"_qs << 4500;
-        QTest::newRow("a text that is no number reads as 0") << u"abc"_qs << 0;
-        QTest::newRow("a value past 16 bits gives the default") << u"40000"_qs << 3870;
+        QTest::newRow("a decimal text is its value") << u"4500"_s << 4500;
+        QTest::newRow("a half rounds to the even neighbour") << u"4500.5"_s << 4500;
+        QTest::newRow("a text that is no number reads as 0") << u"abc"_s << 0;
+        QTest::newRow("a value past 16 bits gives the default") << u"40000"_s << 3870;
     }
     void numberSettingsReadAsWholeNumbersOrTheirDefault() {
         QFETCH(QString, stored);
         QFETCH(int, expected);
         MemorySettingsStore store;
         if (!stored.isNull())
-            store.write(u"ini"_qs, u"height"_qs, stored);
+            store.write(u"ini"_s, u"height"_s, stored);
         const int writes = store.writes;
         QCOMPARE(int(readNumberSetting(store, kHeightSetting)), expected);
         QCOMPARE(store.writes, writes);
@@ -309,12 +311,12 @@ private slots:
         for (const Setting& s : kSettingTable)
             writeSetting(store, s, s.key.toString() + u'!');
         QCOMPARE(store.values.size(), qsizetype(std::size(kSettingTable)));
-        QCOMPARE(store.values.value(u"user/start"_qs), u"start!"_qs);
-        QCOMPARE(store.values.value(u"user/verreg"_qs), u"verreg!"_qs);
-        QCOMPARE(store.values.value(u"ini/telno2"_qs), u"telno2!"_qs);
+        QCOMPARE(store.values.value(u"user/start"_s), u"start!"_s);
+        QCOMPARE(store.values.value(u"user/verreg"_s), u"verreg!"_s);
+        QCOMPARE(store.values.value(u"ini/telno2"_s), u"telno2!"_s);
         writeNumberSetting(store, kGridsetSetting, 2);
-        QCOMPARE(store.values.value(u"ini/gridset"_qs), u"2"_qs);
-        QCOMPARE(readSetting(store, kGridsetSetting), u"2"_qs);
+        QCOMPARE(store.values.value(u"ini/gridset"_s), u"2"_s);
+        QCOMPARE(readSetting(store, kGridsetSetting), u"2"_s);
     }
 
     // A configuration "directory" that is a plain file: the store cannot
@@ -322,20 +324,20 @@ private slots:
     // anything in the file's place or changing it.
     void aConfigurationFolderThatIsAFileIsLeftAsItIs() {
         QTemporaryDir locked;
-        const QString blocker = locked.filePath(u"file"_qs);
+        const QString blocker = locked.filePath(u"file"_s);
         QVERIFY(writeBytes(blocker, "not a folder"));
         qputenv("XDG_CONFIG_HOME", blocker.toLocal8Bit());
         {
             IniSettingsStore store;
             QVERIFY(!store.readable());
-            store.write(u"ini"_qs, u"modem"_qs, u"/a/b"_qs);
-            QCOMPARE(store.read(u"ini"_qs, u"modem"_qs, u"default"_qs), u"default"_qs);
+            store.write(u"ini"_s, u"modem"_s, u"/a/b"_s);
+            QCOMPARE(store.read(u"ini"_s, u"modem"_s, u"default"_s), u"default"_s);
         }
         qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
         QVERIFY(QFileInfo(blocker).isFile());
         QCOMPARE(readBytes(blocker), QByteArray("not a folder"));
         QCOMPARE(QDir(locked.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{u"file"_qs});
+                 QStringList{u"file"_s});
     }
 
     // A value the file could not take is still the one this run reads, and
@@ -347,12 +349,12 @@ private slots:
         {
             IniSettingsStore store;
             const HookGuard guard([](files::Op o, const QString&) { return o == files::Op::Rename; });
-            store.write(u"ini"_qs, u"modem"_qs, u"/new"_qs);
-            QCOMPARE(store.read(u"ini"_qs, u"modem"_qs, u"default"_qs), u"/new"_qs);
+            store.write(u"ini"_s, u"modem"_s, u"/new"_s);
+            QCOMPARE(store.read(u"ini"_s, u"modem"_s, u"default"_s), u"/new"_s);
         }
         QCOMPARE(readBytes(config.file()), stored);
         IniSettingsStore later;
-        QCOMPARE(later.read(u"ini"_qs, u"modem"_qs, u"default"_qs), u"/old"_qs);
+        QCOMPARE(later.read(u"ini"_s, u"modem"_s, u"default"_s), u"/old"_s);
     }
 };
 

@@ -18,9 +18,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString kChat = u"/usr/sbin/chat"_qs;
+const QString kChat = u"/usr/sbin/chat"_s;
 
 // A modem on a pseudo-terminal: it answers every command with OK and a dial
 // with CONNECT, and keeps the dial command it received.
@@ -110,19 +112,19 @@ private slots:
         QTest::addColumn<QString>("phone"); // chat's -T
         QTest::addColumn<QString>("number");
         QTest::newRow("the number given with -T for \\T, as Debian's pap script dials")
-            << u"ABORT BUSY\nABORT \"NO CARRIER\"\n\"\" ATZ\nOK ATDT\\T\nCONNECT \"\"\n"_qs << u"0120123456"_qs
-            << u"0120123456"_qs;
+            << u"ABORT BUSY\nABORT \"NO CARRIER\"\n\"\" ATZ\nOK ATDT\\T\nCONNECT \"\"\n"_s << u"0120123456"_s
+            << u"0120123456"_s;
         QTest::newRow("the number written in the script")
-            << u"'' ATZ OK ATDT0570123456 CONNECT ''"_qs << QString() << u"0570123456"_qs;
-        QTest::newRow("a pulse dial") << u"'' ATZ OK ATDP0312345678 CONNECT ''"_qs << QString() << u"0312345678"_qs;
+            << u"'' ATZ OK ATDT0570123456 CONNECT ''"_s << QString() << u"0570123456"_s;
+        QTest::newRow("a pulse dial") << u"'' ATZ OK ATDP0312345678 CONNECT ''"_s << QString() << u"0312345678"_s;
         QTest::newRow("a dial without T or P, in lower case")
-            << u"'' atz OK atd*99# CONNECT ''"_qs << QString() << u"*99#"_qs;
+            << u"'' atz OK atd*99# CONNECT ''"_s << QString() << u"*99#"_s;
         QTest::newRow("a comment line and a keyword whose argument looks like a dial are passed over")
-            << u"# OK ATDT1111\nABORT ATDT2222\nTIMEOUT 30\n'' ATZ OK ATDT3333\\c CONNECT ''"_qs << QString()
-            << u"3333"_qs;
+            << u"# OK ATDT1111\nABORT ATDT2222\nTIMEOUT 30\n'' ATZ OK ATDT3333\\c CONNECT ''"_s << QString()
+            << u"3333"_s;
         QTest::newRow("an expected text that looks like a dial is not what chat sends")
-            << u"ATDT4444 ATZ OK ATDT5555 CONNECT ''"_qs << QString() << u"5555"_qs;
-        QTest::newRow("no dial command") << u"'' ATZ OK ATH"_qs << QString() << QString();
+            << u"ATDT4444 ATZ OK ATDT5555 CONNECT ''"_s << QString() << u"5555"_s;
+        QTest::newRow("no dial command") << u"'' ATZ OK ATH"_s << QString() << QString();
     }
     void chatScripts() {
         QFETCH(QString, script);
@@ -139,13 +141,13 @@ private slots:
         QTest::addColumn<QString>("chatArgs");
         QTest::addColumn<QString>("number");
         QTest::newRow("Debian's pap script with -T, as the provider peer calls it")
-            << u"/etc/chatscripts/pap"_qs << u"-v -f %s -T 0120123456"_qs << u"0120123456"_qs;
+            << u"/etc/chatscripts/pap"_s << u"-v -f %s -T 0120123456"_s << u"0120123456"_s;
         QTest::newRow("a script file with the number in it")
-            << u"ABORT BUSY\n'' ATZ\nOK ATDT0570123456\nCONNECT ''\n"_qs << u"-f %s"_qs << u"0570123456"_qs;
+            << u"ABORT BUSY\n'' ATZ\nOK ATDT0570123456\nCONNECT ''\n"_s << u"-f %s"_s << u"0570123456"_s;
         QTest::newRow("a quoted dial with a pause comma")
-            << u"'' 'ATZ' OK \"ATDT0,0312345678\" CONNECT ''\n"_qs << u"-s -f %s"_qs << u"0,0312345678"_qs;
+            << u"'' 'ATZ' OK \"ATDT0,0312345678\" CONNECT ''\n"_s << u"-s -f %s"_s << u"0,0312345678"_s;
         QTest::newRow("the script in the connect command itself")
-            << QString() << u"-v '' ATZ OK ATDT0459876543 CONNECT ''"_qs << u"0459876543"_qs;
+            << QString() << u"-v '' ATZ OK ATDT0459876543 CONNECT ''"_s << u"0459876543"_s;
     }
     void theNumberFoundIsWhatChatDials() {
         QFETCH(QString, script);
@@ -155,12 +157,12 @@ private slots:
             QSKIP("needs Debian's chat (package ppp)");
         QString scriptFile = script;
         if (!script.isEmpty() && !script.startsWith(u'/'))
-            scriptFile = file(u"chatscript"_qs, script.toUtf8());
+            scriptFile = file(u"chatscript"_s, script.toUtf8());
         if (script.startsWith(u'/') && !QFileInfo::exists(script))
             QSKIP("needs Debian's chat scripts (package ppp)");
-        const QString args = QString(chatArgs).replace(u"%s"_qs, scriptFile);
-        const QString peer = file(u"provider"_qs, "# a peer as pppd reads it\n/dev/modem\n115200\nconnect \"" +
-                                                      kChat.toUtf8() + ' ' + args.toUtf8() + "\"\nnoauth\n");
+        const QString args = QString(chatArgs).replace(u"%s"_s, scriptFile);
+        const QString peer = file(u"provider"_s, "# a peer as pppd reads it\n/dev/modem\n115200\nconnect \"" +
+                                                     kChat.toUtf8() + ' ' + args.toUtf8() + "\"\nnoauth\n");
         QString why;
         QCOMPARE(peerDialString(peer, why), number);
         QVERIFY(why.isEmpty());
@@ -171,45 +173,45 @@ private slots:
         chat.setStandardInputFile(modem.device());
         chat.setStandardOutputFile(modem.device(), QIODevice::Append);
         // The connect command as pppd runs it: through the shell.
-        chat.start(u"/bin/sh"_qs, {u"-c"_qs, kChat + u' ' + args});
+        chat.start(u"/bin/sh"_s, {u"-c"_s, kChat + u' ' + args});
         QVERIFY(chat.waitForStarted());
         const QString dialled = modem.serve(chat);
         QVERIFY(chat.state() == QProcess::NotRunning || chat.waitForFinished(20000));
         QCOMPARE(chat.exitStatus(), QProcess::NormalExit);
         QCOMPARE(chat.exitCode(), 0); // chat saw CONNECT: the script ran to its end
-        QVERIFY2(dialled.startsWith(u"ATD"_qs, Qt::CaseInsensitive), qPrintable(dialled));
+        QVERIFY2(dialled.startsWith(u"ATD"_s, Qt::CaseInsensitive), qPrintable(dialled));
         QCOMPARE(dialStringOfCommand(dialled), number);
     }
 
     void peerFilesWithoutANumber_data() {
         QTest::addColumn<QByteArray>("peer");
         QTest::addColumn<QString>("why");
-        QTest::newRow("no connect command") << QByteArray("/dev/modem\nnoauth\n") << u"no connect command"_qs;
+        QTest::newRow("no connect command") << QByteArray("/dev/modem\nnoauth\n") << u"no connect command"_s;
         QTest::newRow("a connect command that is no chat")
-            << QByteArray("connect '/usr/bin/wvdial --chat'\n") << u"does not run chat"_qs;
+            << QByteArray("connect '/usr/bin/wvdial --chat'\n") << u"does not run chat"_s;
         QTest::newRow("a chat script that cannot be read")
-            << QByteArray("connect \"chat -f /nonexistent/script\"\n") << u"cannot read the chat script"_qs;
+            << QByteArray("connect \"chat -f /nonexistent/script\"\n") << u"cannot read the chat script"_s;
         QTest::newRow("a chat that dials nothing")
-            << QByteArray("connect \"chat '' ATZ OK ''\"\n") << u"no dial command"_qs;
+            << QByteArray("connect \"chat '' ATZ OK ''\"\n") << u"no dial command"_s;
         QTest::newRow("a dial string the log cannot hold")
-            << QByteArray("connect \"chat '' ATZ OK 'ATDT012;' CONNECT ''\"\n") << u"no dial string"_qs;
+            << QByteArray("connect \"chat '' ATZ OK 'ATDT012;' CONNECT ''\"\n") << u"no dial string"_s;
     }
     void peerFilesWithoutANumber() {
         QFETCH(QByteArray, peer);
         QFETCH(QString, why);
         QString reason;
-        QCOMPARE(peerDialString(file(u"peer"_qs, peer), reason), QString());
+        QCOMPARE(peerDialString(file(u"peer"_s, peer), reason), QString());
         QVERIFY2(reason.contains(why), qPrintable(reason));
-        QVERIFY(peerDialString(dir.filePath(u"missing"_qs), reason).isEmpty());
-        QVERIFY(reason.contains(u"cannot read pppd's peer file"_qs));
+        QVERIFY(peerDialString(dir.filePath(u"missing"_s), reason).isEmpty());
+        QVERIFY(reason.contains(u"cannot read pppd's peer file"_s));
     }
 
     void theLastConnectOptionCounts() {
-        const QString peer = file(u"peer"_qs, "connect \"chat '' ATDT111 CONNECT ''\"\n"
-                                              "# connect \"chat '' ATDT222 CONNECT ''\"\n"
-                                              "connect 'chat \"\" ATDT333 CONNECT \"\"'\n");
+        const QString peer = file(u"peer"_s, "connect \"chat '' ATDT111 CONNECT ''\"\n"
+                                             "# connect \"chat '' ATDT222 CONNECT ''\"\n"
+                                             "connect 'chat \"\" ATDT333 CONNECT \"\"'\n");
         QString why;
-        QCOMPARE(peerDialString(peer, why), u"333"_qs);
+        QCOMPARE(peerDialString(peer, why), u"333"_s);
     }
 
     void keyfiles_data() {
@@ -218,12 +220,12 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::newRow("a mobile broadband connection's gsm number")
             << QByteArray("[connection]\nid=Mobile\ntype=gsm\n\n[gsm]\napn=internet\nnumber=*99#\n") << true
-            << u"*99#"_qs;
+            << u"*99#"_s;
         QTest::newRow("a cdma connection")
-            << QByteArray("[connection]\ntype=cdma\n[cdma]\nnumber=#777\n") << true << u"#777"_qs;
+            << QByteArray("[connection]\ntype=cdma\n[cdma]\nnumber=#777\n") << true << u"#777"_s;
         QTest::newRow("a Bluetooth dial-up connection's gsm setting, blanks around its number")
             << QByteArray("[connection]\ntype=bluetooth\n[bluetooth]\ntype=dun\n[gsm]\nnumber = 0120123456 \n") << true
-            << u"0120123456"_qs;
+            << u"0120123456"_s;
         QTest::newRow("a modem connection without a number")
             << QByteArray("[connection]\nid=ダイヤル\ntype=gsm\n[gsm]\napn=internet\n") << true << QString();
         QTest::newRow("a number key of another setting is not the dial")
@@ -239,7 +241,7 @@ private slots:
         QFETCH(QByteArray, keyfile);
         QFETCH(bool, dialup);
         QFETCH(QString, number);
-        const KeyfileConnection c = readKeyfile(file(u"conn.nmconnection"_qs, keyfile));
+        const KeyfileConnection c = readKeyfile(file(u"conn.nmconnection"_s, keyfile));
         QVERIFY(c.read);
         QCOMPARE(c.dialup, dialup);
         QCOMPARE(c.number, number);
@@ -248,13 +250,13 @@ private slots:
 
     void keyfilesThatCannotGiveANumber() {
         const KeyfileConnection bad =
-            readKeyfile(file(u"bad.nmconnection"_qs, "[connection]\ntype=gsm\n[gsm]\nnumber=12 34\n"));
+            readKeyfile(file(u"bad.nmconnection"_s, "[connection]\ntype=gsm\n[gsm]\nnumber=12 34\n"));
         QVERIFY(bad.read && bad.dialup);
         QCOMPARE(bad.number, QString());
-        QVERIFY2(bad.why.contains(u"is no dial string"_qs), qPrintable(bad.why));
-        const KeyfileConnection missing = readKeyfile(dir.filePath(u"missing"_qs));
+        QVERIFY2(bad.why.contains(u"is no dial string"_s), qPrintable(bad.why));
+        const KeyfileConnection missing = readKeyfile(dir.filePath(u"missing"_s));
         QVERIFY(!missing.read);
-        QVERIFY2(missing.why.contains(u"cannot read"_qs), qPrintable(missing.why));
+        QVERIFY2(missing.why.contains(u"cannot read"_s), qPrintable(missing.why));
     }
 
     // The system's files and the names in them are UTF-8: a chat script
@@ -263,10 +265,10 @@ private slots:
     void japaneseNamesAreFound_data() {
         QTest::addColumn<QString>("scriptName");
         QTest::addColumn<QString>("peerName");
-        QTest::newRow("a chat script in a folder with a Japanese name") << u"接続スクリプト/pap"_qs << u"provider"_qs;
-        QTest::newRow("a chat script with a Japanese name") << u"ダイヤル"_qs << u"provider"_qs;
+        QTest::newRow("a chat script in a folder with a Japanese name") << u"接続スクリプト/pap"_s << u"provider"_s;
+        QTest::newRow("a chat script with a Japanese name") << u"ダイヤル"_s << u"provider"_s;
         QTest::newRow("a peer file in a folder with a Japanese name, its script beside it")
-            << u"プロバイダ/chat"_qs << u"プロバイダ/msn"_qs;
+            << u"プロバイダ/chat"_s << u"プロバイダ/msn"_s;
     }
     void japaneseNamesAreFound() {
         QFETCH(QString, scriptName);
@@ -277,15 +279,15 @@ private slots:
         const QString peer =
             file(peerName, "/dev/ttyS0\nconnect \"/usr/sbin/chat -v -f " + script.toUtf8() + " -T 0120123456\"\n");
         QString why;
-        QCOMPARE(peerDialString(peer, why), u"0120123456"_qs);
+        QCOMPARE(peerDialString(peer, why), u"0120123456"_s);
         QCOMPARE(why, QString());
     }
 
     void wordsOfOptionsAndCommands() {
-        QCOMPARE(optionWords(u"connect \"chat -f a\\\"b\" # comment\nuser 'x y'"_qs),
-                 (QStringList{u"connect"_qs, u"chat -f a\"b"_qs, u"user"_qs, u"x y"_qs}));
-        QCOMPARE(shellWords(u"/usr/sbin/chat -T '01 2' \"\\\"q\" a\\ b ''"_qs),
-                 (QStringList{u"/usr/sbin/chat"_qs, u"-T"_qs, u"01 2"_qs, u"\"q"_qs, u"a b"_qs, QString()}));
+        QCOMPARE(optionWords(u"connect \"chat -f a\\\"b\" # comment\nuser 'x y'"_s),
+                 (QStringList{u"connect"_s, u"chat -f a\"b"_s, u"user"_s, u"x y"_s}));
+        QCOMPARE(shellWords(u"/usr/sbin/chat -T '01 2' \"\\\"q\" a\\ b ''"_s),
+                 (QStringList{u"/usr/sbin/chat"_s, u"-T"_s, u"01 2"_s, u"\"q"_s, u"a b"_s, QString()}));
     }
 };
 

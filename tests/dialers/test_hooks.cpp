@@ -23,11 +23,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 const QString kHooks = QString::fromUtf8(DOZU_HOOKS_DIR);
-const QString kDebianIpUp = u"/etc/ppp/ip-up"_qs;
-const QString kDebianIpDown = u"/etc/ppp/ip-down"_qs;
+const QString kDebianIpUp = u"/etc/ppp/ip-up"_s;
+const QString kDebianIpDown = u"/etc/ppp/ip-down"_s;
 
 struct Run {
     int status = -1;
@@ -43,7 +45,7 @@ Run cleared(const QStringList& variables, const QStringList& command) {
         if (qEnvironmentVariableIsSet(name))
             passed << QString::fromLatin1(name) + u'=' + qEnvironmentVariable(name);
     QProcess p;
-    p.start(u"/usr/bin/env"_qs, QStringList{u"-i"_qs} + passed + command);
+    p.start(u"/usr/bin/env"_s, QStringList{u"-i"_s} + passed + command);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
         return {};
     return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
@@ -51,7 +53,7 @@ Run cleared(const QStringList& variables, const QStringList& command) {
 
 // The seconds of a stamp MM-DD-YYYY HH:MM:SS.
 QDateTime stampTime(const QString& stamp) {
-    return QDateTime::fromString(stamp, u"MM-dd-yyyy HH:mm:ss"_qs);
+    return QDateTime::fromString(stamp, u"MM-dd-yyyy HH:mm:ss"_s);
 }
 
 } // namespace
@@ -68,7 +70,7 @@ class TestHooks : public QObject {
 
     // The hooks run the writer only when its path is root's up to /; the
     // build tree need not be, so they call a copy in the scratch folder.
-    QString writerCopy() const { return path(u"bin/dozu32-modemlog"_qs); }
+    QString writerCopy() const { return path(u"bin/dozu32-modemlog"_s); }
     bool installHook(const QString& hook, const QString& at) {
         QByteArray text = readBytes(kHooks + u'/' + hook);
         const qsizetype begin = text.indexOf("\nwriter=") + 8;
@@ -84,36 +86,36 @@ class TestHooks : public QObject {
     // build's pppd hook in it.
     QString debianScript(const QString& system, const QString& name) {
         QByteArray text = readBytes(system);
-        const QByteArray dir = QFile::encodeName(path(u"ppp"_qs));
+        const QByteArray dir = QFile::encodeName(path(u"ppp"_s));
         text.replace("/etc/ppp/", dir + '/');
         text.replace("/var/log/ppp-ipupdown.log", dir + "/ipupdown.log");
         text.replace("/var/run/ppp-quick", dir + "/quick");
-        const QString script = path(u"ppp/"_qs + name);
+        const QString script = path(u"ppp/"_s + name);
         return writeBytes(script, text) ? script : QString();
     }
 
     void writeConf(const QString& number) {
-        QVERIFY(writeBytes(conf, (u"log="_qs + log + u"\nnumber="_qs + number + u"\nstate="_qs + path(u"run"_qs) +
-                                  u"\nkeep="_qs + path(u"keep"_qs) + u"\n"_qs)
+        QVERIFY(writeBytes(conf, (u"log="_s + log + u"\nnumber="_s + number + u"\nstate="_s + path(u"run"_s) +
+                                  u"\nkeep="_s + path(u"keep"_s) + u"\n"_s)
                                      .toUtf8()));
     }
 
     // pppd's variables for its scripts, with the scratch configuration and peers.
     QStringList pppdVariables(const QString& callFile, bool down, const QString& interface, const QString& tty) const {
-        QStringList v{u"IFNAME="_qs + interface,
-                      u"DEVICE="_qs + tty,
-                      u"SPEED=115200"_qs,
-                      u"IPLOCAL=192.0.2.2"_qs,
-                      u"IPREMOTE=192.0.2.1"_qs,
-                      u"ORIG_UID=1000"_qs,
-                      u"PPPLOGNAME=user"_qs,
-                      u"PPPD_PID="_qs + QString::number(::getpid()),
-                      u"DOZU32_MODEMLOG_CONF="_qs + conf,
-                      u"DOZU32_PPP_PEERS="_qs + path(u"peers"_qs)};
+        QStringList v{u"IFNAME="_s + interface,
+                      u"DEVICE="_s + tty,
+                      u"SPEED=115200"_s,
+                      u"IPLOCAL=192.0.2.2"_s,
+                      u"IPREMOTE=192.0.2.1"_s,
+                      u"ORIG_UID=1000"_s,
+                      u"PPPLOGNAME=user"_s,
+                      u"PPPD_PID="_s + QString::number(::getpid()),
+                      u"DOZU32_MODEMLOG_CONF="_s + conf,
+                      u"DOZU32_PPP_PEERS="_s + path(u"peers"_s)};
         if (!callFile.isEmpty())
-            v << u"CALL_FILE="_qs + callFile;
+            v << u"CALL_FILE="_s + callFile;
         if (down)
-            v << u"CONNECT_TIME=2"_qs << u"BYTES_SENT=1200"_qs << u"BYTES_RCVD=34000"_qs;
+            v << u"CONNECT_TIME=2"_s << u"BYTES_SENT=1200"_s << u"BYTES_RCVD=34000"_s;
         return v;
     }
     // pppd's link: its interface, its tty (empty for none) and its ipparam.
@@ -122,32 +124,32 @@ class TestHooks : public QObject {
         QString tty;
         QString ipparam;
     };
-    static Link modem(const QString& interface = u"ppp0"_qs, const QString& tty = u"/dev/ttyS0"_qs) {
+    static Link modem(const QString& interface = u"ppp0"_s, const QString& tty = u"/dev/ttyS0"_s) {
         return {interface, tty, {}};
     }
     Run pppd(bool down, const QString& callFile) { return pppd(down, callFile, modem()); }
     Run pppd(bool down, const QString& callFile, const Link& link) {
-        const QString script = path(down ? u"ppp/ip-down"_qs : u"ppp/ip-up"_qs);
+        const QString script = path(down ? u"ppp/ip-down"_s : u"ppp/ip-up"_s);
         return cleared(pppdVariables(callFile, down, link.interface, link.tty),
-                       {u"/bin/sh"_qs, script, link.interface, link.tty, u"115200"_qs, u"192.0.2.2"_qs, u"192.0.2.1"_qs,
+                       {u"/bin/sh"_s, script, link.interface, link.tty, u"115200"_s, u"192.0.2.2"_s, u"192.0.2.1"_s,
                         link.ipparam});
     }
 
     // The dispatcher's arguments and variables for an action of the connection in `keyfile`.
     Run networkManager(const QString& action, const QString& keyfile) {
-        const QStringList v{u"NM_DISPATCHER_ACTION="_qs + action,
-                            u"CONNECTION_ID=Dial-up"_qs,
-                            u"CONNECTION_UUID=8d7c5a2e-0f4b-4c8e-9a57-3f1b2c4d5e6f"_qs,
-                            u"CONNECTION_DBUS_PATH=/org/freedesktop/NetworkManager/Settings/3"_qs,
-                            u"CONNECTION_FILENAME="_qs + keyfile,
-                            u"DEVICE_IFACE=ttyUSB0"_qs,
-                            u"DEVICE_IP_IFACE=ppp0"_qs,
-                            u"DOZU32_MODEMLOG_CONF="_qs + conf};
-        return cleared(v, {u"/bin/sh"_qs, path(u"50-dozu32"_qs), u"ppp0"_qs, action});
+        const QStringList v{u"NM_DISPATCHER_ACTION="_s + action,
+                            u"CONNECTION_ID=Dial-up"_s,
+                            u"CONNECTION_UUID=8d7c5a2e-0f4b-4c8e-9a57-3f1b2c4d5e6f"_s,
+                            u"CONNECTION_DBUS_PATH=/org/freedesktop/NetworkManager/Settings/3"_s,
+                            u"CONNECTION_FILENAME="_s + keyfile,
+                            u"DEVICE_IFACE=ttyUSB0"_s,
+                            u"DEVICE_IP_IFACE=ppp0"_s,
+                            u"DOZU32_MODEMLOG_CONF="_s + conf};
+        return cleared(v, {u"/bin/sh"_s, path(u"50-dozu32"_s), u"ppp0"_s, action});
     }
 
     QString keyfile(const QByteArray& text) {
-        const QString file = path(u"Dial-up.nmconnection"_qs);
+        const QString file = path(u"Dial-up.nmconnection"_s);
         return writeBytes(file, text) ? file : QString();
     }
 
@@ -162,8 +164,8 @@ class TestHooks : public QObject {
     Report report(const QString& modem, const QString& number, const QString& today) {
         if (!home->writeSettings({.modem = modem, .telno = numberField(number), .thisVersion = false}))
             return {};
-        const ProgramRun run = home->run({u"--json"_qs, u"--today"_qs, today},
-                                         {.set = {{u"DOZU32_MODEMLOG_CONF"_qs, conf}}, .timeoutMs = 30000});
+        const ProgramRun run = home->run({u"--json"_s, u"--today"_s, today},
+                                         {.set = {{u"DOZU32_MODEMLOG_CONF"_s, conf}}, .timeoutMs = 30000});
         if (!run.finished || run.status < 0)
             return {};
         return {run.status, QJsonDocument::fromJson(run.output).object(), fileLines(home->history())};
@@ -185,7 +187,7 @@ class TestHooks : public QObject {
             QCOMPARE(r.status, 0);
             QCOMPARE(r.history.size(), 1);
             QVERIFY2(r.history[0].startsWith(numberField(number)), qPrintable(r.history[0]));
-            QCOMPARE(r.json[u"total_seconds"_qs].toInteger(), seconds);
+            QCOMPARE(r.json[u"total_seconds"_s].toInteger(), seconds);
         }
     }
 
@@ -194,33 +196,33 @@ private slots:
         QVERIFY(scratch.isValid());
         root = scratch.path();
         QDir(root).removeRecursively();
-        for (const QString& d : {u"ppp/ip-up.d"_qs, u"ppp/ip-down.d"_qs, u"peers"_qs})
+        for (const QString& d : {u"ppp/ip-up.d"_s, u"ppp/ip-down.d"_s, u"peers"_s})
             QVERIFY(QDir().mkpath(path(d)));
-        conf = path(u"modemlog.conf"_qs);
-        log = path(u"log/modemlog.txt"_qs);
+        conf = path(u"modemlog.conf"_s);
+        log = path(u"log/modemlog.txt"_s);
         home = std::make_unique<ProgramHome>();
         if (!QFile::exists(kDebianIpUp) || !QFile::exists(kDebianIpDown))
             QSKIP("needs Debian's /etc/ppp/ip-up and ip-down (package ppp)");
-        QVERIFY(!debianScript(kDebianIpUp, u"ip-up"_qs).isEmpty());
-        QVERIFY(!debianScript(kDebianIpDown, u"ip-down"_qs).isEmpty());
-        QVERIFY(QDir().mkpath(path(u"bin"_qs)));
+        QVERIFY(!debianScript(kDebianIpUp, u"ip-up"_s).isEmpty());
+        QVERIFY(!debianScript(kDebianIpDown, u"ip-down"_s).isEmpty());
+        QVERIFY(QDir().mkpath(path(u"bin"_s)));
         QVERIFY(QFile::copy(QString::fromUtf8(DOZU_MODEMLOG_BINARY), writerCopy()));
-        for (const QString& d : {u"ppp/ip-up.d/dozu32"_qs, u"ppp/ip-down.d/dozu32"_qs})
-            QVERIFY(installHook(u"ppp-hook"_qs, path(d)));
-        QVERIFY(installHook(u"nm-dispatcher"_qs, path(u"50-dozu32"_qs)));
+        for (const QString& d : {u"ppp/ip-up.d/dozu32"_s, u"ppp/ip-down.d/dozu32"_s})
+            QVERIFY(installHook(u"ppp-hook"_s, path(d)));
+        QVERIFY(installHook(u"nm-dispatcher"_s, path(u"50-dozu32"_s)));
         // A chat script as Debian's pap, and the peer that runs it with the number.
-        QVERIFY(writeBytes(path(u"chatscript"_qs), "ABORT BUSY\n\"\" ATZ\nOK ATDT\\T\nCONNECT \"\"\n"));
+        QVERIFY(writeBytes(path(u"chatscript"_s), "ABORT BUSY\n\"\" ATZ\nOK ATDT\\T\nCONNECT \"\"\n"));
         const QByteArray peer = "/dev/ttyS0\n115200\nconnect \"/usr/sbin/chat -v -f " +
-                                QFile::encodeName(path(u"chatscript"_qs)) + " -T 0120123456\"\nnoauth\n";
-        QVERIFY(writeBytes(path(u"peers/provider"_qs), peer));
-        QVERIFY(QDir().mkpath(path(u"peers/isp"_qs)));
-        QVERIFY(writeBytes(path(u"peers/isp/msn"_qs), peer));
+                                QFile::encodeName(path(u"chatscript"_s)) + " -T 0120123456\"\nnoauth\n";
+        QVERIFY(writeBytes(path(u"peers/provider"_s), peer));
+        QVERIFY(QDir().mkpath(path(u"peers/isp"_s)));
+        QVERIFY(writeBytes(path(u"peers/isp/msn"_s), peer));
         // The same in a folder and a peer with Japanese (UTF-8) names.
-        QVERIFY(QDir().mkpath(path(u"チャット"_qs)));
-        QVERIFY(writeBytes(path(u"チャット/接続"_qs), readBytes(path(u"chatscript"_qs))));
-        QVERIFY(writeBytes(path(u"peers/isp/プロバイダ"_qs),
-                           QByteArray(peer).replace(QFile::encodeName(path(u"chatscript"_qs)),
-                                                    QFile::encodeName(path(u"チャット/接続"_qs)))));
+        QVERIFY(QDir().mkpath(path(u"チャット"_s)));
+        QVERIFY(writeBytes(path(u"チャット/接続"_s), readBytes(path(u"chatscript"_s))));
+        QVERIFY(writeBytes(path(u"peers/isp/プロバイダ"_s),
+                           QByteArray(peer).replace(QFile::encodeName(path(u"chatscript"_s)),
+                                                    QFile::encodeName(path(u"チャット/接続"_s)))));
     }
 
     void pppdConnections_data() {
@@ -228,25 +230,24 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("said"); // on standard error
         QTest::addColumn<bool>("saidAtDown");
-        QTest::newRow("the number of the peer's chat script")
-            << u"provider"_qs << u"0120123456"_qs << QString() << false;
+        QTest::newRow("the number of the peer's chat script") << u"provider"_s << u"0120123456"_s << QString() << false;
         QTest::newRow("pppd called without a peer: the configured number")
-            << QString() << u"0570000123"_qs << QString() << false;
+            << QString() << u"0570000123"_s << QString() << false;
         QTest::newRow("a peer that is not there: the configured number, and why")
-            << u"nosuchpeer"_qs << u"0570000123"_qs << u"cannot read pppd's peer file"_qs << false;
+            << u"nosuchpeer"_s << u"0570000123"_s << u"cannot read pppd's peer file"_s << false;
         QTest::newRow("a peer in a subfolder of the peers folder (pppd call isp/msn)")
-            << u"isp/msn"_qs << u"0120123456"_qs << QString() << false;
+            << u"isp/msn"_s << u"0120123456"_s << QString() << false;
         QTest::newRow("a peer and a chat script with Japanese names, under pppd's C locale")
-            << u"isp/プロバイダ"_qs << u"0120123456"_qs << QString() << false;
+            << u"isp/プロバイダ"_s << u"0120123456"_s << QString() << false;
         QTest::newRow("a CALL_FILE that leaves the peers folder is not read")
-            << u"isp/../../chatscript"_qs << u"0570000123"_qs << u"names no peer of pppd"_qs << true;
+            << u"isp/../../chatscript"_s << u"0570000123"_s << u"names no peer of pppd"_s << true;
     }
     void pppdConnections() {
         QFETCH(QString, callFile);
         QFETCH(QString, number);
         QFETCH(QString, said);
         QFETCH(bool, saidAtDown);
-        writeConf(u"0570000123"_qs);
+        writeConf(u"0570000123"_s);
         const Run up = pppd(false, callFile);
         QCOMPARE(up.status, 0);
         if (said.isEmpty())
@@ -259,8 +260,8 @@ private slots:
         QCOMPARE(down.errors.isEmpty(), !saidAtDown);
         QVERIFY2(!saidAtDown || down.errors.contains(said), qPrintable(down.errors));
         QCOMPARE(fileLines(log).size(), 4);
-        QVERIFY(fileLines(log)[1].endsWith(u"ATDT"_qs + number + u"<cr>"_qs));
-        QVERIFY(fileLines(log)[2].contains(u"115200 bps"_qs));
+        QVERIFY(fileLines(log)[1].endsWith(u"ATDT"_s + number + u"<cr>"_s));
+        QVERIFY(fileLines(log)[2].contains(u"115200 bps"_s));
         verifyCountedOnce(number);
     }
 
@@ -269,24 +270,24 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::newRow("mobile broadband with its number")
             << QByteArray("[connection]\nid=Dial-up\ntype=gsm\n\n[gsm]\napn=internet\nnumber=*99***1#\n")
-            << u"*99***1#"_qs;
+            << u"*99***1#"_s;
         QTest::newRow("a modem without a number in the connection: the configured one")
-            << QByteArray("[connection]\nid=Dial-up\ntype=gsm\n\n[gsm]\napn=internet\n") << u"0570000123"_qs;
+            << QByteArray("[connection]\nid=Dial-up\ntype=gsm\n\n[gsm]\napn=internet\n") << u"0570000123"_s;
         QTest::newRow("Bluetooth dial-up") << QByteArray("[connection]\ntype=bluetooth\n[bluetooth]\ntype=dun\n"
                                                          "[gsm]\nnumber=0120123456\n")
-                                           << u"0120123456"_qs;
-        QTest::newRow("cdma") << QByteArray("[connection]\ntype=cdma\n[cdma]\nnumber=#777\n") << u"#777"_qs;
+                                           << u"0120123456"_s;
+        QTest::newRow("cdma") << QByteArray("[connection]\ntype=cdma\n[cdma]\nnumber=#777\n") << u"#777"_s;
     }
     void networkManagerConnections() {
         QFETCH(QByteArray, keyfile);
         QFETCH(QString, number);
-        writeConf(u"0570000123"_qs);
+        writeConf(u"0570000123"_s);
         const QString file = this->keyfile(keyfile);
-        const Run up = networkManager(u"up"_qs, file);
+        const Run up = networkManager(u"up"_s, file);
         QCOMPARE(up.status, 0);
         QCOMPARE(up.errors, QString());
         QTest::qWait(1100);
-        const Run down = networkManager(u"down"_qs, file);
+        const Run down = networkManager(u"down"_s, file);
         QCOMPARE(down.status, 0);
         QCOMPARE(down.errors, QString());
         QCOMPARE(fileLines(log).size(), 4);
@@ -300,96 +301,96 @@ private slots:
         QTest::addColumn<QByteArray>("keyfile");
         QTest::addColumn<QString>("action");
         const QByteArray gsm("[connection]\ntype=gsm\n[gsm]\nnumber=*99#\n");
-        QTest::newRow("ethernet") << QByteArray("[connection]\ntype=ethernet\n") << u"up"_qs;
-        QTest::newRow("Wi-Fi") << QByteArray("[connection]\ntype=wifi\n[wifi]\nssid=home\n") << u"up"_qs;
+        QTest::newRow("ethernet") << QByteArray("[connection]\ntype=ethernet\n") << u"up"_s;
+        QTest::newRow("Wi-Fi") << QByteArray("[connection]\ntype=wifi\n[wifi]\nssid=home\n") << u"up"_s;
         QTest::newRow("Bluetooth networking, not dial-up")
-            << QByteArray("[connection]\ntype=bluetooth\n[bluetooth]\ntype=panu\n") << u"up"_qs;
-        QTest::newRow("a modem's DHCP change") << gsm << u"dhcp4-change"_qs;
-        QTest::newRow("a modem's pre-down") << gsm << u"pre-down"_qs;
-        QTest::newRow("a connectivity change") << gsm << u"connectivity-change"_qs;
+            << QByteArray("[connection]\ntype=bluetooth\n[bluetooth]\ntype=panu\n") << u"up"_s;
+        QTest::newRow("a modem's DHCP change") << gsm << u"dhcp4-change"_s;
+        QTest::newRow("a modem's pre-down") << gsm << u"pre-down"_s;
+        QTest::newRow("a connectivity change") << gsm << u"connectivity-change"_s;
     }
     void networkManagerLeavesOthersAlone() {
         QFETCH(QByteArray, keyfile);
         QFETCH(QString, action);
-        writeConf(u"0570000123"_qs);
+        writeConf(u"0570000123"_s);
         const QString file = this->keyfile(keyfile);
-        const QStringList actions = action == u"up" ? QStringList{action, u"down"_qs} : QStringList{action};
+        const QStringList actions = action == u"up" ? QStringList{action, u"down"_s} : QStringList{action};
         for (const QString& a : actions) {
             const Run run = networkManager(a, file);
             QCOMPARE(run.status, 0);
             QCOMPARE(run.errors, QString());
         }
         QVERIFY(!QFileInfo::exists(QFileInfo(log).absolutePath()));
-        QVERIFY(!QFileInfo::exists(path(u"run"_qs)));
+        QVERIFY(!QFileInfo::exists(path(u"run"_s)));
     }
 
     // A keyfile that cannot be read at the up tells nothing, so nothing is
     // recorded, and said; one gone by the down (the connection deleted while
     // it was up) does not lose the connection recorded at the up.
     void aKeyfileThatCannotBeRead() {
-        writeConf(u"0570000123"_qs);
-        const Run unreadable = networkManager(u"up"_qs, path(u"Gone.nmconnection"_qs));
+        writeConf(u"0570000123"_s);
+        const Run unreadable = networkManager(u"up"_s, path(u"Gone.nmconnection"_s));
         QCOMPARE(unreadable.status, 0);
-        QVERIFY2(unreadable.errors.contains(u"cannot read the connection's keyfile "_qs +
-                                            path(u"Gone.nmconnection"_qs) + u": nothing written"_qs),
+        QVERIFY2(unreadable.errors.contains(u"cannot read the connection's keyfile "_s + path(u"Gone.nmconnection"_s) +
+                                            u": nothing written"_s),
                  qPrintable(unreadable.errors));
-        QVERIFY(QDir(path(u"run"_qs)).entryList(QDir::Files).isEmpty());
+        QVERIFY(QDir(path(u"run"_s)).entryList(QDir::Files).isEmpty());
 
         const QString file = keyfile("[connection]\ntype=gsm\n[gsm]\nnumber=0120123456\n");
-        QCOMPARE(networkManager(u"up"_qs, file).errors, QString());
+        QCOMPARE(networkManager(u"up"_s, file).errors, QString());
         QVERIFY(QFile::remove(file));
         QTest::qWait(1100);
-        const Run down = networkManager(u"down"_qs, file);
+        const Run down = networkManager(u"down"_s, file);
         QCOMPARE(down.status, 0);
         QCOMPARE(down.errors, QString());
         QCOMPARE(fileLines(log).size(), 4);
-        verifyCountedOnce(u"0120123456"_qs);
+        verifyCountedOnce(u"0120123456"_s);
     }
 
     // NetworkManager dials a serial modem through a pppd of its own: pppd's
     // hooks run too, and the connection must be in the log once.
     void networkManagersOwnPppdIsRecordedOnce_data() {
         QTest::addColumn<QString>("ipparam");
-        QTest::newRow("NetworkManager's PPP object") << u"/org/freedesktop/NetworkManager/PPP/3"_qs;
-        QTest::newRow("a VPN service of NetworkManager") << u"nm-l2tp-service-8d7c5a2e"_qs;
+        QTest::newRow("NetworkManager's PPP object") << u"/org/freedesktop/NetworkManager/PPP/3"_s;
+        QTest::newRow("a VPN service of NetworkManager") << u"nm-l2tp-service-8d7c5a2e"_s;
     }
     void networkManagersOwnPppdIsRecordedOnce() {
         QFETCH(QString, ipparam);
-        writeConf(u"0570000123"_qs);
+        writeConf(u"0570000123"_s);
         const QString file = keyfile("[connection]\ntype=gsm\n[gsm]\nnumber=0120123456\n");
-        QCOMPARE(pppd(false, {}, {u"ppp0"_qs, u"/dev/ttyS0"_qs, ipparam}).status, 0);
-        QVERIFY(!QFileInfo::exists(path(u"run"_qs)));
-        QCOMPARE(networkManager(u"up"_qs, file).status, 0);
+        QCOMPARE(pppd(false, {}, {u"ppp0"_s, u"/dev/ttyS0"_s, ipparam}).status, 0);
+        QVERIFY(!QFileInfo::exists(path(u"run"_s)));
+        QCOMPARE(networkManager(u"up"_s, file).status, 0);
         QTest::qWait(1100);
-        QCOMPARE(pppd(true, {}, {u"ppp0"_qs, u"/dev/ttyS0"_qs, ipparam}).status, 0);
-        QCOMPARE(networkManager(u"down"_qs, file).status, 0);
+        QCOMPARE(pppd(true, {}, {u"ppp0"_s, u"/dev/ttyS0"_s, ipparam}).status, 0);
+        QCOMPARE(networkManager(u"down"_s, file).status, 0);
         QCOMPARE(fileLines(log).size(), 4);
-        verifyCountedOnce(u"0120123456"_qs);
+        verifyCountedOnce(u"0120123456"_s);
     }
 
     // Whatever goes wrong, a hook exits 0 and says what: here the log's path
     // is a symlink (found at the down, when the connection is written), and
     // a line of the configuration is bad.
     void aHookThatCannotWriteStillLetsTheConnectionUp() {
-        QVERIFY(writeBytes(conf, (u"colour=blue\nlog="_qs + log + u"\nstate="_qs + path(u"run"_qs) + u"\nkeep="_qs +
-                                  path(u"keep"_qs) + u"\n"_qs)
+        QVERIFY(writeBytes(conf, (u"colour=blue\nlog="_s + log + u"\nstate="_s + path(u"run"_s) + u"\nkeep="_s +
+                                  path(u"keep"_s) + u"\n"_s)
                                      .toUtf8()));
         QVERIFY(QDir().mkpath(QFileInfo(log).absolutePath()));
-        const QString target = path(u"elsewhere"_qs);
+        const QString target = path(u"elsewhere"_s);
         QVERIFY(QFile::link(target, log));
         const QString file = keyfile("[connection]\ntype=gsm\n[gsm]\nnumber=*99#\n");
-        const QList<Run> runs{pppd(false, u"provider"_qs), pppd(true, u"provider"_qs), networkManager(u"up"_qs, file),
-                              networkManager(u"down"_qs, file)};
+        const QList<Run> runs{pppd(false, u"provider"_s), pppd(true, u"provider"_s), networkManager(u"up"_s, file),
+                              networkManager(u"down"_s, file)};
         for (qsizetype i = 0; i < runs.size(); ++i) {
             const Run& run = runs[i];
             QCOMPARE(run.status, 0);
-            QCOMPARE(run.errors.contains(u"is a symbolic link: not written through"_qs), i % 2 == 1);
-            QVERIFY2(run.errors.contains(u"unknown key \"colour\""_qs), qPrintable(run.errors));
-            QVERIFY2(run.errors.startsWith(u"dozu32 ("_qs), qPrintable(run.errors));
+            QCOMPARE(run.errors.contains(u"is a symbolic link: not written through"_s), i % 2 == 1);
+            QVERIFY2(run.errors.contains(u"unknown key \"colour\""_s), qPrintable(run.errors));
+            QVERIFY2(run.errors.startsWith(u"dozu32 ("_s), qPrintable(run.errors));
         }
         QVERIFY(!QFileInfo::exists(target));
         // The connections are kept, to be written out once the log can take them.
-        QCOMPARE(QDir(path(u"keep"_qs)).entryList(QDir::Files).size(), 2);
+        QCOMPARE(QDir(path(u"keep"_s)).entryList(QDir::Files).size(), 2);
     }
 
     // Only dial-up is billed by time: pppd over PPPoE, or a VPN that runs
@@ -400,46 +401,46 @@ private slots:
         QTest::addColumn<QByteArray>("peer");
         const QByteArray modem("/dev/ttyS0\n115200\n");
         QTest::newRow("PPPoE as Debian's example peer: plugin rp-pppoe.so on eth0")
-            << u"eth0"_qs << QByteArray("noipdefault\nplugin rp-pppoe.so eth0\nuser \"u@isp\"\n");
+            << u"eth0"_s << QByteArray("noipdefault\nplugin rp-pppoe.so eth0\nuser \"u@isp\"\n");
         QTest::newRow("pppd 2.5's pppoe.so, even with a /dev name")
-            << u"/dev/ttyS0"_qs << QByteArray("plugin /usr/lib/pppd/2.5.0/pppoe.so\nnic-eth0\n");
-        QTest::newRow("pptp on a Unix98 pseudo-terminal") << u"/dev/pts/3"_qs << modem;
-        QTest::newRow("l2tp on the pseudo-terminal master") << u"/dev/ptmx"_qs << modem;
-        QTest::newRow("a VPN on an old BSD pseudo-terminal") << u"/dev/ttyp0"_qs << modem;
+            << u"/dev/ttyS0"_s << QByteArray("plugin /usr/lib/pppd/2.5.0/pppoe.so\nnic-eth0\n");
+        QTest::newRow("pptp on a Unix98 pseudo-terminal") << u"/dev/pts/3"_s << modem;
+        QTest::newRow("l2tp on the pseudo-terminal master") << u"/dev/ptmx"_s << modem;
+        QTest::newRow("a VPN on an old BSD pseudo-terminal") << u"/dev/ttyp0"_s << modem;
         QTest::newRow("no tty at all") << QString() << modem;
     }
     void pppdLeavesOtherLinksAlone() {
         QFETCH(QString, tty);
         QFETCH(QByteArray, peer);
-        writeConf(u"0570000123"_qs);
-        QVERIFY(writeBytes(path(u"peers/other"_qs), peer));
+        writeConf(u"0570000123"_s);
+        QVERIFY(writeBytes(path(u"peers/other"_s), peer));
         for (bool down : {false, true}) {
-            const Run run = pppd(down, u"other"_qs, modem(u"ppp0"_qs, tty));
+            const Run run = pppd(down, u"other"_s, modem(u"ppp0"_s, tty));
             QCOMPARE(run.status, 0);
             QCOMPARE(run.errors, QString());
         }
         QVERIFY(!QFileInfo::exists(log));
-        QVERIFY(QDir(path(u"run"_qs)).entryList(QDir::Files).isEmpty());
+        QVERIFY(QDir(path(u"run"_s)).entryList(QDir::Files).isEmpty());
     }
 
     // ppp0 and ppp1 up at once, down one after the other: two connections,
     // each whole, each with its own number and time.
     void twoModemsAtOnceGiveTwoWholeConnections() {
-        writeConf(u"0570000123"_qs);
-        QVERIFY(writeBytes(path(u"peers/second"_qs),
+        writeConf(u"0570000123"_s);
+        QVERIFY(writeBytes(path(u"peers/second"_s),
                            "/dev/ttyUSB0\nconnect \"/usr/sbin/chat -v '' ATZ OK ATDT0299999999 CONNECT ''\"\n"));
         const Link first = modem();
-        const Link second = modem(u"ppp1"_qs, u"/dev/ttyUSB0"_qs);
-        QCOMPARE(pppd(false, u"provider"_qs, first).errors, QString());
-        QCOMPARE(pppd(false, u"second"_qs, second).errors, QString());
+        const Link second = modem(u"ppp1"_s, u"/dev/ttyUSB0"_s);
+        QCOMPARE(pppd(false, u"provider"_s, first).errors, QString());
+        QCOMPARE(pppd(false, u"second"_s, second).errors, QString());
         QTest::qWait(1100);
-        QCOMPARE(pppd(true, u"provider"_qs, first).errors, QString());
+        QCOMPARE(pppd(true, u"provider"_s, first).errors, QString());
         QTest::qWait(1100);
-        QCOMPARE(pppd(true, u"second"_qs, second).errors, QString());
+        QCOMPARE(pppd(true, u"second"_s, second).errors, QString());
         const ScanResult scan = scanlog(log);
         QCOMPARE(scan.records.size(), 2);
-        QCOMPARE(scan.records[0].number, u"0120123456"_qs);
-        QCOMPARE(scan.records[1].number, u"0299999999"_qs);
+        QCOMPARE(scan.records[0].number, u"0120123456"_s);
+        QCOMPARE(scan.records[1].number, u"0299999999"_s);
         const qint64 s0 = stampTime(scan.records[0].connectStamp).secsTo(stampTime(scan.records[0].disconnectStamp));
         const qint64 s1 = stampTime(scan.records[1].connectStamp).secsTo(stampTime(scan.records[1].disconnectStamp));
         QVERIFY2(s0 >= 1 && s1 >= 2 && s1 > s0, qPrintable(QString::number(s0) + u' ' + QString::number(s1)));
@@ -449,30 +450,30 @@ private slots:
     // A reboot without ip-down: the connection kept from the earlier boot is
     // written out at the next up, of any link, and said; it is never dropped.
     void aConnectionLeftByAnEarlierBootIsWrittenOut() {
-        writeConf(u"0570000123"_qs);
-        QVERIFY(QDir().mkpath(path(u"keep"_qs)));
-        QVERIFY(QFile::setPermissions(path(u"keep"_qs), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QVERIFY(writeBytes(path(u"keep/ppp1.state"_qs), "dozu32-modemlog connection 1\n"
-                                                        "interface=ppp1\n"
-                                                        "number=0299999999\n"
-                                                        "bps=\n"
-                                                        "stamp=04-15-1997 21:03:12.45\n"
-                                                        "started=1997-04-15T21:03:12.450+09:00\n"
-                                                        "boottime_ns=5234817000000\n"
-                                                        "boot_id=00000000-0000-4000-8000-000000000000\n"));
-        const Run up = pppd(false, u"provider"_qs);
+        writeConf(u"0570000123"_s);
+        QVERIFY(QDir().mkpath(path(u"keep"_s)));
+        QVERIFY(QFile::setPermissions(path(u"keep"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(writeBytes(path(u"keep/ppp1.state"_s), "dozu32-modemlog connection 1\n"
+                                                       "interface=ppp1\n"
+                                                       "number=0299999999\n"
+                                                       "bps=\n"
+                                                       "stamp=04-15-1997 21:03:12.45\n"
+                                                       "started=1997-04-15T21:03:12.450+09:00\n"
+                                                       "boottime_ns=5234817000000\n"
+                                                       "boot_id=00000000-0000-4000-8000-000000000000\n"));
+        const Run up = pppd(false, u"provider"_s);
         QCOMPARE(up.status, 0);
         QVERIFY2(up.errors.contains(u"ppp1's connection to 0299999999 from 04-15-1997 21:03:12 was left open by an "
-                                    u"earlier boot; written to the log"_qs),
+                                    u"earlier boot; written to the log"_s),
                  qPrintable(up.errors));
-        QVERIFY(!QFileInfo::exists(path(u"keep/ppp1.state"_qs)));
+        QVERIFY(!QFileInfo::exists(path(u"keep/ppp1.state"_s)));
         QTest::qWait(1100);
-        QCOMPARE(pppd(true, u"provider"_qs).status, 0);
+        QCOMPARE(pppd(true, u"provider"_s).status, 0);
         const ScanResult scan = scanlog(log);
         QCOMPARE(scan.records.size(), 2);
-        QCOMPARE(scan.records[0].number, u"0299999999"_qs);
-        QCOMPARE(scan.records[0].connectStamp, u"04-15-1997 21:03:12"_qs);
-        QCOMPARE(scan.records[1].number, u"0120123456"_qs);
+        QCOMPARE(scan.records[0].number, u"0299999999"_s);
+        QCOMPARE(scan.records[0].connectStamp, u"04-15-1997 21:03:12"_s);
+        QCOMPARE(scan.records[1].number, u"0120123456"_s);
     }
 
     // The hooks run the writer as root only when nobody but root can have
@@ -481,22 +482,22 @@ private slots:
     void aHookRunsOnlyAWriterNobodyElseCanChange_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("said"); // empty: the connection is recorded
-        QTest::newRow("the writer's folder may be written by all") << u"folder 0777"_qs << u"may be changed"_qs;
-        QTest::newRow("the writer's folder may be written by its group") << u"folder 0775"_qs << u"may be changed"_qs;
-        QTest::newRow("a sticky folder as /tmp, the writer root's") << u"folder 1777"_qs << QString();
-        QTest::newRow("the writer may be written by its group") << u"writer 0775"_qs << u"may be changed"_qs;
-        QTest::newRow("the writer is another user's") << u"writer nobody"_qs << u"is not root's"_qs;
-        QTest::newRow("a folder above is another user's") << u"above nobody"_qs << u"is not root's"_qs;
-        QTest::newRow("the writer is gone, the hooks kept") << u"writer gone"_qs << QString();
+        QTest::newRow("the writer's folder may be written by all") << u"folder 0777"_s << u"may be changed"_s;
+        QTest::newRow("the writer's folder may be written by its group") << u"folder 0775"_s << u"may be changed"_s;
+        QTest::newRow("a sticky folder as /tmp, the writer root's") << u"folder 1777"_s << QString();
+        QTest::newRow("the writer may be written by its group") << u"writer 0775"_s << u"may be changed"_s;
+        QTest::newRow("the writer is another user's") << u"writer nobody"_s << u"is not root's"_s;
+        QTest::newRow("a folder above is another user's") << u"above nobody"_s << u"is not root's"_s;
+        QTest::newRow("the writer is gone, the hooks kept") << u"writer gone"_s << QString();
     }
     void aHookRunsOnlyAWriterNobodyElseCanChange() {
         QFETCH(QString, change);
         QFETCH(QString, said);
         if (::geteuid() != 0)
             QSKIP("needs root, as the hooks run");
-        writeConf(u"0570000123"_qs);
+        writeConf(u"0570000123"_s);
         const QStringList parts = change.split(u' ');
-        const QString target = parts[0] == u"writer" ? writerCopy() : parts[0] == u"folder" ? path(u"bin"_qs) : root;
+        const QString target = parts[0] == u"writer" ? writerCopy() : parts[0] == u"folder" ? path(u"bin"_s) : root;
         const QByteArray native = QFile::encodeName(target);
         if (parts[1] == u"gone")
             QVERIFY(QFile::remove(target));
@@ -505,19 +506,19 @@ private slots:
         else
             QCOMPARE(::chmod(native.constData(), parts[1].toUInt(nullptr, 8)), 0);
         const QString file = keyfile("[connection]\ntype=gsm\n[gsm]\nnumber=*99#\n");
-        const QList<Run> runs{pppd(false, u"provider"_qs), networkManager(u"up"_qs, file)};
+        const QList<Run> runs{pppd(false, u"provider"_s), networkManager(u"up"_s, file)};
         for (const Run& run : runs) {
             QCOMPARE(run.status, 0);
             if (said.isEmpty()) {
                 QCOMPARE(run.errors, QString());
             } else {
                 QCOMPARE(run.errors.count(u'\n'), 1);
-                QVERIFY2(run.errors.contains(said) && run.errors.contains(u"is not run as root, nothing written"_qs),
+                QVERIFY2(run.errors.contains(said) && run.errors.contains(u"is not run as root, nothing written"_s),
                          qPrintable(run.errors));
             }
         }
         const bool recorded = said.isEmpty() && parts[1] != u"gone";
-        QCOMPARE(QDir(path(u"run"_qs)).entryList(QDir::Files).size(), recorded ? 2 : 0);
+        QCOMPARE(QDir(path(u"run"_s)).entryList(QDir::Files).size(), recorded ? 2 : 0);
         ::chown(QFile::encodeName(root).constData(), 0, static_cast<gid_t>(-1));
     }
 
@@ -532,28 +533,28 @@ private slots:
     }
     void theInstallStaysInsideItsPrefix() {
         QFETCH(bool, destdir);
-        const QString build = QFileInfo(kHooks + u"/../.."_qs).canonicalFilePath();
-        const QString top = path(u"install"_qs);
-        const QString prefix = destdir ? u"/usr"_qs : top + u"/prefix"_qs;
-        const QString etc = destdir ? u"/etc"_qs : prefix + u"/etc"_qs;
+        const QString build = QFileInfo(kHooks + u"/../.."_s).canonicalFilePath();
+        const QString top = path(u"install"_s);
+        const QString prefix = destdir ? u"/usr"_s : top + u"/prefix"_s;
+        const QString etc = destdir ? u"/etc"_s : prefix + u"/etc"_s;
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(u"DESTDIR"_qs);
+        env.remove(u"DESTDIR"_s);
         if (destdir)
-            env.insert(u"DESTDIR"_qs, top);
+            env.insert(u"DESTDIR"_s, top);
         p.setProcessEnvironment(env);
-        p.start(u"cmake"_qs, {u"--install"_qs, build, u"--prefix"_qs, prefix});
+        p.start(u"cmake"_s, {u"--install"_s, build, u"--prefix"_s, prefix});
         QVERIFY(p.waitForFinished(120000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         // Every file the install wrote, as CMake lists them (without the
         // DESTDIR), is in the prefix (or /etc for /usr) and stands in the
         // scratch tree, and the scratch tree holds nothing else.
-        const QStringList manifest = fileLines(build + u"/install_manifest.txt"_qs);
+        const QStringList manifest = fileLines(build + u"/install_manifest.txt"_s);
         QVERIFY(!manifest.isEmpty());
         const QString staged = destdir ? top : QString();
         QStringList installed;
         for (const QString& f : manifest) {
-            QVERIFY2(f.startsWith(prefix + u'/') || (destdir && f.startsWith(u"/etc/"_qs)), qPrintable(f));
+            QVERIFY2(f.startsWith(prefix + u'/') || (destdir && f.startsWith(u"/etc/"_s)), qPrintable(f));
             installed << staged + f;
         }
         QStringList found;
@@ -563,14 +564,14 @@ private slots:
         installed.sort();
         found.sort();
         QCOMPARE(found, installed);
-        const QString lib = prefix + u"/lib"_qs;
-        const QStringList dialup{etc + u"/ppp/ip-up.d/dozu32"_qs,
-                                 etc + u"/ppp/ip-down.d/dozu32"_qs,
-                                 lib + u"/NetworkManager/dispatcher.d/50-dozu32"_qs,
-                                 lib + u"/tmpfiles.d/dozu32.conf"_qs,
-                                 etc + u"/dozu32/modemlog.conf"_qs,
-                                 prefix + u"/bin/dozu32-modemlog"_qs,
-                                 prefix + u"/share/man/man1/dozu32-modemlog.1"_qs};
+        const QString lib = prefix + u"/lib"_s;
+        const QStringList dialup{etc + u"/ppp/ip-up.d/dozu32"_s,
+                                 etc + u"/ppp/ip-down.d/dozu32"_s,
+                                 lib + u"/NetworkManager/dispatcher.d/50-dozu32"_s,
+                                 lib + u"/tmpfiles.d/dozu32.conf"_s,
+                                 etc + u"/dozu32/modemlog.conf"_s,
+                                 prefix + u"/bin/dozu32-modemlog"_s,
+                                 prefix + u"/share/man/man1/dozu32-modemlog.1"_s};
         for (const QString& f : dialup)
             QVERIFY2(installed.contains(staged + f), qPrintable(f));
         for (const QString& hook : dialup.mid(0, 3)) {
@@ -580,21 +581,21 @@ private slots:
             QCOMPARE(QFile::permissions(staged + hook) & 0x7777, QFileDevice::Permissions(0x7755));
         }
         QCOMPARE(readBytes(staged + dialup[3]),
-                 QByteArray(readBytes(QString::fromUtf8(DOZU_TEST_DATA) + u"/../../dialers/tmpfiles.conf"_qs)));
+                 QByteArray(readBytes(QString::fromUtf8(DOZU_TEST_DATA) + u"/../../dialers/tmpfiles.conf"_s)));
         QVERIFY(QDir(top).removeRecursively());
     }
 
     // With no modem log set, the report names the log the hooks write, once
     // their configuration is installed.
     void theReportNamesTheHooksLogWhenNoneIsSet() {
-        writeConf(u"0570000123"_qs);
-        const Report withHooks = report(QString(), u"0570000123"_qs, u"1997-04-20"_qs);
+        writeConf(u"0570000123"_s);
+        const Report withHooks = report(QString(), u"0570000123"_s, u"1997-04-20"_s);
         QCOMPARE(withHooks.status, 0);
-        QCOMPARE(withHooks.json[u"notes"_qs].toArray(),
-                 QJsonArray{u"no modem log path set; the pppd and NetworkManager hooks write "_qs + log +
-                            u": set it under ﾌｧｲﾙ(F) → MODEMLOG設定"_qs});
+        QCOMPARE(withHooks.json[u"notes"_s].toArray(),
+                 QJsonArray{u"no modem log path set; the pppd and NetworkManager hooks write "_s + log +
+                            u": set it under ﾌｧｲﾙ(F) → MODEMLOG設定"_s});
         QVERIFY(QFile::remove(conf));
-        QCOMPARE(report(QString(), u"0570000123"_qs, u"1997-04-20"_qs).json[u"notes"_qs].toArray(), QJsonArray());
+        QCOMPARE(report(QString(), u"0570000123"_s, u"1997-04-20"_s).json[u"notes"_s].toArray(), QJsonArray());
     }
 };
 

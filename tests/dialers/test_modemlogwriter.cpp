@@ -23,6 +23,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 struct Run {
@@ -43,8 +45,8 @@ Run writer(const QStringList& args, const QString& conf, const QList<std::pair<Q
         env.insert(name, value);
     // faketime's library comes before the sanitizer's runtime in a sanitized
     // build, which the runtime would refuse to start with.
-    if (!program.isEmpty() && env.contains(u"ASAN_OPTIONS"_qs))
-        env.insert(u"ASAN_OPTIONS"_qs, env.value(u"ASAN_OPTIONS"_qs) + u":verify_asan_link_order=0"_qs);
+    if (!program.isEmpty() && env.contains(u"ASAN_OPTIONS"_s))
+        env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":verify_asan_link_order=0"_s);
     p.setProcessEnvironment(env);
     p.start(program.isEmpty() ? QString::fromUtf8(DOZU_MODEMLOG_BINARY) : program, args);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
@@ -65,11 +67,11 @@ gid_t groupOf(const QString& path) {
 // Runs `command` through sh as the user nobody, with the group dip among its
 // groups when `dialling`: a user who may dial, or anyone else.
 int asUser(bool dialling, const QString& command) {
-    QStringList args{u"--reuid=nobody"_qs, u"--regid=nogroup"_qs};
-    args << (dialling ? u"--groups=dip"_qs : u"--clear-groups"_qs);
-    args << u"sh"_qs << u"-c"_qs << command;
+    QStringList args{u"--reuid=nobody"_s, u"--regid=nogroup"_s};
+    args << (dialling ? u"--groups=dip"_s : u"--clear-groups"_s);
+    args << u"sh"_s << u"-c"_s << command;
     QProcess p;
-    p.start(u"setpriv"_qs, args);
+    p.start(u"setpriv"_s, args);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
         return -1;
     return p.exitCode();
@@ -87,8 +89,8 @@ class TestModemlogWriter : public QObject {
 
     // The log, state and kept folders in the scratch folder.
     void writeState() {
-        writeConf(u"log="_qs + log + u"\nstate="_qs + dir.filePath(u"run"_qs) + u"\nkeep="_qs +
-                  dir.filePath(u"keep"_qs) + u"\n"_qs);
+        writeConf(u"log="_s + log + u"\nstate="_s + dir.filePath(u"run"_s) + u"\nkeep="_s + dir.filePath(u"keep"_s) +
+                  u"\n"_s);
     }
 
 private slots:
@@ -96,22 +98,22 @@ private slots:
         QVERIFY(dir.isValid());
         QDir(dir.path()).removeRecursively();
         QVERIFY(QDir().mkpath(dir.path()));
-        conf = dir.filePath(u"modemlog.conf"_qs);
-        log = dir.filePath(u"log/modemlog.txt"_qs);
+        conf = dir.filePath(u"modemlog.conf"_s);
+        log = dir.filePath(u"log/modemlog.txt"_s);
     }
 
     // The layout of each event, to the character, for a stamp with hundredths.
     void eventLinesAreTheLogsLayout() {
         const QDateTime at(QDate(1997, 4, 5), QTime(9, 3, 2, 456));
-        QCOMPARE(eventLines(at, ModemEvent::Dial, u"0120123456"_qs),
-                 (QStringList{u"04-05-1997 09:03:02.45 - ﾓﾃﾞﾑを初期化中です。"_qs,
-                              u"04-05-1997 09:03:02.45 - 受信 : ATDT0120123456<cr>"_qs}));
-        QCOMPARE(eventLines(at, ModemEvent::Connect, {}, u"28800"_qs),
-                 QStringList{u"04-05-1997 09:03:02.45 - 28800 bps で接続が確立しました。"_qs});
+        QCOMPARE(eventLines(at, ModemEvent::Dial, u"0120123456"_s),
+                 (QStringList{u"04-05-1997 09:03:02.45 - ﾓﾃﾞﾑを初期化中です。"_s,
+                              u"04-05-1997 09:03:02.45 - 受信 : ATDT0120123456<cr>"_s}));
+        QCOMPARE(eventLines(at, ModemEvent::Connect, {}, u"28800"_s),
+                 QStringList{u"04-05-1997 09:03:02.45 - 28800 bps で接続が確立しました。"_s});
         QCOMPARE(eventLines(at, ModemEvent::Connect),
-                 QStringList{u"04-05-1997 09:03:02.45 - で接続が確立しました。"_qs});
-        QCOMPARE(eventLines(at, ModemEvent::Cut), QStringList{u"04-05-1997 09:03:02.45 - 切断中です。"_qs});
-        QCOMPARE(eventBytes({u"ﾓ"_qs, u"a"_qs}), QByteArray("\xd3\r\na\r\n"));
+                 QStringList{u"04-05-1997 09:03:02.45 - で接続が確立しました。"_s});
+        QCOMPARE(eventLines(at, ModemEvent::Cut), QStringList{u"04-05-1997 09:03:02.45 - 切断中です。"_s});
+        QCOMPARE(eventBytes({u"ﾓ"_s, u"a"_s}), QByteArray("\xd3\r\na\r\n"));
     }
 
     // Events written by the program itself, scanned back by the scan that
@@ -122,24 +124,24 @@ private slots:
         QTest::addColumn<QStringList>("dial");   // the dial's arguments after "dial"
         QTest::addColumn<QString>("number");     // as the scan gives it
         QTest::newRow("a number given is the connection's number")
-            << u"number=0999999999\n"_qs << QStringList{u"0120123456"_qs} << u"0120123456"_qs;
+            << u"number=0999999999\n"_s << QStringList{u"0120123456"_s} << u"0120123456"_s;
         QTest::newRow("without a number the configured one is written")
-            << u"number=0570000123\n"_qs << QStringList{} << u"0570000123"_qs;
+            << u"number=0570000123\n"_s << QStringList{} << u"0570000123"_s;
         QTest::newRow("without a number or a configured one the scan gives 999999")
-            << QString() << QStringList{} << u"999999"_qs;
+            << QString() << QStringList{} << u"999999"_s;
         QTest::newRow("a mobile number with * and # is kept as it is")
-            << QString() << QStringList{u"*99***1#"_qs} << u"*99***1#"_qs;
+            << QString() << QStringList{u"*99***1#"_s} << u"*99***1#"_s;
     }
     void roundTripThroughTheScan() {
         QFETCH(QString, configured);
         QFETCH(QStringList, dial);
         QFETCH(QString, number);
         writeConf(configured);
-        const QStringList logArg{u"--log"_qs, log};
-        QCOMPARE(writer(logArg + QStringList{u"dial"_qs} + dial, conf).status, 0);
-        QCOMPARE(writer(logArg + QStringList{u"connect"_qs, u"28800"_qs}, conf).status, 0);
+        const QStringList logArg{u"--log"_s, log};
+        QCOMPARE(writer(logArg + QStringList{u"dial"_s} + dial, conf).status, 0);
+        QCOMPARE(writer(logArg + QStringList{u"connect"_s, u"28800"_s}, conf).status, 0);
         QTest::qWait(1100); // a second apart, so the two stamps differ
-        QCOMPARE(writer(logArg + QStringList{u"cut"_qs}, conf).status, 0);
+        QCOMPARE(writer(logArg + QStringList{u"cut"_s}, conf).status, 0);
 
         const QStringList lines = fileLines(log);
         QCOMPARE(lines.size(), 4);
@@ -151,14 +153,14 @@ private slots:
         QCOMPARE(scan.records[0].disconnectStamp, lines[3].left(19));
         QVERIFY(scan.records[0].connectStamp != scan.records[0].disconnectStamp);
         // The stamps are the local time of the writing.
-        const QDateTime stamped = QDateTime::fromString(scan.records[0].connectStamp, u"MM-dd-yyyy HH:mm:ss"_qs);
+        const QDateTime stamped = QDateTime::fromString(scan.records[0].connectStamp, u"MM-dd-yyyy HH:mm:ss"_s);
         QVERIFY(stamped.isValid());
         QVERIFY(qAbs(stamped.secsTo(QDateTime::currentDateTime())) < 60);
         // Every line ends in CR LF, in CP932.
         const QByteArray bytes = readBytes(log);
         QCOMPARE(bytes.count("\r\n"), 4);
         QCOMPARE(bytes.count('\n'), 4);
-        QVERIFY(bytes.contains(encodeCp932(u"で接続が確立しました。\r\n"_qs)));
+        QVERIFY(bytes.contains(encodeCp932(u"で接続が確立しました。\r\n"_s)));
     }
 
     // A log the program took aside while the connection was open: the cut
@@ -166,12 +168,12 @@ private slots:
     // turn (as the program carries the open connection over) still give one
     // connection.
     void aLogTakenAsideIsLeftAlone() {
-        writeConf(u"log="_qs + log + u"\n"_qs);
-        QCOMPARE(writer({u"dial"_qs, u"0120123456"_qs}, conf).status, 0);
-        QCOMPARE(writer({u"connect"_qs}, conf).status, 0);
-        const QString aside = log + u".dozu32-reading"_qs;
+        writeConf(u"log="_s + log + u"\n"_s);
+        QCOMPARE(writer({u"dial"_s, u"0120123456"_s}, conf).status, 0);
+        QCOMPARE(writer({u"connect"_s}, conf).status, 0);
+        const QString aside = log + u".dozu32-reading"_s;
         QVERIFY(QFile::rename(log, aside));
-        QCOMPARE(writer({u"cut"_qs}, conf).status, 0);
+        QCOMPARE(writer({u"cut"_s}, conf).status, 0);
         QCOMPARE(fileLines(aside).size(), 3);
         QCOMPARE(fileLines(log).size(), 1);
         QVERIFY(writeBytes(aside, readBytes(aside) + readBytes(log)));
@@ -182,37 +184,37 @@ private slots:
     void badArgumentsWriteNothing_data() {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("no event") << QStringList{};
-        QTest::newRow("an unknown event") << QStringList{u"hangup"_qs};
-        QTest::newRow("a number with a semicolon, which dials nothing") << QStringList{u"dial"_qs, u"0120;"_qs};
-        QTest::newRow("a number with a space") << QStringList{u"dial"_qs, u"0120 123"_qs};
-        QTest::newRow("a number longer than the history keeps") << QStringList{u"dial"_qs, QString(31, u'1')};
-        QTest::newRow("a number that is no ASCII") << QStringList{u"dial"_qs, u"０１２０"_qs};
-        QTest::newRow("two numbers") << QStringList{u"dial"_qs, u"1"_qs, u"2"_qs};
-        QTest::newRow("--peer without its file") << QStringList{u"dial"_qs, u"--peer"_qs};
-        QTest::newRow("a speed that is no number") << QStringList{u"connect"_qs, u"fast"_qs};
-        QTest::newRow("a cut with an argument") << QStringList{u"cut"_qs, u"now"_qs};
-        QTest::newRow("--log without its file") << QStringList{u"--log"_qs};
-        QTest::newRow("--log= with an empty file") << QStringList{u"--log="_qs, u"cut"_qs};
-        QTest::newRow("up without an interface") << QStringList{u"up"_qs, u"0120"_qs};
+        QTest::newRow("an unknown event") << QStringList{u"hangup"_s};
+        QTest::newRow("a number with a semicolon, which dials nothing") << QStringList{u"dial"_s, u"0120;"_s};
+        QTest::newRow("a number with a space") << QStringList{u"dial"_s, u"0120 123"_s};
+        QTest::newRow("a number longer than the history keeps") << QStringList{u"dial"_s, QString(31, u'1')};
+        QTest::newRow("a number that is no ASCII") << QStringList{u"dial"_s, u"０１２０"_s};
+        QTest::newRow("two numbers") << QStringList{u"dial"_s, u"1"_s, u"2"_s};
+        QTest::newRow("--peer without its file") << QStringList{u"dial"_s, u"--peer"_s};
+        QTest::newRow("a speed that is no number") << QStringList{u"connect"_s, u"fast"_s};
+        QTest::newRow("a cut with an argument") << QStringList{u"cut"_s, u"now"_s};
+        QTest::newRow("--log without its file") << QStringList{u"--log"_s};
+        QTest::newRow("--log= with an empty file") << QStringList{u"--log="_s, u"cut"_s};
+        QTest::newRow("up without an interface") << QStringList{u"up"_s, u"0120"_s};
         QTest::newRow("an interface that would name a file elsewhere")
-            << QStringList{u"up"_qs, u"--interface"_qs, u"../ppp0"_qs};
-        QTest::newRow("down with a number") << QStringList{u"down"_qs, u"--interface"_qs, u"ppp0"_qs, u"0120"_qs};
+            << QStringList{u"up"_s, u"--interface"_s, u"../ppp0"_s};
+        QTest::newRow("down with a number") << QStringList{u"down"_s, u"--interface"_s, u"ppp0"_s, u"0120"_s};
         QTest::newRow("up with a peer and a keyfile")
-            << QStringList{u"up"_qs, u"--interface=ppp0"_qs, u"--peer=a"_qs, u"--keyfile=b"_qs};
+            << QStringList{u"up"_s, u"--interface=ppp0"_s, u"--peer=a"_s, u"--keyfile=b"_s};
         QTest::newRow("a speed that is no number at up")
-            << QStringList{u"up"_qs, u"--interface"_qs, u"ppp0"_qs, u"--bps"_qs, u"fast"_qs};
-        QTest::newRow("an option the event does not take") << QStringList{u"cut"_qs, u"--interface"_qs, u"ppp0"_qs};
-        QTest::newRow("an unknown option") << QStringList{u"--colour"_qs, u"cut"_qs};
+            << QStringList{u"up"_s, u"--interface"_s, u"ppp0"_s, u"--bps"_s, u"fast"_s};
+        QTest::newRow("an option the event does not take") << QStringList{u"cut"_s, u"--interface"_s, u"ppp0"_s};
+        QTest::newRow("an unknown option") << QStringList{u"--colour"_s, u"cut"_s};
     }
     void badArgumentsWriteNothing() {
         QFETCH(QStringList, args);
-        writeConf(u"log="_qs + log + u"\n"_qs);
-        const QStringList withLog = args.value(0).startsWith(u"--log"_qs) ? args : QStringList{u"--log"_qs, log} + args;
+        writeConf(u"log="_s + log + u"\n"_s);
+        const QStringList withLog = args.value(0).startsWith(u"--log"_s) ? args : QStringList{u"--log"_s, log} + args;
         for (const QStringList& a : {withLog, args}) {
             const Run run = writer(a, conf);
             QCOMPARE(run.status, 2);
             QCOMPARE(run.errors.count(u'\n'), 1);
-            QVERIFY2(run.errors.startsWith(u"dozu32-modemlog: "_qs), qPrintable(run.errors));
+            QVERIFY2(run.errors.startsWith(u"dozu32-modemlog: "_s), qPrintable(run.errors));
             QVERIFY(!QFileInfo::exists(QFileInfo(log).absolutePath()));
         }
     }
@@ -226,23 +228,23 @@ private slots:
         QTest::addColumn<QString>("state");
         const QString run = QString::fromUtf16(kDefaultStateFolder);
         QTest::newRow("comments, blanks and spaces around keys and values")
-            << u"# a comment\n\n  log = /srv/modem.log  \r\nnumber=0120123456\n"_qs << u"/srv/modem.log"_qs
-            << u"0120123456"_qs << 0 << run;
+            << u"# a comment\n\n  log = /srv/modem.log  \r\nnumber=0120123456\n"_s << u"/srv/modem.log"_s
+            << u"0120123456"_s << 0 << run;
         QTest::newRow("an empty file gives the defaults")
             << QString() << QString::fromUtf16(kDefaultModemlogPath) << QString() << 0 << run;
         QTest::newRow("a relative log is skipped")
-            << u"log=modem.log\nnumber=1\n"_qs << QString::fromUtf16(kDefaultModemlogPath) << u"1"_qs << 1 << run;
+            << u"log=modem.log\nnumber=1\n"_s << QString::fromUtf16(kDefaultModemlogPath) << u"1"_s << 1 << run;
         QTest::newRow("an unknown key and a line without = are skipped, the next line counts")
-            << u"phone=1\nnonsense\nlog=/srv/a.log\n"_qs << u"/srv/a.log"_qs << QString() << 2 << run;
+            << u"phone=1\nnonsense\nlog=/srv/a.log\n"_s << u"/srv/a.log"_s << QString() << 2 << run;
         QTest::newRow("a number that is no dial string is skipped")
-            << u"number=012 345\n"_qs << QString::fromUtf16(kDefaultModemlogPath) << QString() << 1 << run;
+            << u"number=012 345\n"_s << QString::fromUtf16(kDefaultModemlogPath) << QString() << 1 << run;
         QTest::newRow("the last of two lines of a key counts")
-            << u"log=/srv/a.log\nlog=/srv/b.log\n"_qs << u"/srv/b.log"_qs << QString() << 0 << run;
+            << u"log=/srv/a.log\nlog=/srv/b.log\n"_s << u"/srv/b.log"_s << QString() << 0 << run;
         QTest::newRow("state= names the folder of the open connections")
-            << u"state=/run/modems/\n"_qs << QString::fromUtf16(kDefaultModemlogPath) << QString() << 0
-            << u"/run/modems"_qs;
+            << u"state=/run/modems/\n"_s << QString::fromUtf16(kDefaultModemlogPath) << QString() << 0
+            << u"/run/modems"_s;
         QTest::newRow("a relative state= is skipped")
-            << u"state=run\n"_qs << QString::fromUtf16(kDefaultModemlogPath) << QString() << 1 << run;
+            << u"state=run\n"_s << QString::fromUtf16(kDefaultModemlogPath) << QString() << 1 << run;
     }
     void configurationLines() {
         QFETCH(QString, text);
@@ -262,19 +264,19 @@ private slots:
     }
 
     void aMissingConfigurationGivesTheDefaults() {
-        const ModemlogConfigRead read = readModemlogConfig(dir.filePath(u"none.conf"_qs));
+        const ModemlogConfigRead read = readModemlogConfig(dir.filePath(u"none.conf"_s));
         QVERIFY(!read.found);
         QVERIFY(read.problems.isEmpty());
-        QCOMPARE(read.config.log, u"/var/log/dozu32/modemlog.txt"_qs);
+        QCOMPARE(read.config.log, u"/var/log/dozu32/modemlog.txt"_s);
         QVERIFY(read.config.number.isEmpty());
     }
 
     // The writer says which line it skipped, and writes all the same.
     void aBadConfigurationLineIsNamedAndTheEventWritten() {
-        writeConf(u"colour=blue\nlog="_qs + log + u"\n"_qs);
-        const Run run = writer({u"cut"_qs}, conf);
+        writeConf(u"colour=blue\nlog="_s + log + u"\n"_s);
+        const Run run = writer({u"cut"_s}, conf);
         QCOMPARE(run.status, 0);
-        QVERIFY2(run.errors.contains(conf + u":1: unknown key \"colour\""_qs), qPrintable(run.errors));
+        QVERIFY2(run.errors.contains(conf + u":1: unknown key \"colour\""_s), qPrintable(run.errors));
         QCOMPARE(fileLines(log).size(), 1);
     }
 
@@ -282,16 +284,16 @@ private slots:
     // folder: root must not be led to write anywhere else.
     void neverWritesThroughWhatWasPlanted_data() {
         QTest::addColumn<QString>("planted");
-        QTest::newRow("a symlink to an existing file") << u"symlink"_qs;
-        QTest::newRow("a symlink to a file not made yet") << u"dangling"_qs;
-        QTest::newRow("a hard link to another file") << u"hardlink"_qs;
-        QTest::newRow("a FIFO, which must not block the hook") << u"fifo"_qs;
-        QTest::newRow("a folder") << u"folder"_qs;
+        QTest::newRow("a symlink to an existing file") << u"symlink"_s;
+        QTest::newRow("a symlink to a file not made yet") << u"dangling"_s;
+        QTest::newRow("a hard link to another file") << u"hardlink"_s;
+        QTest::newRow("a FIFO, which must not block the hook") << u"fifo"_s;
+        QTest::newRow("a folder") << u"folder"_s;
     }
     void neverWritesThroughWhatWasPlanted() {
         QFETCH(QString, planted);
         QVERIFY(QDir().mkpath(QFileInfo(log).absolutePath()));
-        const QString target = dir.filePath(u"passwd"_qs);
+        const QString target = dir.filePath(u"passwd"_s);
         const QByteArray original = "root:x:0:0\n";
         const QByteArray logPath = QFile::encodeName(log);
         if (planted == u"symlink") {
@@ -307,8 +309,8 @@ private slots:
         } else {
             QVERIFY(QDir().mkdir(log));
         }
-        for (const QStringList& event : {QStringList{u"dial"_qs, u"0120"_qs}, {u"connect"_qs}, {u"cut"_qs}}) {
-            const Run run = writer(QStringList{u"--log"_qs, log} + event, conf);
+        for (const QStringList& event : {QStringList{u"dial"_s, u"0120"_s}, {u"connect"_s}, {u"cut"_s}}) {
+            const Run run = writer(QStringList{u"--log"_s, log} + event, conf);
             QCOMPARE(run.status, 1);
             QVERIFY2(run.errors.contains(log), qPrintable(run.errors));
         }
@@ -342,7 +344,7 @@ private slots:
             QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
         }
         const mode_t old = ::umask(0);
-        const Run run = writer({u"--log"_qs, log, u"dial"_qs, u"0120123456"_qs}, conf);
+        const Run run = writer({u"--log"_s, log, u"dial"_s, u"0120123456"_s}, conf);
         ::umask(old);
         QCOMPARE(run.status, 0);
         QCOMPARE(groupOf(folder), gid_t(0));
@@ -354,10 +356,10 @@ private slots:
         // neither take it aside nor put anything there.
         const QString quoted = u'\'' + log + u'\'';
         for (bool dialling : {false, true}) {
-            QCOMPARE(asUser(dialling, u"cat "_qs + quoted + u" >/dev/null"_qs), 0);
-            QVERIFY(asUser(dialling, u"mv "_qs + quoted + u" "_qs + quoted + u".x 2>/dev/null"_qs) != 0);
-            QVERIFY(asUser(dialling, u"echo x >> "_qs + quoted + u" 2>/dev/null"_qs) != 0);
-            QVERIFY(asUser(dialling, u"ln -s /etc/passwd '"_qs + folder + u"/planted' 2>/dev/null"_qs) != 0);
+            QCOMPARE(asUser(dialling, u"cat "_s + quoted + u" >/dev/null"_s), 0);
+            QVERIFY(asUser(dialling, u"mv "_s + quoted + u" "_s + quoted + u".x 2>/dev/null"_s) != 0);
+            QVERIFY(asUser(dialling, u"echo x >> "_s + quoted + u" 2>/dev/null"_s) != 0);
+            QVERIFY(asUser(dialling, u"ln -s /etc/passwd '"_s + folder + u"/planted' 2>/dev/null"_s) != 0);
         }
         QCOMPARE(fileLines(log).size(), 2);
     }
@@ -369,16 +371,16 @@ private slots:
     void refusesWhatOthersMayChange_data() {
         QTest::addColumn<QString>("change"); // what is done to the scratch tree
         QTest::addColumn<bool>("written");
-        QTest::newRow("the log's folder may be written by its group") << u"folder 0775"_qs << false;
-        QTest::newRow("the log's folder is another user's") << u"folder nobody"_qs << false;
-        QTest::newRow("the log's folder is sticky but written by all") << u"folder 1777"_qs << false;
-        QTest::newRow("the log is another user's") << u"log nobody"_qs << false;
-        QTest::newRow("the log may be written by all") << u"log 0666"_qs << false;
-        QTest::newRow("a folder above may be written by all") << u"above 0777"_qs << false;
-        QTest::newRow("a sticky folder above holding root's folder") << u"above 1777"_qs << true;
-        QTest::newRow("a sticky folder above holding another user's folder") << u"above 1777 nobody"_qs << false;
-        QTest::newRow("a symlink of another user on the way") << u"link nobody"_qs << false;
-        QTest::newRow("a symlink of root's on the way") << u"link root"_qs << true;
+        QTest::newRow("the log's folder may be written by its group") << u"folder 0775"_s << false;
+        QTest::newRow("the log's folder is another user's") << u"folder nobody"_s << false;
+        QTest::newRow("the log's folder is sticky but written by all") << u"folder 1777"_s << false;
+        QTest::newRow("the log is another user's") << u"log nobody"_s << false;
+        QTest::newRow("the log may be written by all") << u"log 0666"_s << false;
+        QTest::newRow("a folder above may be written by all") << u"above 0777"_s << false;
+        QTest::newRow("a sticky folder above holding root's folder") << u"above 1777"_s << true;
+        QTest::newRow("a sticky folder above holding another user's folder") << u"above 1777 nobody"_s << false;
+        QTest::newRow("a symlink of another user on the way") << u"link nobody"_s << false;
+        QTest::newRow("a symlink of root's on the way") << u"link root"_s << true;
     }
     void refusesWhatOthersMayChange() {
         QFETCH(QString, change);
@@ -387,9 +389,9 @@ private slots:
             QSKIP("needs root: the tree is given to other users");
         const struct passwd* nobody = ::getpwnam("nobody");
         QVERIFY(nobody);
-        const QString above = dir.filePath(u"above"_qs);
-        const QString folder = above + u"/log"_qs;
-        QString target = folder + u"/modemlog.txt"_qs;
+        const QString above = dir.filePath(u"above"_s);
+        const QString folder = above + u"/log"_s;
+        QString target = folder + u"/modemlog.txt"_s;
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(writeBytes(target, {}));
         const auto mode = [](const QString& path, mode_t m) { return ::chmod(QFile::encodeName(path), m) == 0; };
@@ -400,11 +402,11 @@ private slots:
         const QString where = parts[0] == u"folder" ? folder : parts[0] == u"log" ? target : above;
         if (parts[0] == u"link") {
             // The log is reached through a symlink in the scratch folder.
-            const QString link = dir.filePath(u"via"_qs);
+            const QString link = dir.filePath(u"via"_s);
             QVERIFY(QFile::link(folder, link));
             if (parts[1] == u"nobody")
                 QVERIFY(own(link));
-            target = link + u"/modemlog.txt"_qs;
+            target = link + u"/modemlog.txt"_s;
         } else if (parts[1] == u"nobody") {
             QVERIFY(own(where));
         } else {
@@ -412,11 +414,11 @@ private slots:
         }
         if (parts.size() == 3)
             QVERIFY(own(folder));
-        const Run run = writer({u"--log"_qs, target, u"cut"_qs}, conf);
+        const Run run = writer({u"--log"_s, target, u"cut"_s}, conf);
         QCOMPARE(run.status, written ? 0 : 1);
         QCOMPARE(fileLines(target).size(), written ? 1 : 0);
         if (!written)
-            QVERIFY2(run.errors.contains(u"nothing written"_qs) || run.errors.contains(u"not written"_qs),
+            QVERIFY2(run.errors.contains(u"nothing written"_s) || run.errors.contains(u"not written"_s),
                      qPrintable(run.errors));
     }
 
@@ -425,11 +427,11 @@ private slots:
     void aConfigurationOthersMayChangeIsNotUsed() {
         if (::geteuid() != 0)
             QSKIP("needs root: the configuration is given to another user");
-        writeConf(u"log="_qs + log + u"\n"_qs);
+        writeConf(u"log="_s + log + u"\n"_s);
         QVERIFY(::chmod(QFile::encodeName(conf), 0666) == 0);
-        const Run run = writer({u"cut"_qs}, conf);
+        const Run run = writer({u"cut"_s}, conf);
         QCOMPARE(run.status, 1);
-        QVERIFY2(run.errors.contains(conf + u" may be written by other users"_qs), qPrintable(run.errors));
+        QVERIFY2(run.errors.contains(conf + u" may be written by other users"_s), qPrintable(run.errors));
         QVERIFY(!QFileInfo::exists(log));
     }
 
@@ -438,43 +440,42 @@ private slots:
     // removes both.
     void upAndDownWriteTheConnectionWhole() {
         writeState();
-        const Run up =
-            writer({u"up"_qs, u"--interface"_qs, u"ppp0"_qs, u"--bps"_qs, u"115200"_qs, u"0120123456"_qs}, conf);
+        const Run up = writer({u"up"_s, u"--interface"_s, u"ppp0"_s, u"--bps"_s, u"115200"_s, u"0120123456"_s}, conf);
         QCOMPARE(up.status, 0);
         QCOMPARE(up.errors, QString());
         QVERIFY(!QFileInfo::exists(log));
-        const QString state = dir.filePath(u"run/ppp0.state"_qs);
+        const QString state = dir.filePath(u"run/ppp0.state"_s);
         const QStringList lines = QString::fromUtf8(readBytes(state)).split(u'\n');
-        QCOMPARE(lines.value(0), u"dozu32-modemlog connection 1"_qs);
-        const QStringList keys{u"interface"_qs, u"number"_qs,      u"bps"_qs,    u"stamp"_qs,
-                               u"started"_qs,   u"boottime_ns"_qs, u"boot_id"_qs};
+        QCOMPARE(lines.value(0), u"dozu32-modemlog connection 1"_s);
+        const QStringList keys{u"interface"_s, u"number"_s,      u"bps"_s,    u"stamp"_s,
+                               u"started"_s,   u"boottime_ns"_s, u"boot_id"_s};
         for (qsizetype i = 0; i < keys.size(); ++i)
             QVERIFY2(lines.value(i + 1).startsWith(keys[i] + u'='), qPrintable(lines.value(i + 1)));
-        QCOMPARE(lines[1], u"interface=ppp0"_qs);
-        QCOMPARE(lines[2], u"number=0120123456"_qs);
-        QCOMPARE(lines[3], u"bps=115200"_qs);
+        QCOMPARE(lines[1], u"interface=ppp0"_s);
+        QCOMPARE(lines[2], u"number=0120123456"_s);
+        QCOMPARE(lines[3], u"bps=115200"_s);
         QVERIFY(QDateTime::fromString(lines[5].mid(8), Qt::ISODateWithMs).isValid());
-        QCOMPARE(lines[7].mid(8), QString::fromLatin1(readBytes(u"/proc/sys/kernel/random/boot_id"_qs)).trimmed());
+        QCOMPARE(lines[7].mid(8), QString::fromLatin1(readBytes(u"/proc/sys/kernel/random/boot_id"_s)).trimmed());
         QCOMPARE(modeOf(state) & 07777, mode_t(0644));
-        QCOMPARE(modeOf(dir.filePath(u"run"_qs)) & 07777, mode_t(0755));
-        QCOMPARE(modeOf(dir.filePath(u"keep"_qs)) & 07777, mode_t(0700));
-        QCOMPARE(readBytes(dir.filePath(u"keep/ppp0.state"_qs)), readBytes(state));
+        QCOMPARE(modeOf(dir.filePath(u"run"_s)) & 07777, mode_t(0755));
+        QCOMPARE(modeOf(dir.filePath(u"keep"_s)) & 07777, mode_t(0700));
+        QCOMPARE(readBytes(dir.filePath(u"keep/ppp0.state"_s)), readBytes(state));
 
         QTest::qWait(1100);
-        const Run down = writer({u"down"_qs, u"--interface"_qs, u"ppp0"_qs}, conf);
+        const Run down = writer({u"down"_s, u"--interface"_s, u"ppp0"_s}, conf);
         QCOMPARE(down.status, 0);
         QCOMPARE(down.errors, QString());
         const ScanResult scan = scanlog(log);
         QCOMPARE(scan.records.size(), 1);
-        QCOMPARE(scan.records[0].number, u"0120123456"_qs);
-        QVERIFY(fileLines(log).value(2).contains(u"115200 bps"_qs));
+        QCOMPARE(scan.records[0].number, u"0120123456"_s);
+        QVERIFY(fileLines(log).value(2).contains(u"115200 bps"_s));
         QVERIFY(!QFileInfo::exists(state));
-        QVERIFY(!QFileInfo::exists(dir.filePath(u"keep/ppp0.state"_qs)));
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"keep/ppp0.state"_s)));
 
         // A second down finds nothing open: said, nothing written, no failure.
-        const Run again = writer({u"down"_qs, u"--interface"_qs, u"ppp0"_qs}, conf);
+        const Run again = writer({u"down"_s, u"--interface"_s, u"ppp0"_s}, conf);
         QCOMPARE(again.status, 0);
-        QVERIFY2(again.errors.contains(u"no connection of ppp0 is open"_qs), qPrintable(again.errors));
+        QVERIFY2(again.errors.contains(u"no connection of ppp0 is open"_s), qPrintable(again.errors));
         QCOMPARE(fileLines(log).size(), 4);
     }
 
@@ -487,34 +488,34 @@ private slots:
         QTest::addColumn<qint64>("upAt"); // wall clock at up and down, seconds since the epoch
         QTest::addColumn<qint64>("downAt");
         QTest::newRow("NTP steps the clock back a minute")
-            << u"Asia/Tokyo"_qs << qint64(1713168000) << qint64(1713167940);
+            << u"Asia/Tokyo"_s << qint64(1713168000) << qint64(1713167940);
         QTest::newRow("NTP steps the clock an hour ahead")
-            << u"Asia/Tokyo"_qs << qint64(1713168000) << qint64(1713171600);
+            << u"Asia/Tokyo"_s << qint64(1713168000) << qint64(1713171600);
         QTest::newRow("summer time begins in Berlin: 01:59:59 to 03:00:00")
-            << u"Europe/Berlin"_qs << qint64(1711846799) << qint64(1711846800);
+            << u"Europe/Berlin"_s << qint64(1711846799) << qint64(1711846800);
         QTest::newRow("summer time ends in Berlin: 02:59:59 to 02:00:00")
-            << u"Europe/Berlin"_qs << qint64(1729990799) << qint64(1729990800);
+            << u"Europe/Berlin"_s << qint64(1729990799) << qint64(1729990800);
     }
     void aClockStepOrZoneChangeNeverChangesTheDuration() {
         QFETCH(QString, zone);
         QFETCH(qint64, upAt);
         QFETCH(qint64, downAt);
-        if (QStandardPaths::findExecutable(u"faketime"_qs).isEmpty())
+        if (QStandardPaths::findExecutable(u"faketime"_s).isEmpty())
             QSKIP("needs faketime (package faketime)");
         writeState();
         const auto at = [&](qint64 when, const QStringList& args) {
             return writer(QStringList{u'@' + QString::number(when), QString::fromUtf8(DOZU_MODEMLOG_BINARY)} + args,
-                          conf, {{u"TZ"_qs, zone}, {u"FAKETIME_DONT_FAKE_MONOTONIC"_qs, u"1"_qs}}, u"faketime"_qs);
+                          conf, {{u"TZ"_s, zone}, {u"FAKETIME_DONT_FAKE_MONOTONIC"_s, u"1"_s}}, u"faketime"_s);
         };
         QElapsedTimer elapsed;
         elapsed.start();
-        QCOMPARE(at(upAt, {u"up"_qs, u"--interface"_qs, u"ppp0"_qs, u"0120123456"_qs}).status, 0);
+        QCOMPARE(at(upAt, {u"up"_s, u"--interface"_s, u"ppp0"_s, u"0120123456"_s}).status, 0);
         QTest::qWait(1200);
-        QCOMPARE(at(downAt, {u"down"_qs, u"--interface"_qs, u"ppp0"_qs}).status, 0);
+        QCOMPARE(at(downAt, {u"down"_s, u"--interface"_s, u"ppp0"_s}).status, 0);
         const qint64 upperMs = elapsed.elapsed();
         const ScanResult scan = scanlog(log);
         QCOMPARE(scan.records.size(), 1);
-        const QString format = u"MM-dd-yyyy HH:mm:ss"_qs;
+        const QString format = u"MM-dd-yyyy HH:mm:ss"_s;
         const QDateTime connect = QDateTime::fromString(scan.records[0].connectStamp, format);
         const QDateTime cut = QDateTime::fromString(scan.records[0].disconnectStamp, format);
         // The stamp of the start is the local time in the zone at up.

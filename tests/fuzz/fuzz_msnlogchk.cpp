@@ -7,9 +7,11 @@
 
 #include <QSet>
 
+using namespace Qt::Literals::StringLiterals;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FakeServices sv;
-    const QString path = sv.file(u"msnlog.txt"_qs);
+    const QString path = sv.file(u"msnlog.txt"_s);
     if (!writeScratch(path, data, size))
         return 0;
     QList<QByteArray> before;

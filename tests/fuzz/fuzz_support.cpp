@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <unistd.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 QString scratchFile(const char* name) {
     static const QString dir = [] {
-        const QString d = QDir::tempPath() + u"/dozu32-fuzz-"_qs + QString::number(::getpid());
+        const QString d = QDir::tempPath() + u"/dozu32-fuzz-"_s + QString::number(::getpid());
         QDir().mkpath(d);
         return d;
     }();

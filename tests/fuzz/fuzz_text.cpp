@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const double v = numericValue(text);
@@ -31,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)once;
     IniSettingsStore store;
-    store.write(u"ini"_qs, u"telno"_qs, text);
+    store.write(u"ini"_s, u"telno"_s, text);
     IniSettingsStore again;
-    check(again.read(u"ini"_qs, u"telno"_qs, u"absent"_qs) == text, "a settings value comes back unchanged");
+    check(again.read(u"ini"_s, u"telno"_s, u"absent"_s) == text, "a settings value comes back unchanged");
     return 0;
 }

@@ -13,17 +13,19 @@
 #include <QDir>
 #include <QtTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 QStringList historyOfConnections(int from, int to) {
-    return connectionHistoryLines(from, to, u"0123"_qs);
+    return connectionHistoryLines(from, to, u"0123"_s);
 }
 
 QStringList oldHistory(int count) {
     QStringList lines;
     for (int i = 0; i < count; ++i)
         lines.append(
-            historyText(u"0999"_qs, u"1996.05.%1"_qs.arg(i + 1, 2, 10, QChar(u'0')), u"10:00:00"_qs, u"11:00:00"_qs));
+            historyText(u"0999"_s, u"1996.05.%1"_s.arg(i + 1, 2, 10, QChar(u'0')), u"10:00:00"_s, u"11:00:00"_s));
     return lines;
 }
 
@@ -36,28 +38,28 @@ private slots:
         FakeServices sv;
         State st;
         backupmodemlog(st, sv);
-        QCOMPARE(QDir(sv.programDir()).entryList(QDir::Files | QDir::Hidden), QStringList{u"modemlog.bak"_qs});
-        QCOMPARE(readBytes(sv.file(u"modemlog.bak"_qs)), QByteArray());
+        QCOMPARE(QDir(sv.programDir()).entryList(QDir::Files | QDir::Hidden), QStringList{u"modemlog.bak"_s});
+        QCOMPARE(readBytes(sv.file(u"modemlog.bak"_s)), QByteArray());
 
         // A log that is set but missing changes nothing either.
-        QVERIFY(writeBytes(sv.file(u"modemlog.bak"_qs), "kept\r\n"));
-        st.modempath = sv.file(u"gone.log"_qs);
+        QVERIFY(writeBytes(sv.file(u"modemlog.bak"_s), "kept\r\n"));
+        st.modempath = sv.file(u"gone.log"_s);
         backupmodemlog(st, sv);
-        QCOMPARE(readBytes(sv.file(u"modemlog.bak"_qs)), QByteArray("kept\r\n"));
+        QCOMPARE(readBytes(sv.file(u"modemlog.bak"_s)), QByteArray("kept\r\n"));
         QVERIFY(sv.messages.isEmpty());
     }
 
     void theLogIsCopiedByteForByteThenDeleted() {
         FakeServices sv;
         State st;
-        st.modempath = sv.file(u"modem.log"_qs);
-        QVERIFY(writeBytes(sv.file(u"modemlog.bak"_qs), "earlier\r\n"));
+        st.modempath = sv.file(u"modem.log"_s);
+        QVERIFY(writeBytes(sv.file(u"modemlog.bak"_s), "earlier\r\n"));
         // LF and CR LF ends, bytes that are no CP932, a last line without an end.
         QVERIFY(writeBytes(st.modempath, "one\ntwo \x85\x40\r\nthree"));
         readmodemlog(st, sv);
         appendmsnlog(st, sv);
         backupmodemlog(st, sv);
-        QCOMPARE(readBytes(sv.file(u"modemlog.bak"_qs)), QByteArray("earlier\r\none\r\ntwo \x85\x40\r\nthree\r\n"));
+        QCOMPARE(readBytes(sv.file(u"modemlog.bak"_s)), QByteArray("earlier\r\none\r\ntwo \x85\x40\r\nthree\r\n"));
         QVERIFY(!QFile::exists(st.modempath));
         QVERIFY(!QFile::exists(takenPath(st.modempath)));
         QVERIFY(sv.messages.isEmpty());
@@ -73,8 +75,8 @@ private slots:
         QFETCH(int, op);
         FakeServices sv;
         State st;
-        st.modempath = sv.file(u"modem.log"_qs);
-        const QString archive = sv.file(u"modemlog.bak"_qs);
+        st.modempath = sv.file(u"modem.log"_s);
+        const QString archive = sv.file(u"modemlog.bak"_s);
         QVERIFY(writeBytes(archive, "earlier\r\n"));
         QVERIFY(writeBytes(st.modempath, "one\r\ntwo\r\n"));
         readmodemlog(st, sv);
@@ -121,31 +123,31 @@ private slots:
         FakeServices sv;
         State st;
         if (archived >= 0)
-            QVERIFY(writeTextLines(sv.file(u"modemlog.bak"_qs), connectionsLog(archived, u"0123"_qs)));
+            QVERIFY(writeTextLines(sv.file(u"modemlog.bak"_s), connectionsLog(archived, u"0123"_s)));
         if (historyPresent)
-            QVERIFY(writeTextLines(sv.file(u"msnlog.txt"_qs), history));
+            QVERIFY(writeTextLines(sv.file(u"msnlog.txt"_s), history));
         if (previousPresent)
-            QVERIFY(writeTextLines(sv.file(u"msnlog.bak"_qs), oldHistory(1)));
+            QVERIFY(writeTextLines(sv.file(u"msnlog.bak"_s), oldHistory(1)));
         readbaklog(st, sv);
         appendmsnlog(st, sv);
-        QVERIFY(QFile::exists(sv.file(u"msnlog.txt"_qs)));
-        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), wantHistory);
-        QCOMPARE(QFile::exists(sv.file(u"msnlog.bak"_qs)), !wantPrevious.isEmpty());
-        QCOMPARE(fileLines(sv.file(u"msnlog.bak"_qs)), wantPrevious);
+        QVERIFY(QFile::exists(sv.file(u"msnlog.txt"_s)));
+        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_s)), wantHistory);
+        QCOMPARE(QFile::exists(sv.file(u"msnlog.bak"_s)), !wantPrevious.isEmpty());
+        QCOMPARE(fileLines(sv.file(u"msnlog.bak"_s)), wantPrevious);
         QVERIFY(sv.messages.isEmpty());
     }
 
     void aLaterRebuildGainsOnlyWhatTheHistoryLacked() {
         FakeServices sv;
         State st;
-        QVERIFY(writeTextLines(sv.file(u"modemlog.bak"_qs), connectionsLog(3, u"0123"_qs)));
+        QVERIFY(writeTextLines(sv.file(u"modemlog.bak"_s), connectionsLog(3, u"0123"_s)));
         const QStringList history = oldHistory(2) + historyOfConnections(0, 1);
-        QVERIFY(writeTextLines(sv.file(u"msnlog.txt"_qs), history));
-        QVERIFY(writeTextLines(sv.file(u"msnlog.bak"_qs), oldHistory(1)));
+        QVERIFY(writeTextLines(sv.file(u"msnlog.txt"_s), history));
+        QVERIFY(writeTextLines(sv.file(u"msnlog.bak"_s), oldHistory(1)));
         readbaklog(st, sv);
         appendmsnlog(st, sv);
         msnlogchk(st, sv);
-        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_qs)), history + historyOfConnections(1, 3));
+        QCOMPARE(fileLines(sv.file(u"msnlog.txt"_s)), history + historyOfConnections(1, 3));
     }
 };
 

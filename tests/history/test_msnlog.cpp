@@ -11,13 +11,15 @@
 #include <QDir>
 #include <QtTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString kLoadMessage = u"msnlog.txtを開けませんでした。\r\nパスを確認してください"_qs;
-const QString kChkMessage = u"msnlog.txt書き込みerror:step by msnlogchk"_qs;
+const QString kLoadMessage = u"msnlog.txtを開けませんでした。\r\nパスを確認してください"_s;
+const QString kChkMessage = u"msnlog.txt書き込みerror:step by msnlogchk"_s;
 
 QString lineOf(int i) {
-    return historyText(u"0123"_qs, u"1997.04.15"_qs, u"10:00:00"_qs, u"10:%1:00"_qs.arg(i % 60, 2, 10, QChar(u'0'))) +
+    return historyText(u"0123"_s, u"1997.04.15"_s, u"10:00:00"_s, u"10:%1:00"_s.arg(i % 60, 2, 10, QChar(u'0'))) +
            QString::number(i);
 }
 
@@ -27,7 +29,7 @@ class TestMsnlog : public QObject {
     Q_OBJECT
 private slots:
     void aDialledConnectionGivesItsLineByteForByte() {
-        const ConnRecord r{u"04-15-1997 21:03:15"_qs, u"04-15-1997 21:33:20"_qs, u"999999"_qs};
+        const ConnRecord r{u"04-15-1997 21:03:15"_s, u"04-15-1997 21:33:20"_s, u"999999"_s};
         const QByteArray expected =
             QByteArray("999999") + QByteArray(24, ' ') + "1997.04.15(\x81\x40) 21:03:15\x81\x60" + "21:33:20";
         QCOMPARE(historyLine(r).size(), 61);
@@ -37,30 +39,30 @@ private slots:
     void theNumberFieldIsThirtyCharacters_data() {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("field");
-        QTest::newRow("a one-character number is followed by 29 spaces") << u"7"_qs << u"7"_qs + QString(29, u' ');
+        QTest::newRow("a one-character number is followed by 29 spaces") << u"7"_s << u"7"_s + QString(29, u' ');
         QTest::newRow("a 35-character number is cut to its first 30")
-            << u"12345678901234567890123456789012345"_qs << u"123456789012345678901234567890"_qs;
+            << u"12345678901234567890123456789012345"_s << u"123456789012345678901234567890"_s;
         QTest::newRow("a number of double-byte characters counts characters")
-            << u"０１２３"_qs << u"０１２３"_qs + QString(26, u' ');
+            << u"０１２３"_s << u"０１２３"_s + QString(26, u' ');
     }
     void theNumberFieldIsThirtyCharacters() {
         QFETCH(QString, number);
         QFETCH(QString, field);
-        const QString line = historyLine({u"04-15-1997 21:03:15"_qs, u"04-15-1997 21:33:20"_qs, number});
+        const QString line = historyLine({u"04-15-1997 21:03:15"_s, u"04-15-1997 21:33:20"_s, number});
         QCOMPARE(line.size(), 61);
         QCOMPARE(line.left(30), field);
-        QCOMPARE(line.mid(30), u"1997.04.15(　) 21:03:15～21:33:20"_qs);
+        QCOMPARE(line.mid(30), u"1997.04.15(　) 21:03:15～21:33:20"_s);
     }
 
     void aConnectionPastMidnightKeepsItsConnectDate() {
-        const QString line = historyLine({u"12-31-1997 23:50:00"_qs, u"01-01-1998 00:10:00"_qs, u"0123"_qs});
-        QCOMPARE(line.mid(30), u"1997.12.31(　) 23:50:00～00:10:00"_qs);
+        const QString line = historyLine({u"12-31-1997 23:50:00"_s, u"01-01-1998 00:10:00"_s, u"0123"_s});
+        QCOMPARE(line.mid(30), u"1997.12.31(　) 23:50:00～00:10:00"_s);
     }
 
     void appendWritesEveryRecordAfterWhatIsThere() {
         FakeServices sv;
         State st;
-        const QString path = sv.file(u"msnlog.txt"_qs);
+        const QString path = sv.file(u"msnlog.txt"_s);
         appendmsnlog(st, sv); // nothing to append: the file is created empty
         QVERIFY(QFile::exists(path));
         QCOMPARE(readBytes(path), QByteArray());
@@ -69,8 +71,8 @@ private slots:
         appendmsnlog(st, sv);
         QCOMPARE(readBytes(path), QByteArray("old\r\n"));
 
-        st.connlog = {{u"04-15-1997 21:03:15"_qs, u"04-15-1997 21:33:20"_qs, u"0111"_qs},
-                      {u"04-16-1997 08:00:00"_qs, u"04-16-1997 08:01:00"_qs, u"999999"_qs}};
+        st.connlog = {{u"04-15-1997 21:03:15"_s, u"04-15-1997 21:33:20"_s, u"0111"_s},
+                      {u"04-16-1997 08:00:00"_s, u"04-16-1997 08:01:00"_s, u"999999"_s}};
         appendmsnlog(st, sv);
         const QByteArray expected = "old\r\n" + encodeCp932(historyLine(st.connlog[0])) + "\r\n" +
                                     encodeCp932(historyLine(st.connlog[1])) + "\r\n";
@@ -88,10 +90,10 @@ private slots:
         QFETCH(int, op);
         FakeServices sv;
         State st;
-        const QString path = sv.file(u"msnlog.txt"_qs);
+        const QString path = sv.file(u"msnlog.txt"_s);
         const QByteArray before = "first line\r\nsecond line\r\n";
         QVERIFY(writeBytes(path, before));
-        st.connlog = {{u"04-15-1997 21:03:15"_qs, u"04-15-1997 21:33:20"_qs, u"0111"_qs}};
+        st.connlog = {{u"04-15-1997 21:03:15"_s, u"04-15-1997 21:33:20"_s, u"0111"_s}};
         int attempts = 0;
         HookGuard guard([&](files::Op o, const QString& p) {
             if (o == files::Op(op) && p == path) {
@@ -112,8 +114,8 @@ private slots:
         QTest::newRow("A B A C B gives A B C")
             << QList<QByteArray>{"A", "B", "A", "C", "B"} << QList<QByteArray>{"A", "B", "C"};
         QTest::newRow("A, an empty line, A gives A alone") << QList<QByteArray>{"A", "", "A"} << QList<QByteArray>{"A"};
-        const QByteArray one = encodeCp932(historyText(u"0111"_qs, u"1997.04.15"_qs, u"10:00:00"_qs, u"10:30:00"_qs));
-        const QByteArray two = encodeCp932(historyText(u"0112"_qs, u"1997.04.15"_qs, u"10:00:00"_qs, u"10:30:00"_qs));
+        const QByteArray one = encodeCp932(historyText(u"0111"_s, u"1997.04.15"_s, u"10:00:00"_s, u"10:30:00"_s));
+        const QByteArray two = encodeCp932(historyText(u"0112"_s, u"1997.04.15"_s, u"10:00:00"_s, u"10:30:00"_s));
         QTest::newRow("lines differing only in the number field are both kept")
             << QList<QByteArray>{one, two, one} << QList<QByteArray>{one, two};
         QTest::newRow("lines differing only in trailing spaces are both kept")
@@ -127,13 +129,13 @@ private slots:
         QFETCH(QList<QByteArray>, kept);
         FakeServices sv;
         State st;
-        QVERIFY(writeLines(sv.file(u"msnlog.txt"_qs), lines));
+        QVERIFY(writeLines(sv.file(u"msnlog.txt"_s), lines));
         msnlogchk(st, sv);
         QByteArray expected;
         for (const QByteArray& l : kept)
             expected += l + "\r\n";
-        QCOMPARE(readBytes(sv.file(u"msnlog.txt"_qs)), expected);
-        QCOMPARE(st.msnlogpath, sv.file(u"msnlog.txt"_qs));
+        QCOMPARE(readBytes(sv.file(u"msnlog.txt"_s)), expected);
+        QCOMPARE(st.msnlogpath, sv.file(u"msnlog.txt"_s));
         QVERIFY(sv.messages.isEmpty());
     }
 
@@ -150,7 +152,7 @@ private slots:
         QFETCH(bool, rewritten);
         FakeServices sv;
         State st;
-        QVERIFY(writeBytes(sv.file(u"msnlog.txt"_qs), bytes));
+        QVERIFY(writeBytes(sv.file(u"msnlog.txt"_s), bytes));
         int writes = 0;
         HookGuard guard([&](files::Op o, const QString&) {
             writes += o == files::Op::Write;
@@ -158,7 +160,7 @@ private slots:
         });
         msnlogchk(st, sv);
         QCOMPARE(writes > 0, rewritten);
-        const QByteArray after = readBytes(sv.file(u"msnlog.txt"_qs));
+        const QByteArray after = readBytes(sv.file(u"msnlog.txt"_s));
         QVERIFY(after.endsWith("B\r\n"));
         QVERIFY(!after.contains("\r\n\r\n"));
     }
@@ -169,28 +171,28 @@ private slots:
     void aHistoryUntouchedSinceItsCheckIsNotReadAgain_data() {
         QTest::addColumn<QString>("since");
         QTest::addColumn<bool>("readAgain");
-        QTest::newRow("nothing touched it: not read again") << u"nothing"_qs << false;
-        QTest::newRow("a repeated line appended: checked again") << u"append"_qs << true;
-        QTest::newRow("rewritten in another file of the same size: checked again") << u"replace"_qs << true;
-        QTest::newRow("the table is wanted: read again") << u"table"_qs << true;
+        QTest::newRow("nothing touched it: not read again") << u"nothing"_s << false;
+        QTest::newRow("a repeated line appended: checked again") << u"append"_s << true;
+        QTest::newRow("rewritten in another file of the same size: checked again") << u"replace"_s << true;
+        QTest::newRow("the table is wanted: read again") << u"table"_s << true;
     }
     void aHistoryUntouchedSinceItsCheckIsNotReadAgain() {
         QFETCH(QString, since);
         QFETCH(bool, readAgain);
         FakeServices sv;
         State st;
-        const QString path = sv.file(u"msnlog.txt"_qs);
+        const QString path = sv.file(u"msnlog.txt"_s);
         QVERIFY(writeBytes(path, "A\r\nB\r\nA\r\n"));
         msnlogchk(st, sv, HistoryTable::LeaveEmpty);
         QCOMPARE(readBytes(path), QByteArray("A\r\nB\r\n"));
-        if (since == u"append"_qs) {
+        if (since == u"append"_s) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::Append));
             f.write("B\r\n");
-        } else if (since == u"replace"_qs) {
-            QVERIFY(writeBytes(path + u".new"_qs, "B\r\nB\r\n"));
+        } else if (since == u"replace"_s) {
+            QVERIFY(writeBytes(path + u".new"_s, "B\r\nB\r\n"));
             QVERIFY(QFile::remove(path));
-            QVERIFY(QFile::rename(path + u".new"_qs, path));
+            QVERIFY(QFile::rename(path + u".new"_s, path));
         }
         int opens = 0;
         {
@@ -198,12 +200,12 @@ private slots:
                 opens += o == files::Op::Open && p == path;
                 return false;
             });
-            msnlogchk(st, sv, since == u"table"_qs ? HistoryTable::Fill : HistoryTable::LeaveEmpty);
+            msnlogchk(st, sv, since == u"table"_s ? HistoryTable::Fill : HistoryTable::LeaveEmpty);
         }
         QCOMPARE(opens > 0, readAgain);
         const QByteArray after = readBytes(path);
         QCOMPARE(after.count("B\r\n"), 1);
-        QCOMPARE(after.count("A\r\n"), since == u"replace"_qs ? 0 : 1);
+        QCOMPARE(after.count("A\r\n"), since == u"replace"_s ? 0 : 1);
     }
 
     void undecodableLinesReallyLookAlikeDecoded() {
@@ -214,16 +216,16 @@ private slots:
     void msnlogchkFillsItsWorkingTable() {
         FakeServices sv;
         State st;
-        QVERIFY(writeTextLines(sv.file(u"msnlog.txt"_qs), {u"Ａ"_qs, u"B"_qs, u"Ａ"_qs}));
+        QVERIFY(writeTextLines(sv.file(u"msnlog.txt"_s), {u"Ａ"_s, u"B"_s, u"Ａ"_s}));
         msnlogchk(st, sv);
         QCOMPARE(st.msncount, qint16(3));
-        QCOMPARE(st.msnlines, (QStringList{u"Ａ"_qs, u"B"_qs, QString()}));
+        QCOMPARE(st.msnlines, (QStringList{u"Ａ"_s, u"B"_s, QString()}));
     }
 
     void msnlogchkLeavesAMissingOrFullFileAlone() {
         FakeServices sv;
         State st;
-        const QString path = sv.file(u"msnlog.txt"_qs);
+        const QString path = sv.file(u"msnlog.txt"_s);
         msnlogchk(st, sv);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(st.msncount, qint16(0));
@@ -255,7 +257,7 @@ private slots:
         QFETCH(int, op);
         FakeServices sv;
         State st;
-        const QString path = sv.file(u"msnlog.txt"_qs);
+        const QString path = sv.file(u"msnlog.txt"_s);
         const QByteArray before = "A\r\nB\r\nA\r\n";
         QVERIFY(writeBytes(path, before));
         // Reading the old file works; only making the new one fails.
@@ -266,7 +268,7 @@ private slots:
         QCOMPARE(readBytes(path), before);
         QCOMPARE(sv.messageTexts(), QStringList{kChkMessage});
         QCOMPARE(sv.messages[0].icon, Icon::None);
-        QCOMPARE(QDir(sv.programDir()).entryList(QDir::Files | QDir::Hidden), QStringList{u"msnlog.txt"_qs});
+        QCOMPARE(QDir(sv.programDir()).entryList(QDir::Files | QDir::Hidden), QStringList{u"msnlog.txt"_s});
     }
 
     void loadmsnlogLoadsUpToTenThousandLines_data() {
@@ -281,14 +283,14 @@ private slots:
         QFETCH(bool, loaded);
         FakeServices sv;
         State st;
-        st.msnlines = {u"stale"_qs};
+        st.msnlines = {u"stale"_s};
         st.msncount = 1;
         QStringList text;
         for (int i = 0; i < lines; ++i)
             text.append(lineOf(i));
-        QVERIFY(writeTextLines(sv.file(u"msnlog.txt"_qs), text));
+        QVERIFY(writeTextLines(sv.file(u"msnlog.txt"_s), text));
         loadmsnlog(st, sv);
-        QCOMPARE(st.msnlogpath, sv.file(u"msnlog.txt"_qs));
+        QCOMPARE(st.msnlogpath, sv.file(u"msnlog.txt"_s));
         if (loaded) {
             QCOMPARE(st.msncount, qint16(lines));
             QCOMPARE(st.msnlines, text);

@@ -13,17 +13,19 @@
 #include <QDir>
 #include <QtTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString kDate = u"1997.04.15"_qs;
+const QString kDate = u"1997.04.15"_s;
 
 QString h(const QString& from, const QString& to, const QString& date = kDate) {
-    return historyText(u"0123"_qs, date, from, to);
+    return historyText(u"0123"_s, date, from, to);
 }
 
 // The other program's lines need only end like a history line.
 QString o(const QString& from, const QString& to, const QString& date = kDate) {
-    return u"other program  "_qs + date + u"(x) "_qs + from + u'-' + to;
+    return u"other program  "_s + date + u"(x) "_s + from + u'-' + to;
 }
 
 // A directory with a history and an other file, and a state pointing at both.
@@ -31,8 +33,8 @@ struct PhoneFixture {
     FakeServices sv;
     State st;
     PhoneFixture() {
-        st.msnlogpath = sv.file(u"msnlog.txt"_qs);
-        st.phonepath = sv.file(u"phone.txt"_qs);
+        st.msnlogpath = sv.file(u"msnlog.txt"_s);
+        st.phonepath = sv.file(u"phone.txt"_s);
     }
 };
 
@@ -46,51 +48,50 @@ private slots:
         QTest::addColumn<QStringList>("history");
         QTest::addColumn<QList<bool>>("struck");
 
-        const QString tenToTwenty = o(u"10:00:00"_qs, u"10:20:00"_qs); // midpoint 10:10:00
+        const QString tenToTwenty = o(u"10:00:00"_s, u"10:20:00"_s); // midpoint 10:10:00
         QTest::newRow("a midpoint inside the connection strikes it")
-            << QStringList{tenToTwenty} << QStringList{h(u"10:00:00"_qs, u"10:30:00"_qs)} << QList<bool>{true};
+            << QStringList{tenToTwenty} << QStringList{h(u"10:00:00"_s, u"10:30:00"_s)} << QList<bool>{true};
         QTest::newRow("a midpoint one second after the end strikes")
-            << QStringList{tenToTwenty} << QStringList{h(u"09:40:00"_qs, u"10:09:59"_qs)} << QList<bool>{true};
+            << QStringList{tenToTwenty} << QStringList{h(u"09:40:00"_s, u"10:09:59"_s)} << QList<bool>{true};
         QTest::newRow("a midpoint two seconds after the end does not")
-            << QStringList{tenToTwenty} << QStringList{h(u"09:40:00"_qs, u"10:09:58"_qs)} << QList<bool>{false};
+            << QStringList{tenToTwenty} << QStringList{h(u"09:40:00"_s, u"10:09:58"_s)} << QList<bool>{false};
         QTest::newRow("a midpoint equal to the start does not strike")
-            << QStringList{tenToTwenty} << QStringList{h(u"10:10:00"_qs, u"10:30:00"_qs)} << QList<bool>{false};
+            << QStringList{tenToTwenty} << QStringList{h(u"10:10:00"_s, u"10:30:00"_s)} << QList<bool>{false};
         QTest::newRow("a midpoint one second after the start strikes")
-            << QStringList{tenToTwenty} << QStringList{h(u"10:09:59"_qs, u"10:30:00"_qs)} << QList<bool>{true};
+            << QStringList{tenToTwenty} << QStringList{h(u"10:09:59"_s, u"10:30:00"_s)} << QList<bool>{true};
         QTest::newRow("a midpoint on a half second never strikes")
-            << QStringList{o(u"10:00:00"_qs, u"10:00:01"_qs)} << QStringList{h(u"09:00:00"_qs, u"11:00:00"_qs)}
+            << QStringList{o(u"10:00:00"_s, u"10:00:01"_s)} << QStringList{h(u"09:00:00"_s, u"11:00:00"_s)}
             << QList<bool>{false};
         QTest::newRow("the same times on another date strike nothing")
-            << QStringList{o(u"10:00:00"_qs, u"10:20:00"_qs, u"1997.04.16"_qs)}
-            << QStringList{h(u"10:00:00"_qs, u"10:30:00"_qs)} << QList<bool>{false};
+            << QStringList{o(u"10:00:00"_s, u"10:20:00"_s, u"1997.04.16"_s)}
+            << QStringList{h(u"10:00:00"_s, u"10:30:00"_s)} << QList<bool>{false};
         QTest::newRow("a connection past midnight has its midpoint at 86400")
-            << QStringList{o(u"23:50:00"_qs, u"00:10:00"_qs)}
-            << QStringList{h(u"23:55:00"_qs, u"00:05:00"_qs), h(u"23:55:00"_qs, u"23:59:59"_qs),
-                           h(u"23:55:00"_qs, u"23:59:58"_qs)}
+            << QStringList{o(u"23:50:00"_s, u"00:10:00"_s)}
+            << QStringList{h(u"23:55:00"_s, u"00:05:00"_s), h(u"23:55:00"_s, u"23:59:59"_s),
+                           h(u"23:55:00"_s, u"23:59:58"_s)}
             << QList<bool>{true, true, false};
         QTest::newRow("each other connection strikes its own lines, repeats included")
-            << QStringList{tenToTwenty, o(u"15:00:00"_qs, u"15:00:10"_qs)}
-            << QStringList{h(u"10:05:00"_qs, u"10:15:00"_qs), h(u"12:00:00"_qs, u"13:00:00"_qs),
-                           h(u"15:00:00"_qs, u"15:01:00"_qs), h(u"10:05:00"_qs, u"10:15:00"_qs)}
+            << QStringList{tenToTwenty, o(u"15:00:00"_s, u"15:00:10"_s)}
+            << QStringList{h(u"10:05:00"_s, u"10:15:00"_s), h(u"12:00:00"_s, u"13:00:00"_s),
+                           h(u"15:00:00"_s, u"15:01:00"_s), h(u"10:05:00"_s, u"10:15:00"_s)}
             << QList<bool>{true, false, true, true};
         QTest::newRow("history lines are read from their end too")
-            << QStringList{tenToTwenty} << QStringList{u"0123"_qs + kDate + u"(　) 10:00:00～10:30:00"_qs}
+            << QStringList{tenToTwenty} << QStringList{u"0123"_s + kDate + u"(　) 10:00:00～10:30:00"_s}
             << QList<bool>{true};
         QTest::newRow("lines too short or with non-digit fields are passed over")
-            << QStringList{tenToTwenty, u"10:00"_qs, o(u"1x:00:00"_qs, u"12:00:00"_qs)}
-            << QStringList{u"short"_qs, QString(), h(u"10:00:00"_qs, u"10:3O:00"_qs),
-                           h(u"10:00:00"_qs, u"10:30:00"_qs, u"1997.O4.15"_qs), h(u"11:00:00"_qs, u"11:30:00"_qs)}
+            << QStringList{tenToTwenty, u"10:00"_s, o(u"1x:00:00"_s, u"12:00:00"_s)}
+            << QStringList{u"short"_s, QString(), h(u"10:00:00"_s, u"10:3O:00"_s),
+                           h(u"10:00:00"_s, u"10:30:00"_s, u"1997.O4.15"_s), h(u"11:00:00"_s, u"11:30:00"_s)}
             << QList<bool>{false, false, false, false, false};
         QTest::newRow("a blank-padded hour reads as its number, as the day totals read it")
-            << QStringList{o(u" 9:00:00"_qs, u" 9:20:00"_qs)}
-            << QStringList{h(u"09:00:00"_qs, u"09:30:00"_qs), h(u" 9:05:00"_qs, u" 9:15:00"_qs)}
-            << QList<bool>{true, true};
+            << QStringList{o(u" 9:00:00"_s, u" 9:20:00"_s)}
+            << QStringList{h(u"09:00:00"_s, u"09:30:00"_s), h(u" 9:05:00"_s, u" 9:15:00"_s)} << QList<bool>{true, true};
         QTest::newRow("a time past 23:59:59 is passed over, as the day totals pass it over")
-            << QStringList{o(u"23:40:00"_qs, u"23:50:00"_qs), o(u"10:00:00"_qs, u"10:60:00"_qs)}
-            << QStringList{h(u"23:30:00"_qs, u"24:00:00"_qs), h(u"10:00:00"_qs, u"11:00:00"_qs)}
+            << QStringList{o(u"23:40:00"_s, u"23:50:00"_s), o(u"10:00:00"_s, u"10:60:00"_s)}
+            << QStringList{h(u"23:30:00"_s, u"24:00:00"_s), h(u"10:00:00"_s, u"11:00:00"_s)}
             << QList<bool>{false, false};
         QTest::newRow("no other lines strike nothing")
-            << QStringList{} << QStringList{h(u"10:00:00"_qs, u"10:30:00"_qs)} << QList<bool>{false};
+            << QStringList{} << QStringList{h(u"10:00:00"_s, u"10:30:00"_s)} << QList<bool>{false};
     }
     void theMidpointRule() {
         QFETCH(QStringList, other);
@@ -102,11 +103,11 @@ private slots:
     void phonechkRewritesTheHistoryWithoutTheStruckLines() {
         PhoneFixture f;
         const QByteArray odd = "odd line \x85\x40 that is no CP932";
-        const QList<QByteArray> history{encodeCp932(h(u"09:00:00"_qs, u"09:30:00"_qs)), odd,
-                                        encodeCp932(h(u"10:00:00"_qs, u"10:30:00"_qs)),
-                                        encodeCp932(h(u"11:00:00"_qs, u"11:30:00"_qs))};
+        const QList<QByteArray> history{encodeCp932(h(u"09:00:00"_s, u"09:30:00"_s)), odd,
+                                        encodeCp932(h(u"10:00:00"_s, u"10:30:00"_s)),
+                                        encodeCp932(h(u"11:00:00"_s, u"11:30:00"_s))};
         QVERIFY(writeLines(f.st.msnlogpath, history));
-        QVERIFY(writeTextLines(f.st.phonepath, {o(u"10:00:00"_qs, u"10:20:00"_qs)}));
+        QVERIFY(writeTextLines(f.st.phonepath, {o(u"10:00:00"_s, u"10:20:00"_s)}));
         phonechk(f.st, f.sv);
         QCOMPARE(readBytes(f.st.msnlogpath), history[0] + "\r\n" + odd + "\r\n" + history[3] + "\r\n");
         QVERIFY(f.sv.messages.isEmpty());
@@ -114,7 +115,7 @@ private slots:
         // The struck connection is gone from what is loaded afterwards.
         loadmsnlog(f.st, f.sv);
         QCOMPARE(f.st.msnlines,
-                 (QStringList{h(u"09:00:00"_qs, u"09:30:00"_qs), decodeCp932(odd), h(u"11:00:00"_qs, u"11:30:00"_qs)}));
+                 (QStringList{h(u"09:00:00"_s, u"09:30:00"_s), decodeCp932(odd), h(u"11:00:00"_s, u"11:30:00"_s)}));
     }
 
     // Lines that end in the history's own layout are read from their bytes,
@@ -129,13 +130,13 @@ private slots:
         QFETCH(bool, keep);
         PhoneFixture f;
         const auto own = [](const QString& from, const QString& to) {
-            return u"ﾃﾚﾎｰﾀﾞｲ 0570 "_qs + kDate + u"(木) "_qs + from + u'～' + to;
+            return u"ﾃﾚﾎｰﾀﾞｲ 0570 "_s + kDate + u"(木) "_s + from + u'～' + to;
         };
-        const QStringList other{own(u"10:00:00"_qs, u"10:20:00"_qs), o(u"12:00:00"_qs, u"12:20:00"_qs),
-                                kDate + u"(木) 14:00:00~14:20:00"_qs};
-        const QStringList history{h(u"10:00:00"_qs, u"10:30:00"_qs), h(u"11:00:00"_qs, u"11:30:00"_qs),
-                                  h(u"12:05:00"_qs, u"12:15:00"_qs), h(u"14:00:00"_qs, u"14:30:00"_qs),
-                                  h(u"10:10:00"_qs, u"10:30:00"_qs)};
+        const QStringList other{own(u"10:00:00"_s, u"10:20:00"_s), o(u"12:00:00"_s, u"12:20:00"_s),
+                                kDate + u"(木) 14:00:00~14:20:00"_s};
+        const QStringList history{h(u"10:00:00"_s, u"10:30:00"_s), h(u"11:00:00"_s, u"11:30:00"_s),
+                                  h(u"12:05:00"_s, u"12:15:00"_s), h(u"14:00:00"_s, u"14:30:00"_s),
+                                  h(u"10:10:00"_s, u"10:30:00"_s)};
         QVERIFY(writeTextLines(f.st.msnlogpath, history));
         QVERIFY(writeTextLines(f.st.phonepath, other));
         OtherProgramRead read;
@@ -152,14 +153,14 @@ private slots:
     void phonechkLeavesTheFileUntouchedWhenNothingIsStruck_data() {
         QTest::addColumn<QStringList>("other");
         QTest::newRow("an empty other file") << QStringList{};
-        QTest::newRow("other dates only") << QStringList{o(u"10:00:00"_qs, u"10:20:00"_qs, u"1997.04.16"_qs)};
+        QTest::newRow("other dates only") << QStringList{o(u"10:00:00"_s, u"10:20:00"_s, u"1997.04.16"_s)};
     }
     void phonechkLeavesTheFileUntouchedWhenNothingIsStruck() {
         QFETCH(QStringList, other);
         PhoneFixture f;
         // LF ends and no end on the last line: a rewrite would show.
         const QByteArray before =
-            encodeCp932(h(u"10:00:00"_qs, u"10:30:00"_qs)) + "\n" + encodeCp932(h(u"09:00:00"_qs, u"09:30:00"_qs));
+            encodeCp932(h(u"10:00:00"_s, u"10:30:00"_s)) + "\n" + encodeCp932(h(u"09:00:00"_s, u"09:30:00"_s));
         QVERIFY(writeBytes(f.st.msnlogpath, before));
         QVERIFY(writeTextLines(f.st.phonepath, other));
         phonechk(f.st, f.sv);
@@ -170,13 +171,13 @@ private slots:
     void withNoOtherProgramNeitherStepReadsAFile_data() {
         QTest::addColumn<QString>("phonepath");
         QTest::newRow("the path is empty") << QString();
-        QTest::newRow("the path is the text nothing") << u"nothing"_qs;
+        QTest::newRow("the path is the text nothing") << u"nothing"_s;
     }
     void withNoOtherProgramNeitherStepReadsAFile() {
         QFETCH(QString, phonepath);
         PhoneFixture f;
         f.st.phonepath = phonepath;
-        f.st.phonelines = {u"stale"_qs};
+        f.st.phonelines = {u"stale"_s};
         f.st.phonecount = 1;
         QStringList opened;
         HookGuard guard([&](files::Op op, const QString& path) {
@@ -194,12 +195,12 @@ private slots:
 
     void phonechkEndsQuietlyWhenAFileCannotBeRead() {
         PhoneFixture f;
-        const QByteArray before = encodeCp932(h(u"10:00:00"_qs, u"10:30:00"_qs)) + "\r\n";
+        const QByteArray before = encodeCp932(h(u"10:00:00"_s, u"10:30:00"_s)) + "\r\n";
         QVERIFY(writeBytes(f.st.msnlogpath, before));
         phonechk(f.st, f.sv); // no other file
         QCOMPARE(readBytes(f.st.msnlogpath), before);
 
-        QVERIFY(writeTextLines(f.st.phonepath, {o(u"10:00:00"_qs, u"10:20:00"_qs)}));
+        QVERIFY(writeTextLines(f.st.phonepath, {o(u"10:00:00"_s, u"10:20:00"_s)}));
         QVERIFY(QFile::remove(f.st.msnlogpath));
         phonechk(f.st, f.sv); // no history
         QVERIFY(!QFile::exists(f.st.msnlogpath));
@@ -215,9 +216,9 @@ private slots:
     void aFailedRewriteKeepsTheHistoryAndSaysSo() {
         QFETCH(int, op);
         PhoneFixture f;
-        const QByteArray before = encodeCp932(h(u"10:00:00"_qs, u"10:30:00"_qs)) + "\r\n";
+        const QByteArray before = encodeCp932(h(u"10:00:00"_s, u"10:30:00"_s)) + "\r\n";
         QVERIFY(writeBytes(f.st.msnlogpath, before));
-        QVERIFY(writeTextLines(f.st.phonepath, {o(u"10:00:00"_qs, u"10:20:00"_qs)}));
+        QVERIFY(writeTextLines(f.st.phonepath, {o(u"10:00:00"_s, u"10:20:00"_s)}));
         {
             HookGuard guard([&](files::Op o, const QString& p) {
                 return o == files::Op(op) && (o != files::Op::Open || (p != f.st.msnlogpath && p != f.st.phonepath));
@@ -225,7 +226,7 @@ private slots:
             phonechk(f.st, f.sv);
         }
         QCOMPARE(readBytes(f.st.msnlogpath), before);
-        QCOMPARE(f.sv.messageTexts(), QStringList{u"msnlog.txt書き込み Error:step phonechk"_qs});
+        QCOMPARE(f.sv.messageTexts(), QStringList{u"msnlog.txt書き込み Error:step phonechk"_s});
         QCOMPARE(f.sv.messages[0].icon, Icon::None);
     }
 
@@ -233,10 +234,10 @@ private slots:
         // The kept lines are copied from a second read of the history; when
         // that read fails the history stays as it is, as after a failed first read.
         PhoneFixture f;
-        const QByteArray before = encodeCp932(h(u"10:00:00"_qs, u"10:30:00"_qs)) + "\r\n" +
-                                  encodeCp932(h(u"11:00:00"_qs, u"11:30:00"_qs)) + "\r\n";
+        const QByteArray before = encodeCp932(h(u"10:00:00"_s, u"10:30:00"_s)) + "\r\n" +
+                                  encodeCp932(h(u"11:00:00"_s, u"11:30:00"_s)) + "\r\n";
         QVERIFY(writeBytes(f.st.msnlogpath, before));
-        QVERIFY(writeTextLines(f.st.phonepath, {o(u"10:00:00"_qs, u"10:20:00"_qs)}));
+        QVERIFY(writeTextLines(f.st.phonepath, {o(u"10:00:00"_s, u"10:20:00"_s)}));
         int opens = 0;
         {
             HookGuard guard([&](files::Op o, const QString& p) {
@@ -253,9 +254,9 @@ private slots:
         // Only the first bytes of such a line are seen; a rewrite would cut it.
         PhoneFixture f;
         const QByteArray before =
-            encodeCp932(h(u"10:00:00"_qs, u"10:30:00"_qs)) + "\r\n" + QByteArray(files::kLineBound + 1, 'x') + "\r\n";
+            encodeCp932(h(u"10:00:00"_s, u"10:30:00"_s)) + "\r\n" + QByteArray(files::kLineBound + 1, 'x') + "\r\n";
         QVERIFY(writeBytes(f.st.msnlogpath, before));
-        QVERIFY(writeTextLines(f.st.phonepath, {o(u"10:00:00"_qs, u"10:20:00"_qs)}));
+        QVERIFY(writeTextLines(f.st.phonepath, {o(u"10:00:00"_s, u"10:20:00"_s)}));
         phonechk(f.st, f.sv);
         QCOMPARE(readBytes(f.st.msnlogpath), before);
         QVERIFY(f.sv.messages.isEmpty());
@@ -268,15 +269,15 @@ private slots:
         PhoneFixture f;
         QStringList history;
         for (int i = 0; i < 1200; ++i)
-            history.append(connectionHistoryLine(i, u"0123"_qs));
+            history.append(connectionHistoryLine(i, u"0123"_s));
         QStringList other;
         for (int i = 0; i < 10000; ++i)
-            other.append(o(u"10:00:00"_qs, u"10:20:00"_qs, u"2001.01.01"_qs));
-        other.append(o(u"19:59:00"_qs, u"20:00:00"_qs, u"1998.01.01"_qs)); // midpoint 19:59:30
+            other.append(o(u"10:00:00"_s, u"10:20:00"_s, u"2001.01.01"_s));
+        other.append(o(u"19:59:00"_s, u"20:00:00"_s, u"1998.01.01"_s)); // midpoint 19:59:30
         QVERIFY(writeTextLines(f.st.msnlogpath, history));
         QVERIFY(writeTextLines(f.st.phonepath, other));
         phonechk(f.st, f.sv);
-        QCOMPARE(history[1199].mid(30), u"1998.01.01(　) 19:59:10～19:59:50"_qs);
+        QCOMPARE(history[1199].mid(30), u"1998.01.01(　) 19:59:10～19:59:50"_s);
         history.removeAt(1199);
         QCOMPARE(fileLines(f.st.msnlogpath), history);
     }
@@ -304,15 +305,15 @@ private slots:
         QStringList text;
         QStringList table;
         for (int i = 0; i < lines; ++i) {
-            const QString padding = i % 2 ? u"ﾃﾚﾎｰﾀﾞｲ 0570012345"_qs.leftJustified(40) : QString();
-            text.append(padding + o(u"10:00:00"_qs, u"10:20:00"_qs) + u"　"_qs.repeated(i % 3));
+            const QString padding = i % 2 ? u"ﾃﾚﾎｰﾀﾞｲ 0570012345"_s.leftJustified(40) : QString();
+            text.append(padding + o(u"10:00:00"_s, u"10:20:00"_s) + u"　"_s.repeated(i % 3));
             table.append(text.last().size() < kHistoryLineLength ? QString() : text.last());
         }
         if (lines >= 0)
             QVERIFY(writeTextLines(f.st.phonepath, text));
         // The last line strikes the one history line, however many lines
         // there are for the table.
-        QVERIFY(writeTextLines(f.st.msnlogpath, {h(u"10:00:00"_qs, u"10:20:00"_qs)}));
+        QVERIFY(writeTextLines(f.st.msnlogpath, {h(u"10:00:00"_s, u"10:20:00"_s)}));
         OtherProgramRead read;
         if (afterPhonechk) {
             phonechk(f.st, f.sv, &read);
@@ -328,7 +329,7 @@ private slots:
         } else {
             QCOMPARE(f.st.phonecount, qint16(0));
             QVERIFY(f.st.phonelines.isEmpty());
-            QCOMPARE(f.sv.messageTexts(), QStringList{u"phone.txtがﾛｰﾄﾞできませんでした"_qs});
+            QCOMPARE(f.sv.messageTexts(), QStringList{u"phone.txtがﾛｰﾄﾞできませんでした"_s});
         }
     }
 };

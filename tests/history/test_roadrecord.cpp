@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QtTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 Q_DECLARE_METATYPE(RoadRecord)
 
 namespace {
@@ -26,7 +28,7 @@ namespace {
 // stretch to 1200 only in the history, and a connection carried on.
 RoadRecord fullRecord() {
     RoadRecord r;
-    r.log = u"/var/log/ダイアル/modem log.txt"_qs;
+    r.log = u"/var/log/ダイアル/modem log.txt"_s;
     r.identity = files::Identity{2049, 1234567, true};
     r.read = 900;
     r.archive = 45000;
@@ -34,8 +36,8 @@ RoadRecord fullRecord() {
     r.appendedCount = 2;
     r.digest = "00c0ffee12345678";
     r.told = true;
-    r.open.connectLine = connectLine(u"04-20-1997 21:00:20"_qs);
-    r.open.number = u"0120123456"_qs;
+    r.open.connectLine = connectLine(u"04-20-1997 21:00:20"_s);
+    r.open.number = u"0120123456"_s;
     return r;
 }
 
@@ -138,11 +140,11 @@ private slots:
     void aLogThatGrewAfterItsScanIsNotRemoved() {
         FakeServices sv;
         State st;
-        QVERIFY(QDir().mkpath(sv.file(u"driver"_qs)));
-        st.modempath = sv.file(u"driver/modem.log"_qs);
+        QVERIFY(QDir().mkpath(sv.file(u"driver"_s)));
+        st.modempath = sv.file(u"driver/modem.log"_s);
         st.msnlogpath = historyFile(sv);
-        const QStringList first = connectionsLog(1, u"0123"_qs);
-        const QStringList both = connectionsLog(2, u"0123"_qs);
+        const QStringList first = connectionsLog(1, u"0123"_s);
+        const QStringList both = connectionsLog(2, u"0123"_s);
         QVERIFY(writeTextLines(st.modempath, first));
         const QString log = st.modempath;
         HookGuard noRename([&](files::Op op, const QString& path) { return op == files::Op::Rename && path == log; });
@@ -157,7 +159,7 @@ private slots:
         readmodemlog(st, sv);
         appendmsnlog(st, sv);
         backupmodemlog(st, sv);
-        QCOMPARE(fileLines(historyFile(sv)), connectionHistoryLines(0, 2, u"0123"_qs));
+        QCOMPARE(fileLines(historyFile(sv)), connectionHistoryLines(0, 2, u"0123"_s));
         QVERIFY(!QFile::exists(st.modempath));
         QCOMPARE(fileLines(archiveFile(sv)), both);
     }

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 class TestTelnolist : public QObject {
     Q_OBJECT
 private slots:
@@ -21,27 +23,27 @@ void TestTelnolist::telnolistFields_data() {
 
     QTest::newRow("no history gives no numbers") << QStringList{} << QStringList{};
     QTest::newRow("lines of one number give one entry")
-        << QStringList{lineOfNumber(u"0120123456"_qs),
-                       historyText(u"0120123456"_qs, u"1997.04.06"_qs, u"11:00:00"_qs, u"11:05:00"_qs)}
-        << QStringList{numberField(u"0120123456"_qs)};
+        << QStringList{lineOfNumber(u"0120123456"_s),
+                       historyText(u"0120123456"_s, u"1997.04.06"_s, u"11:00:00"_s, u"11:05:00"_s)}
+        << QStringList{numberField(u"0120123456"_s)};
     QTest::newRow("numbers keep the order of their first appearance")
-        << QStringList{lineOfNumber(u"222"_qs), lineOfNumber(u"111"_qs), lineOfNumber(u"222"_qs),
-                       lineOfNumber(u"333"_qs), lineOfNumber(u"111"_qs)}
-        << QStringList{numberField(u"222"_qs), numberField(u"111"_qs), numberField(u"333"_qs)};
+        << QStringList{lineOfNumber(u"222"_s), lineOfNumber(u"111"_s), lineOfNumber(u"222"_s), lineOfNumber(u"333"_s),
+                       lineOfNumber(u"111"_s)}
+        << QStringList{numberField(u"222"_s), numberField(u"111"_s), numberField(u"333"_s)};
     QTest::newRow("empty lines are never offered")
-        << QStringList{u""_qs, lineOfNumber(u"111"_qs), u""_qs, lineOfNumber(u"222"_qs)}
-        << QStringList{numberField(u"111"_qs), numberField(u"222"_qs)};
+        << QStringList{u""_s, lineOfNumber(u"111"_s), u""_s, lineOfNumber(u"222"_s)}
+        << QStringList{numberField(u"111"_s), numberField(u"222"_s)};
     QTest::newRow("a line shorter than the field is taken whole")
-        << QStringList{u"0311"_qs, lineOfNumber(u"0311"_qs)} << QStringList{u"0311"_qs, numberField(u"0311"_qs)};
-    QTest::newRow("a blank field is a number of its own") << QStringList{lineOfNumber(u""_qs), lineOfNumber(u"111"_qs)}
-                                                          << QStringList{numberField(u""_qs), numberField(u"111"_qs)};
+        << QStringList{u"0311"_s, lineOfNumber(u"0311"_s)} << QStringList{u"0311"_s, numberField(u"0311"_s)};
+    QTest::newRow("a blank field is a number of its own") << QStringList{lineOfNumber(u""_s), lineOfNumber(u"111"_s)}
+                                                          << QStringList{numberField(u""_s), numberField(u"111"_s)};
 }
 
 void TestTelnolist::telnolistFields() {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, numbers);
     State st;
-    st.numbers = {u"stale"_qs};
+    st.numbers = {u"stale"_s};
     st.numbercount = 1;
     loadHistory(st, lines);
     telnolist(st);
@@ -51,10 +53,10 @@ void TestTelnolist::telnolistFields() {
 
 void TestTelnolist::telnolistReadsOnlyTheLoadedCount() {
     State st;
-    st.msnlines = {lineOfNumber(u"111"_qs), lineOfNumber(u"222"_qs), lineOfNumber(u"333"_qs)};
+    st.msnlines = {lineOfNumber(u"111"_s), lineOfNumber(u"222"_s), lineOfNumber(u"333"_s)};
     st.msncount = 2;
     telnolist(st);
-    QCOMPARE(st.numbers, (QStringList{numberField(u"111"_qs), numberField(u"222"_qs)}));
+    QCOMPARE(st.numbers, (QStringList{numberField(u"111"_s), numberField(u"222"_s)}));
 }
 
 void TestTelnolist::telnolistStopsAtItsCapacity() {
@@ -62,12 +64,12 @@ void TestTelnolist::telnolistStopsAtItsCapacity() {
     QStringList lines;
     for (int i = 0; i < kNumbersCapacity + 5; ++i)
         lines.append(lineOfNumber(QString::number(1000000 + i)));
-    lines.append(lineOfNumber(u"1000000"_qs));
+    lines.append(lineOfNumber(u"1000000"_s));
     loadHistory(st, lines);
     telnolist(st);
     QCOMPARE(st.numbercount, qint16(kNumbersCapacity));
     QCOMPARE(st.numbers.size(), kNumbersCapacity);
-    QCOMPARE(st.numbers.first(), numberField(u"1000000"_qs));
+    QCOMPARE(st.numbers.first(), numberField(u"1000000"_s));
     QCOMPARE(st.numbers.last(), numberField(QString::number(1000000 + kNumbersCapacity - 1)));
 }
 

@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 QByteArray badContent(int kind) {
@@ -36,10 +38,10 @@ QByteArray badContent(int kind) {
 }
 
 const QStringList kOwnMessages{
-    u"msnlog.txt書き込みerror:step by msnlogchk"_qs,
-    u"msnlog.txtを開けませんでした。\r\nパスを確認してください"_qs,
-    u"msnlog.txt書き込み Error:step phonechk"_qs,
-    u"phone.txtがﾛｰﾄﾞできませんでした"_qs,
+    u"msnlog.txt書き込みerror:step by msnlogchk"_s,
+    u"msnlog.txtを開けませんでした。\r\nパスを確認してください"_s,
+    u"msnlog.txt書き込み Error:step phonechk"_s,
+    u"phone.txtがﾛｰﾄﾞできませんでした"_s,
 };
 
 } // namespace
@@ -55,19 +57,18 @@ private slots:
                                "no final line end",   "binary data", "an empty file"};
         for (int f = 0; f < 3; ++f)
             for (int k = 0; k < 7; ++k)
-                QTest::newRow(
-                    qPrintable(QString::fromLatin1(kinds[k]) + u" in the "_qs + QString::fromLatin1(files[f])))
+                QTest::newRow(qPrintable(QString::fromLatin1(kinds[k]) + u" in the "_s + QString::fromLatin1(files[f])))
                     << f << k;
     }
     void anyContentInAnyFile() {
         QFETCH(int, file);
         QFETCH(int, kind);
         FakeServices sv;
-        sv.store.write(u"user"_qs, u"verreg"_qs, buildVersion());
-        const QString modem = sv.file(u"in.log"_qs);
-        const QString other = sv.file(u"phone.txt"_qs);
-        sv.store.write(u"ini"_qs, u"modem"_qs, modem);
-        sv.store.write(u"ini"_qs, u"phone"_qs, other);
+        sv.store.write(u"user"_s, u"verreg"_s, buildVersion());
+        const QString modem = sv.file(u"in.log"_s);
+        const QString other = sv.file(u"phone.txt"_s);
+        sv.store.write(u"ini"_s, u"modem"_s, modem);
+        sv.store.write(u"ini"_s, u"phone"_s, other);
         const QByteArray bytes = badContent(kind);
         const QString target = file == 0 ? modem : file == 1 ? historyFile(sv) : other;
         QVERIFY(writeBytes(target, bytes));

@@ -18,9 +18,11 @@
 
 #include <unistd.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString kNumber = u"0120123456"_qs;
+const QString kNumber = u"0120123456"_s;
 
 // The modem log lines of `count` connections of ten minutes on 2 May 1997.
 QStringList modemLog(int first, int count) {
@@ -28,21 +30,21 @@ QStringList modemLog(int first, int count) {
     for (int i = first; i < first + count; ++i) {
         const QString h = QString::number(10 + i / 6).rightJustified(2, u'0');
         const QString m = QString::number((i % 6) * 10).rightJustified(2, u'0');
-        const QString from = logPrefix(u"05-02-1997 "_qs + h + u':' + m + u":00"_qs);
-        const QString to = logPrefix(u"05-02-1997 "_qs + h + u':' + m + u":30"_qs);
-        lines << from + u"受信 : ATDT"_qs + kNumber + u"<cr>"_qs;
-        lines << from + u"28800 bps で接続が確立しました。"_qs;
-        lines << to + u"切断中です。"_qs;
+        const QString from = logPrefix(u"05-02-1997 "_s + h + u':' + m + u":00"_s);
+        const QString to = logPrefix(u"05-02-1997 "_s + h + u':' + m + u":30"_s);
+        lines << from + u"受信 : ATDT"_s + kNumber + u"<cr>"_s;
+        lines << from + u"28800 bps で接続が確立しました。"_s;
+        lines << to + u"切断中です。"_s;
     }
     return lines;
 }
 
 // One user's home with a modem log outside the program directory.
 struct Home : ProgramHome {
-    QString modemlog() const { return path(u"modemlog.txt"_qs); }
+    QString modemlog() const { return path(u"modemlog.txt"_s); }
     // Where a run takes the modem log aside to read it.
-    QString taken() const { return modemlog() + u".dozu32-reading"_qs; }
-    QString phone() const { return path(u"phone.txt"_qs); }
+    QString taken() const { return modemlog() + u".dozu32-reading"_s; }
+    QString phone() const { return path(u"phone.txt"_s); }
 
     // The history holds three old lines (one of them twice), the archive the log of a former run,
     // and a new modem log of four connections waits, with a fifth still open at its end (its cut
@@ -55,10 +57,10 @@ struct Home : ProgramHome {
                        .telno = kNumber,
                        .thisVersion = !firstRunOfThisVersion});
         if (strike)
-            writeBytes(phone(), cp932Lines({u"other 1997.05.01(　) 01:10:00～01:20:00"_qs}));
+            writeBytes(phone(), cp932Lines({u"other 1997.05.01(　) 01:10:00～01:20:00"_s}));
         QStringList lines;
         for (int i = 0; i < 3; ++i)
-            lines << historyText(kNumber, u"1997.05.01"_qs, u"0%1:00:00"_qs.arg(i), u"0%1:30:00"_qs.arg(i));
+            lines << historyText(kNumber, u"1997.05.01"_s, u"0%1:00:00"_s.arg(i), u"0%1:30:00"_s.arg(i));
         // One line twice, so the de-duplication has a rewrite to do.
         writeBytes(history(), cp932Lines(lines + QStringList{lines[0]}));
         writeBytes(archive(), cp932Lines(modemLog(0, 2)));
@@ -69,10 +71,10 @@ struct Home : ProgramHome {
 // True when the traced line is the call `call` (e.g. "close(5)") and it succeeded;
 // strace pads the result with spaces.
 bool succeeded(const QString& line, const QString& call) {
-    return line.contains(call) && line.trimmed().endsWith(u"= 0"_qs);
+    return line.contains(call) && line.trimmed().endsWith(u"= 0"_s);
 }
 
-const QStringList kReport{u"--report"_qs, u"--today"_qs, u"1997-05-20"_qs};
+const QStringList kReport{u"--report"_s, u"--today"_s, u"1997-05-20"_s};
 
 } // namespace
 
@@ -81,16 +83,16 @@ class TestDurability : public QObject {
     QString strace;
 
 private slots:
-    void initTestCase() { strace = QStandardPaths::findExecutable(u"strace"_qs); }
+    void initTestCase() { strace = QStandardPaths::findExecutable(u"strace"_s); }
 
     void aRewriteIsFlushedRenamedAndItsDirectoryFlushed() {
         if (strace.isEmpty())
             QSKIP("strace is not installed (scripts/deps installs it)");
         Home home;
         home.prepare(false);
-        const QString trace = home.path(u"trace.txt"_qs);
-        QCOMPARE(home.run(QStringList{u"-f"_qs, u"-o"_qs, trace, u"-e"_qs,
-                                      u"trace=openat,write,fsync,fdatasync,close,rename,renameat2,unlink"_qs,
+        const QString trace = home.path(u"trace.txt"_s);
+        QCOMPARE(home.run(QStringList{u"-f"_s, u"-o"_s, trace, u"-e"_s,
+                                      u"trace=openat,write,fsync,fdatasync,close,rename,renameat2,unlink"_s,
                                       programBinary()} +
                               kReport,
                           {.launcher = strace})
@@ -101,7 +103,7 @@ private slots:
         const QStringList calls = QString::fromUtf8(f.readAll()).split(u'\n');
 
         // Follow what happens to each descriptor of a temporary history file.
-        static const QRegularExpression openTemp(u"openat\\(.*\\.msnlog\\.txt\\.tmp\\.\\w+\".*\\) = (\\d+)"_qs);
+        static const QRegularExpression openTemp(u"openat\\(.*\\.msnlog\\.txt\\.tmp\\.\\w+\".*\\) = (\\d+)"_s);
         int rewrites = 0;
         for (qsizetype i = 0; i < calls.size(); ++i) {
             const auto m = openTemp.match(calls[i]);
@@ -111,22 +113,22 @@ private slots:
             qsizetype sync = -1, close = -1, rename = -1, dirSync = -1;
             for (qsizetype j = i + 1; j < calls.size(); ++j) {
                 const QString& c = calls[j];
-                if (sync < 0 && c.contains(u"fsync("_qs + fd + u')'))
+                if (sync < 0 && c.contains(u"fsync("_s + fd + u')'))
                     sync = j;
-                else if (sync >= 0 && close < 0 && succeeded(c, u"close("_qs + fd + u')'))
+                else if (sync >= 0 && close < 0 && succeeded(c, u"close("_s + fd + u')'))
                     close = j;
-                else if (close >= 0 && rename < 0 && c.contains(u"rename("_qs) && succeeded(c, u"msnlog.txt\")"_qs))
+                else if (close >= 0 && rename < 0 && c.contains(u"rename("_s) && succeeded(c, u"msnlog.txt\")"_s))
                     rename = j;
-                else if (rename >= 0 && dirSync < 0 && c.contains(u"O_DIRECTORY"_qs)) {
+                else if (rename >= 0 && dirSync < 0 && c.contains(u"O_DIRECTORY"_s)) {
                     // The directory is opened, then flushed.
                     for (qsizetype k = j + 1; k < calls.size() && k < j + 4; ++k)
-                        if (calls[k].contains(u"fsync("_qs))
+                        if (calls[k].contains(u"fsync("_s))
                             dirSync = k;
                     break;
                 }
             }
             QVERIFY2(sync > i && close > sync && rename > close && dirSync > rename,
-                     qPrintable(u"rewrite at trace line "_qs + QString::number(i)));
+                     qPrintable(u"rewrite at trace line "_s + QString::number(i)));
             ++rewrites;
         }
         QVERIFY(rewrites >= 1);
@@ -134,14 +136,14 @@ private slots:
         // The modem log is deleted only after the archive was flushed.
         qsizetype archiveSync = -1, unlink = -1;
         QString archiveFd;
-        static const QRegularExpression openArchive(u"openat\\(.*modemlog\\.bak\", O_WRONLY.*\\) = (\\d+)"_qs);
+        static const QRegularExpression openArchive(u"openat\\(.*modemlog\\.bak\", O_WRONLY.*\\) = (\\d+)"_s);
         for (qsizetype i = 0; i < calls.size(); ++i) {
             const auto m = openArchive.match(calls[i]);
             if (m.hasMatch())
                 archiveFd = m.captured(1);
-            if (!archiveFd.isEmpty() && archiveSync < 0 && succeeded(calls[i], u"fsync("_qs + archiveFd + u')'))
+            if (!archiveFd.isEmpty() && archiveSync < 0 && succeeded(calls[i], u"fsync("_s + archiveFd + u')'))
                 archiveSync = i;
-            if (succeeded(calls[i], u"unlink(\""_qs + home.taken() + u"\")"_qs))
+            if (succeeded(calls[i], u"unlink(\""_s + home.taken() + u"\")"_s))
                 unlink = i;
         }
         QVERIFY(unlink > 0);
@@ -179,12 +181,12 @@ private slots:
                 Home home;
                 home.prepare(rebuild, strike);
                 const QString inject =
-                    u"inject="_qs + QString::fromLatin1(call) + u":signal=KILL:when="_qs + QString::number(n);
-                const int code = home.run(QStringList{u"-f"_qs, u"-qq"_qs, u"-o"_qs, u"/dev/null"_qs, u"-e"_qs, inject,
-                                                      programBinary()} +
-                                              kReport,
-                                          {.launcher = strace})
-                                     .status;
+                    u"inject="_s + QString::fromLatin1(call) + u":signal=KILL:when="_s + QString::number(n);
+                const int code =
+                    home.run(QStringList{u"-f"_s, u"-qq"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s, inject, programBinary()} +
+                                 kReport,
+                             {.launcher = strace})
+                        .status;
                 if (code == 0)
                     break; // fewer than n such calls: every point of this call is tried
                 ++points;
@@ -197,7 +199,7 @@ private slots:
                     kept.insert(l);
                 for (const QByteArray& l : oldHistory)
                     QVERIFY2(kept.contains(l) || (strike && l.contains(struck)),
-                             qPrintable(u"old line lost after a kill at "_qs + inject));
+                             qPrintable(u"old line lost after a kill at "_s + inject));
                 // The archive only gained whole lines; each modem log line is
                 // in the archive or still in the modem log.
                 const QByteArray archive = readBytes(home.archive());
@@ -207,13 +209,13 @@ private slots:
                 if (!QFile::exists(home.modemlog()) && !QFile::exists(home.taken())) {
                     const QList<QByteArray> archived = splitLines(archive);
                     for (const QByteArray& l : logLines)
-                        QVERIFY2(archived.contains(l), qPrintable(u"log line lost after "_qs + inject));
+                        QVERIFY2(archived.contains(l), qPrintable(u"log line lost after "_s + inject));
                 } else {
                     const QByteArray left = readBytes(QFile::exists(home.taken()) ? home.taken() : home.modemlog());
                     const QList<QByteArray> archived = splitLines(archive);
                     for (const QByteArray& l : logLines)
                         QVERIFY2(archived.contains(l) || splitLines(left).contains(l),
-                                 qPrintable(u"log line lost after "_qs + inject));
+                                 qPrintable(u"log line lost after "_s + inject));
                 }
                 // The driver writes the cut of the open connection.
                 QFile more(home.modemlog());
@@ -225,19 +227,19 @@ private slots:
                 QCOMPARE(home.run(kReport).status, 0);
                 const QByteArray after = readBytes(home.history());
                 // A temporary file a kill left behind is gone after the restart.
-                QCOMPARE(QDir(home.data()).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files), QStringList());
+                QCOMPARE(QDir(home.data()).entryList({u".*tmp*"_s}, QDir::Hidden | QDir::Files), QStringList());
                 if (rebuild)
                     for (const QByteArray& time :
                          {QByteArray("(\x81\x40) 10:00:00"), QByteArray("(\x81\x40) 10:10:00")})
-                        QVERIFY2(after.count(time) == 1, qPrintable(u"rebuild lost after "_qs + inject));
+                        QVERIFY2(after.count(time) == 1, qPrintable(u"rebuild lost after "_s + inject));
                 // Every line of the modem log archived once, in order.
                 QVERIFY2(readBytes(home.archive()) == oldArchive + cp932Lines(modemLog(2, 4) + modemLog(6, 1)),
-                         qPrintable(u"archive not exact after "_qs + inject));
+                         qPrintable(u"archive not exact after "_s + inject));
                 // The old lines once each, but the struck one not at all (a
                 // rebuild starts the history afresh from the archive).
                 for (const QByteArray& l : oldHistory)
                     QVERIFY2(rebuild || after.count(l) == (strike && l.contains(struck) ? 0 : 1),
-                             qPrintable(u"old line not once after "_qs + inject));
+                             qPrintable(u"old line not once after "_s + inject));
                 for (int c = 2; c < 7; ++c) {
                     const QByteArray time = "(\x81\x40) " + QByteArray::number(10 + c / 6).rightJustified(2, '0') +
                                             ':' + QByteArray::number((c % 6) * 10).rightJustified(2, '0') + ":00";
@@ -290,11 +292,11 @@ private slots:
         for (const QString& n : names)
             before << readBytes(n);
         const QByteArray log = readBytes(home.modemlog());
-        const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_qs);
+        const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
         if (setpriv.isEmpty())
             QSKIP("setpriv is not installed");
         const ProgramRun run = home.run(
-            QStringList{u"--reuid=65534"_qs, u"--regid=65534"_qs, u"--clear-groups"_qs, programBinary()} + kReport,
+            QStringList{u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, programBinary()} + kReport,
             {.launcher = setpriv});
         // The figures are printed, but the status says that nothing new could be counted.
         QCOMPARE(run.status, kFailedStatus);
@@ -302,7 +304,7 @@ private slots:
             QCOMPARE(readBytes(names[i]), before[i]);
         QCOMPARE(readBytes(home.modemlog()) + readBytes(home.taken()), log);
         // The failed rewrite of the history said so.
-        QVERIFY(QString::fromUtf8(run.errors).contains(u"msnlog.txt書き込みerror:step by msnlogchk"_qs));
+        QVERIFY(QString::fromUtf8(run.errors).contains(u"msnlog.txt書き込みerror:step by msnlogchk"_s));
     }
 
     void aFullDiskKeepsEveryFileAsItWas() {
@@ -311,27 +313,27 @@ private slots:
         Home home;
         home.prepare(false);
         // A file system just big enough for the files as they are.
-        const QString mount = home.path(u"small"_qs);
+        const QString mount = home.path(u"small"_s);
         QDir().mkpath(mount);
-        if (QProcess::execute(u"mount"_qs, {u"-t"_qs, u"tmpfs"_qs, u"-o"_qs, u"size=512k"_qs, u"tmpfs"_qs, mount}) != 0)
+        if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=512k"_s, u"tmpfs"_s, mount}) != 0)
             QSKIP("a tmpfs cannot be mounted here");
-        const QString data = mount + u"/data/dozu32"_qs;
+        const QString data = mount + u"/data/dozu32"_s;
         QDir().mkpath(data);
         // Files that end exactly on a page, so that no append finds room left in
         // a page the file already has: 4096 lines of 63 bytes are 63 pages.
         QStringList history;
         for (int i = 0; i < 4096; ++i)
-            history << historyText(kNumber, u"1997.04."_qs + QString::number(1 + i / 200).rightJustified(2, u'0'),
-                                   u"0"_qs + QString::number(i % 200 / 60) + u':' +
-                                       QString::number(i % 60).rightJustified(2, u'0') + u":00"_qs,
-                                   u"09:00:00"_qs);
+            history << historyText(kNumber, u"1997.04."_s + QString::number(1 + i / 200).rightJustified(2, u'0'),
+                                   u"0"_s + QString::number(i % 200 / 60) + u':' +
+                                       QString::number(i % 60).rightJustified(2, u'0') + u":00"_s,
+                                   u"09:00:00"_s);
         QVERIFY(writeBytes(data + u'/' + QString::fromUtf16(kHistoryFileName), cp932Lines(history)));
         QByteArray archive = cp932Lines(modemLog(0, 2));
         const qsizetype pad = 4096 - archive.size() % 4096;
         archive += QByteArray(pad - 2, '.') + "\r\n";
         QVERIFY(writeBytes(data + u'/' + QString::fromUtf16(kArchiveFileName), archive));
         // Fill what is left.
-        QFile filler(mount + u"/filler"_qs);
+        QFile filler(mount + u"/filler"_s);
         QVERIFY(filler.open(QIODevice::WriteOnly));
         const QByteArray block(512, 'x');
         while (filler.write(block) == block.size() && filler.flush()) {
@@ -343,7 +345,7 @@ private slots:
 
         QProcess p;
         QProcessEnvironment env = home.environment();
-        env.insert(u"XDG_DATA_HOME"_qs, mount + u"/data"_qs);
+        env.insert(u"XDG_DATA_HOME"_s, mount + u"/data"_s);
         p.setProcessEnvironment(env);
         p.start(programBinary(), kReport);
         const bool finished = p.waitForFinished(60000);
@@ -351,7 +353,7 @@ private slots:
         const QByteArray archiveAfter = readBytes(data + u'/' + QString::fromUtf16(kArchiveFileName));
         // Whole, in its place or taken aside to be read at the next refresh.
         const QByteArray logAfter = readBytes(home.modemlog()) + readBytes(home.taken());
-        QProcess::execute(u"umount"_qs, {mount});
+        QProcess::execute(u"umount"_s, {mount});
         QVERIFY(finished);
         QCOMPARE(p.exitCode(), kFailedStatus);
         QCOMPARE(historyAfter, historyBefore);

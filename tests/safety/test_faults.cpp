@@ -23,19 +23,21 @@
 
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString kNumber = u"0120123456"_qs;
-const QString kDedupMessage = u"msnlog.txt書き込みerror:step by msnlogchk"_qs;
-const QString kStrikeMessage = u"msnlog.txt書き込み Error:step phonechk"_qs;
+const QString kNumber = u"0120123456"_s;
+const QString kDedupMessage = u"msnlog.txt書き込みerror:step by msnlogchk"_s;
+const QString kStrikeMessage = u"msnlog.txt書き込み Error:step phonechk"_s;
 
 QString historyLine(const QString& day, const QString& from, const QString& to) {
-    return historyText(kNumber, u"1997.05."_qs + day, from, to);
+    return historyText(kNumber, u"1997.05."_s + day, from, to);
 }
 
 // A modem log line of 3 May 1997.
 QString logLine(const QString& time, const QString& event) {
-    return logPrefix(u"05-03-1997 "_qs + time) + event;
+    return logPrefix(u"05-03-1997 "_s + time) + event;
 }
 
 // The files of one scenario, by name in the program directory ("" when absent).
@@ -64,26 +66,25 @@ public:
     // and "msnlog.txt" is a symlink to it.
     explicit Fixture(bool linked = false) : linked_(linked) {
         if (linked) {
-            QDir().mkpath(sv.file(u"disk"_qs));
+            QDir().mkpath(sv.file(u"disk"_s));
             QFile::link(historyFile(), ::historyFile(sv));
         }
         // A history with a repeated line and a line the other program logged,
         // an archive of an earlier log, and a modem log of one new connection.
-        writeBytes(historyFile(), cp932Lines({historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
-                                              historyLine(u"02"_qs, u"11:00:00"_qs, u"11:10:00"_qs),
-                                              historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs)}) +
+        writeBytes(historyFile(), cp932Lines({historyLine(u"01"_s, u"10:00:00"_s, u"10:30:00"_s),
+                                              historyLine(u"02"_s, u"11:00:00"_s, u"11:10:00"_s),
+                                              historyLine(u"01"_s, u"10:00:00"_s, u"10:30:00"_s)}) +
                                       "not a history line \x81\r\n");
-        writeBytes(archiveFile(sv), cp932Lines({logLine(u"09:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
-                                                logLine(u"09:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
-                                                logLine(u"09:30:00"_qs, u"切断中です。"_qs)}));
-        writeBytes(sv.file(u"modem.log"_qs),
-                   cp932Lines({logLine(u"21:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
-                               logLine(u"21:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
-                               logLine(u"21:40:00"_qs, u"切断中です。"_qs)}));
-        writeBytes(sv.file(u"phone.txt"_qs), cp932Lines({u"other 1997.05.02(　) 11:02:00～11:06:00"_qs}));
+        writeBytes(archiveFile(sv), cp932Lines({logLine(u"09:00:00"_s, u"受信 : ATDT0120123456<cr>"_s),
+                                                logLine(u"09:00:20"_s, u"28800 bps で接続が確立しました。"_s),
+                                                logLine(u"09:30:00"_s, u"切断中です。"_s)}));
+        writeBytes(sv.file(u"modem.log"_s), cp932Lines({logLine(u"21:00:00"_s, u"受信 : ATDT0120123456<cr>"_s),
+                                                        logLine(u"21:00:20"_s, u"28800 bps で接続が確立しました。"_s),
+                                                        logLine(u"21:40:00"_s, u"切断中です。"_s)}));
+        writeBytes(sv.file(u"phone.txt"_s), cp932Lines({u"other 1997.05.02(　) 11:02:00～11:06:00"_s}));
         st.version = buildVersion();
-        st.modempath = sv.file(u"modem.log"_qs);
-        st.phonepath = sv.file(u"phone.txt"_qs);
+        st.modempath = sv.file(u"modem.log"_s);
+        st.phonepath = sv.file(u"phone.txt"_s);
         st.msnlogpath = ::historyFile(sv);
         // The log is taken aside and scanned, and its connections count as
         // appended, so that each step can be failed on its own.
@@ -94,17 +95,17 @@ public:
     Files files() {
         // The modem log is wherever it is: in its place or taken aside.
         return {readBytes(::historyFile(sv)), readBytes(setAsideFile(sv)), readBytes(archiveFile(sv)),
-                readBytes(sv.file(u"modem.log"_qs)) + readBytes(takenPath(sv.file(u"modem.log"_qs)))};
+                readBytes(sv.file(u"modem.log"_s)) + readBytes(takenPath(sv.file(u"modem.log"_s)))};
     }
 
     // The file that holds the history's lines.
-    QString historyFile() { return linked_ ? sv.file(u"disk/history.txt"_qs) : ::historyFile(sv); }
+    QString historyFile() { return linked_ ? sv.file(u"disk/history.txt"_s) : ::historyFile(sv); }
     QString historyName() { return QFileInfo(historyFile()).fileName(); }
     bool linkKept() { return !linked_ || QFileInfo(::historyFile(sv)).isSymLink(); }
 
     QStringList leftovers() {
-        return QDir(sv.programDir()).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files) +
-               QDir(sv.file(u"disk"_qs)).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files);
+        return QDir(sv.programDir()).entryList({u".*tmp*"_s}, QDir::Hidden | QDir::Files) +
+               QDir(sv.file(u"disk"_s)).entryList({u".*tmp*"_s}, QDir::Hidden | QDir::Files);
     }
 
 private:
@@ -135,17 +136,17 @@ private slots:
         QFETCH(int, scenario);
         QFETCH(bool, linked);
         const QList<Scenario> scenarios{
-            {u"append"_qs, [](State& st, Services& sv) { appendmsnlog(st, sv); }, {}},
-            {u"dedup"_qs, [](State& st, Services& sv) { msnlogchk(st, sv); }, {kDedupMessage}},
-            {u"archive"_qs, [](State& st, Services& sv) { backupmodemlog(st, sv); }, {}},
-            {u"rebuild"_qs,
+            {u"append"_s, [](State& st, Services& sv) { appendmsnlog(st, sv); }, {}},
+            {u"dedup"_s, [](State& st, Services& sv) { msnlogchk(st, sv); }, {kDedupMessage}},
+            {u"archive"_s, [](State& st, Services& sv) { backupmodemlog(st, sv); }, {}},
+            {u"rebuild"_s,
              [](State& st, Services& sv) {
                  readbaklog(st, sv);
                  appendmsnlog(st, sv);
              },
              {}},
-            {u"strike"_qs, [](State& st, Services& sv) { phonechk(st, sv); }, {kStrikeMessage}},
-            {u"strike and dedup"_qs,
+            {u"strike"_s, [](State& st, Services& sv) { phonechk(st, sv); }, {kStrikeMessage}},
+            {u"strike and dedup"_s,
              [](State& st, Services& sv) {
                  // As the refresh runs them.
                  PendingRepeats repeats;
@@ -205,8 +206,8 @@ private slots:
                 files::setFailHook({});
                 ++tried;
                 const Files got = f.files();
-                const QString where = sc.name + u" failing operation "_qs + QString::number(n) +
-                                      (persistent ? u" and after"_qs : u" once"_qs);
+                const QString where = sc.name + u" failing operation "_s + QString::number(n) +
+                                      (persistent ? u" and after"_s : u" once"_s);
 
                 // The history: old or new bytes; a rebuild may also have moved
                 // it aside before its append failed, and then it is all in the
@@ -215,7 +216,7 @@ private slots:
                 // A rebuild whose scan of the archive fails appends what the
                 // scan found to the history as it stands: whole new lines.
                 bool appended = false;
-                if (sc.name == u"rebuild"_qs && got.history.startsWith(before.history) && got.previous.isEmpty()) {
+                if (sc.name == u"rebuild"_s && got.history.startsWith(before.history) && got.previous.isEmpty()) {
                     const QByteArray added = got.history.mid(before.history.size());
                     appended = added.isEmpty() || (added.endsWith("\r\n") && after.history.contains(added));
                 }
@@ -236,9 +237,9 @@ private slots:
                 // Only this step's own message, and shown when its rewrite
                 // failed after the files were read.
                 for (const QString& m : f.sv.messageTexts())
-                    QVERIFY2(sc.messages.contains(m), qPrintable(where + u": "_qs + m));
+                    QVERIFY2(sc.messages.contains(m), qPrintable(where + u": "_s + m));
                 const bool rewriteFailed = !sc.messages.isEmpty() && got.history == before.history &&
-                                           (failedPath.contains(u'.' + f.historyName() + u".tmp"_qs) ||
+                                           (failedPath.contains(u'.' + f.historyName() + u".tmp"_s) ||
                                             (failedOp == files::Op::Rename && failedPath.endsWith(f.historyName())));
                 if (rewriteFailed)
                     QVERIFY2(!f.sv.messages.isEmpty(), qPrintable(where));
@@ -268,24 +269,24 @@ private slots:
         const auto counted = [&](const QString& path) { return only.isEmpty() || path.endsWith(u'/' + only); };
         QStringList earlier;
         for (int i = 0; i < filler; ++i)
-            earlier.append(historyText(QString::number(i).rightJustified(6, u'0'), u"1990.01.01"_qs, u"00:00:00"_qs,
-                                       u"00:00:01"_qs));
+            earlier.append(
+                historyText(QString::number(i).rightJustified(6, u'0'), u"1990.01.01"_s, u"00:00:00"_s, u"00:00:01"_s));
         auto log = [](const QString& time, const QString& event) { return logLine(time, event); };
-        const QStringList first{log(u"09:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
-                                log(u"09:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
-                                log(u"09:30:00"_qs, u"切断中です。"_qs),
-                                log(u"21:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
-                                log(u"21:00:20"_qs, u"28800 bps で接続が確立しました。"_qs)};
+        const QStringList first{log(u"09:00:00"_s, u"受信 : ATDT0120123456<cr>"_s),
+                                log(u"09:00:20"_s, u"28800 bps で接続が確立しました。"_s),
+                                log(u"09:30:00"_s, u"切断中です。"_s),
+                                log(u"21:00:00"_s, u"受信 : ATDT0120123456<cr>"_s),
+                                log(u"21:00:20"_s, u"28800 bps で接続が確立しました。"_s)};
         const QStringList second{
-            log(u"21:40:00"_qs, u"切断中です。"_qs), log(u"22:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
-            log(u"22:00:20"_qs, u"28800 bps で接続が確立しました。"_qs), log(u"22:10:00"_qs, u"切断中です。"_qs)};
-        const QStringList history{historyLine(u"03"_qs, u"09:00:20"_qs, u"09:30:00"_qs),
-                                  historyLine(u"03"_qs, u"21:00:20"_qs, u"21:40:00"_qs),
-                                  historyLine(u"03"_qs, u"22:00:20"_qs, u"22:10:00"_qs)};
+            log(u"21:40:00"_s, u"切断中です。"_s), log(u"22:00:00"_s, u"受信 : ATDT0120123456<cr>"_s),
+            log(u"22:00:20"_s, u"28800 bps で接続が確立しました。"_s), log(u"22:10:00"_s, u"切断中です。"_s)};
+        const QStringList history{historyLine(u"03"_s, u"09:00:20"_s, u"09:30:00"_s),
+                                  historyLine(u"03"_s, u"21:00:20"_s, u"21:40:00"_s),
+                                  historyLine(u"03"_s, u"22:00:20"_s, u"22:10:00"_s)};
         auto setUp = [&](FakeServices& sv, State& st) {
-            QDir().mkpath(sv.file(u"driver"_qs));
+            QDir().mkpath(sv.file(u"driver"_s));
             st.version = buildVersion();
-            st.modempath = sv.file(u"driver/modem.log"_qs);
+            st.modempath = sv.file(u"driver/modem.log"_s);
             writeBytes(st.modempath, cp932Lines(first));
             if (!earlier.isEmpty())
                 writeBytes(historyFile(sv), cp932Lines(earlier));
@@ -320,7 +321,7 @@ private slots:
                 files::setFailHook({});
                 ++tried;
                 const QString where =
-                    u"failing operation "_qs + QString::number(n) + (persistent ? u" and after"_qs : u" once"_qs);
+                    u"failing operation "_s + QString::number(n) + (persistent ? u" and after"_s : u" once"_s);
                 // The driver goes on: in the log if it is still there, else in a new one.
                 QFile more(st.modempath);
                 QVERIFY(more.open(QIODevice::Append));
@@ -340,14 +341,14 @@ private slots:
                 QVERIFY2(fileLines(historyFile(sv)) == earlier + history, qPrintable(where));
                 // Every line archived once, in order.
                 QVERIFY2(fileLines(archiveFile(sv)) == first + second, qPrintable(where));
-                QVERIFY2(QDir(sv.file(u"driver"_qs)).isEmpty(QDir::Files | QDir::Hidden), qPrintable(where));
+                QVERIFY2(QDir(sv.file(u"driver"_s)).isEmpty(QDir::Files | QDir::Hidden), qPrintable(where));
                 // The record carries nothing on and names no log still there.
                 RoadRecord record;
                 const RoadRead read = readRoadRecord(sv, record);
                 QVERIFY2(read == RoadRead::Read || read == RoadRead::Absent, qPrintable(where));
                 QVERIFY2(!record.open.carriesSomething(), qPrintable(where));
                 QVERIFY2(record.log.isEmpty() || !QFile::exists(record.log), qPrintable(where));
-                QVERIFY2(QDir(sv.programDir()).entryList({u".*tmp*"_qs}, QDir::Hidden | QDir::Files).isEmpty(),
+                QVERIFY2(QDir(sv.programDir()).entryList({u".*tmp*"_s}, QDir::Hidden | QDir::Files).isEmpty(),
                          qPrintable(where));
                 QVERIFY2(sv.messages.isEmpty(), qPrintable(where));
             }
@@ -365,7 +366,7 @@ private slots:
         struct Run {
             QTemporaryDir config;
             QByteArray oldHome = qgetenv("XDG_CONFIG_HOME");
-            QString file() const { return config.filePath(u"dadu32raz.ini"_qs); }
+            QString file() const { return config.filePath(u"dadu32raz.ini"_s); }
             ~Run() { qputenv("XDG_CONFIG_HOME", oldHome); }
         };
         // The program's start with the real store on a file of an earlier version.
@@ -414,7 +415,7 @@ private slots:
                 });
                 ++tried;
                 const QString where =
-                    u"failing operation "_qs + QString::number(n) + (persistent ? u" and after"_qs : u" once"_qs);
+                    u"failing operation "_s + QString::number(n) + (persistent ? u" and after"_s : u" once"_s);
                 const QByteArray got = readBytes(run.file());
                 if (unreadable)
                     QVERIFY2(got == stored, qPrintable(where));
@@ -422,14 +423,14 @@ private slots:
                 // is the old one or the new one (a failed stamp of the version
                 // after the path was saved leaves the update to the next start).
                 const QSettings qt(run.file(), QSettings::IniFormat);
-                QVERIFY2(qt.value(u"ini/modem"_qs).toString() == u"/home/山 a/modem.log"_qs, qPrintable(where));
-                QVERIFY2(qt.value(u"ini/telno"_qs).toString() == u"0120123456   "_qs, qPrintable(where));
-                QVERIFY2(qt.value(u"ini/ktype"_qs).toString() == u"2"_qs, qPrintable(where));
-                QVERIFY2(qt.value(u"user/start"_qs).toString() == u"20"_qs, qPrintable(where));
-                const QString verreg = qt.value(u"user/verreg"_qs).toString();
-                QVERIFY2(verreg == u"4.0"_qs || verreg == buildVersion(), qPrintable(where));
+                QVERIFY2(qt.value(u"ini/modem"_s).toString() == u"/home/山 a/modem.log"_s, qPrintable(where));
+                QVERIFY2(qt.value(u"ini/telno"_s).toString() == u"0120123456   "_s, qPrintable(where));
+                QVERIFY2(qt.value(u"ini/ktype"_s).toString() == u"2"_s, qPrintable(where));
+                QVERIFY2(qt.value(u"user/start"_s).toString() == u"20"_s, qPrintable(where));
+                const QString verreg = qt.value(u"user/verreg"_s).toString();
+                QVERIFY2(verreg == u"4.0"_s || verreg == buildVersion(), qPrintable(where));
                 QVERIFY2(QDir(run.config.path()).entryList(QDir::Hidden | QDir::Files) ==
-                             QStringList{u"dadu32raz.ini"_qs},
+                             QStringList{u"dadu32raz.ini"_s},
                          qPrintable(where));
             }
         }

@@ -37,6 +37,8 @@
 #include <mutex>
 #include <thread>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // `size` bytes from `offset` on, for a file too large to read whole.
@@ -47,7 +49,7 @@ QByteArray readPart(const QString& path, qint64 offset, qint64 size) {
     return f.read(size);
 }
 
-const QString kNumber = u"0120123456"_qs;
+const QString kNumber = u"0120123456"_s;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -56,25 +58,25 @@ constexpr bool kSanitized = false;
 #endif
 
 QString historyLine(const QString& day, const QString& from, const QString& to) {
-    return historyText(kNumber, u"1997.05."_qs + day, from, to);
+    return historyText(kNumber, u"1997.05."_s + day, from, to);
 }
 
 // A modem log line of 3 May 1997.
 QString logLine(const QString& time, const QString& event) {
-    return logPrefix(u"05-03-1997 "_qs + time) + event;
+    return logPrefix(u"05-03-1997 "_s + time) + event;
 }
 
 QByteArray oneConnectionLog() {
-    return cp932Lines({logLine(u"21:00:00"_qs, u"受信 : ATDT0120123456<cr>"_qs),
-                       logLine(u"21:00:20"_qs, u"28800 bps で接続が確立しました。"_qs),
-                       logLine(u"21:40:00"_qs, u"切断中です。"_qs)});
+    return cp932Lines({logLine(u"21:00:00"_s, u"受信 : ATDT0120123456<cr>"_s),
+                       logLine(u"21:00:20"_s, u"28800 bps で接続が確立しました。"_s),
+                       logLine(u"21:40:00"_s, u"切断中です。"_s)});
 }
 
 // The other program logged the history's two connections: as the history's
 // own file it would strike every line.
 QByteArray twoLineHistory() {
     return cp932Lines(
-        {historyLine(u"01"_qs, u"10:00:00"_qs, u"10:30:00"_qs), historyLine(u"02"_qs, u"11:00:00"_qs, u"11:10:00"_qs)});
+        {historyLine(u"01"_s, u"10:00:00"_s, u"10:30:00"_s), historyLine(u"02"_s, u"11:00:00"_s, u"11:10:00"_s)});
 }
 
 bool makeFifo(const QString& path) {
@@ -126,7 +128,7 @@ struct Home : ProgramHome {
 // Runs `dozu32 --report` in the home, waiting at most `seconds`; a copy that
 // does not end by then is killed.
 ProgramRun runReport(const Home& home, int seconds) {
-    return home.runMeasured({u"--report"_qs, u"--today"_qs, u"1997-05-20"_qs}, seconds);
+    return home.runMeasured({u"--report"_s, u"--today"_s, u"1997-05-20"_s}, seconds);
 }
 
 // Holds the program's lock as another running copy would, from its own open
@@ -224,26 +226,26 @@ void TestInputSafety::aProgramFileIsNoInput_data() {
     QTest::addColumn<Way>("way");
     const auto M = Input::Modem;
     const auto P = Input::Phone;
-    QTest::newRow("a modem log that is the history by its own path") << M << u"msnlog.txt"_qs << Way::SamePath;
-    QTest::newRow("a modem log that is the history through a symlink") << M << u"msnlog.txt"_qs << Way::Symlink;
-    QTest::newRow("a modem log that is the history as a hard link") << M << u"msnlog.txt"_qs << Way::HardLink;
-    QTest::newRow("a modem log that is the archive by its own path") << M << u"modemlog.bak"_qs << Way::SamePath;
-    QTest::newRow("a modem log that is the archive as a hard link") << M << u"modemlog.bak"_qs << Way::HardLink;
-    QTest::newRow("a modem log that is the archive by a path through ..") << M << u"modemlog.bak"_qs << Way::DotDot;
+    QTest::newRow("a modem log that is the history by its own path") << M << u"msnlog.txt"_s << Way::SamePath;
+    QTest::newRow("a modem log that is the history through a symlink") << M << u"msnlog.txt"_s << Way::Symlink;
+    QTest::newRow("a modem log that is the history as a hard link") << M << u"msnlog.txt"_s << Way::HardLink;
+    QTest::newRow("a modem log that is the archive by its own path") << M << u"modemlog.bak"_s << Way::SamePath;
+    QTest::newRow("a modem log that is the archive as a hard link") << M << u"modemlog.bak"_s << Way::HardLink;
+    QTest::newRow("a modem log that is the archive by a path through ..") << M << u"modemlog.bak"_s << Way::DotDot;
     QTest::newRow("a modem log that is the set-aside history, not made yet, through a linked directory")
-        << M << u"msnlog.bak"_qs << Way::NotYetThroughLinkedDir;
-    QTest::newRow("a modem log that is the lock file") << M << u".dozu32.lock"_qs << Way::SamePath;
-    QTest::newRow("a modem log that is the other program's file") << M << u"phone"_qs << Way::SamePath;
-    QTest::newRow("a modem log that is the other program's file as a hard link") << M << u"phone"_qs << Way::HardLink;
-    QTest::newRow("a modem log that is the settings file through a symlink") << M << u"settings"_qs << Way::Symlink;
+        << M << u"msnlog.bak"_s << Way::NotYetThroughLinkedDir;
+    QTest::newRow("a modem log that is the lock file") << M << u".dozu32.lock"_s << Way::SamePath;
+    QTest::newRow("a modem log that is the other program's file") << M << u"phone"_s << Way::SamePath;
+    QTest::newRow("a modem log that is the other program's file as a hard link") << M << u"phone"_s << Way::HardLink;
+    QTest::newRow("a modem log that is the settings file through a symlink") << M << u"settings"_s << Way::Symlink;
     QTest::newRow("an other program's file that is the history by its own path")
-        << P << u"msnlog.txt"_qs << Way::SamePath;
+        << P << u"msnlog.txt"_s << Way::SamePath;
     QTest::newRow("an other program's file that is the history through a symlink")
-        << P << u"msnlog.txt"_qs << Way::Symlink;
+        << P << u"msnlog.txt"_s << Way::Symlink;
     QTest::newRow("an other program's file that is the history as a hard link")
-        << P << u"msnlog.txt"_qs << Way::HardLink;
-    QTest::newRow("an other program's file that is the archive") << P << u"modemlog.bak"_qs << Way::SamePath;
-    QTest::newRow("an other program's file that is the set-aside history") << P << u"msnlog.bak"_qs << Way::SamePath;
+        << P << u"msnlog.txt"_s << Way::HardLink;
+    QTest::newRow("an other program's file that is the archive") << P << u"modemlog.bak"_s << Way::SamePath;
+    QTest::newRow("an other program's file that is the set-aside history") << P << u"msnlog.bak"_s << Way::SamePath;
 }
 
 void TestInputSafety::aProgramFileIsNoInput() {
@@ -253,38 +255,38 @@ void TestInputSafety::aProgramFileIsNoInput() {
 
     FakeServices sv;
     QTemporaryDir outside; // the user's own folder, beside the program directory
-    sv.store.write(u"user"_qs, u"verreg"_qs, buildVersion());
-    sv.store.file = outside.filePath(u"dadu32raz.ini"_qs);
+    sv.store.write(u"user"_s, u"verreg"_s, buildVersion());
+    sv.store.file = outside.filePath(u"dadu32raz.ini"_s);
     QVERIFY(writeBytes(sv.store.file, "[ini]\r\n"));
     QVERIFY(writeBytes(historyFile(sv), twoLineHistory()));
     QVERIFY(writeBytes(archiveFile(sv), oneConnectionLog()));
     QVERIFY(writeBytes(lockFile(sv), QByteArray()));
-    if (target == u"msnlog.bak"_qs && way != Way::NotYetThroughLinkedDir)
+    if (target == u"msnlog.bak"_s && way != Way::NotYetThroughLinkedDir)
         QVERIFY(writeBytes(setAsideFile(sv), twoLineHistory()));
-    const QString phone = outside.filePath(u"phone.txt"_qs);
-    QVERIFY(writeBytes(phone, cp932Lines({u"other 1997.05.09(　) 11:02:00～11:06:00"_qs})));
+    const QString phone = outside.filePath(u"phone.txt"_s);
+    QVERIFY(writeBytes(phone, cp932Lines({u"other 1997.05.09(　) 11:02:00～11:06:00"_s})));
 
-    const QString real = target == u"phone"_qs ? phone : target == u"settings"_qs ? sv.store.file : sv.file(target);
+    const QString real = target == u"phone"_s ? phone : target == u"settings"_s ? sv.store.file : sv.file(target);
     QString path;
     switch (way) {
     case Way::SamePath:
         path = real;
         break;
     case Way::Symlink:
-        path = outside.filePath(u"link"_qs);
+        path = outside.filePath(u"link"_s);
         QVERIFY(QFile::link(real, path));
         break;
     case Way::HardLink:
-        path = outside.filePath(u"hard"_qs);
+        path = outside.filePath(u"hard"_s);
         QCOMPARE(::link(QFile::encodeName(real).constData(), QFile::encodeName(path).constData()), 0);
         break;
     case Way::DotDot:
-        QVERIFY(QDir().mkpath(sv.file(u"sub"_qs)));
-        path = sv.file(u"sub/../"_qs) + target;
+        QVERIFY(QDir().mkpath(sv.file(u"sub"_s)));
+        path = sv.file(u"sub/../"_s) + target;
         break;
     case Way::NotYetThroughLinkedDir:
-        QVERIFY(QFile::link(sv.programDir(), outside.filePath(u"dir"_qs)));
-        path = outside.filePath(u"dir/"_qs) + target;
+        QVERIFY(QFile::link(sv.programDir(), outside.filePath(u"dir"_s)));
+        path = outside.filePath(u"dir/"_s) + target;
         break;
     }
 
@@ -298,10 +300,10 @@ void TestInputSafety::aProgramFileIsNoInput() {
     }
 
     if (input == Input::Modem) {
-        sv.store.write(u"ini"_qs, u"modem"_qs, path);
-        sv.store.write(u"ini"_qs, u"phone"_qs, phone);
+        sv.store.write(u"ini"_s, u"modem"_s, path);
+        sv.store.write(u"ini"_s, u"phone"_s, phone);
     } else {
-        sv.store.write(u"ini"_qs, u"phone"_qs, path);
+        sv.store.write(u"ini"_s, u"phone"_s, path);
     }
     State st;
     startsequence(st, sv);
@@ -324,10 +326,10 @@ void TestInputSafety::aProgramFileIsNoInput() {
 
 void TestInputSafety::anArchiveIsNeverCopiedIntoItself() {
     QTemporaryDir dir;
-    const QString archive = dir.filePath(u"modemlog.bak"_qs);
+    const QString archive = dir.filePath(u"modemlog.bak"_s);
     QVERIFY(writeBytes(archive, oneConnectionLog()));
-    const QString link = dir.filePath(u"link"_qs);
-    const QString hard = dir.filePath(u"hard"_qs);
+    const QString link = dir.filePath(u"link"_s);
+    const QString hard = dir.filePath(u"hard"_s);
     QVERIFY(QFile::link(archive, link));
     QCOMPARE(::link(QFile::encodeName(archive).constData(), QFile::encodeName(hard).constData()), 0);
     for (const QString& source : {archive, link, hard}) {
@@ -341,13 +343,13 @@ void TestInputSafety::anOddFileIsNoInput_data() {
     QTest::addColumn<Input>("input");
     QTest::addColumn<QString>("kind");
     for (const Input input : {Input::Modem, Input::Phone}) {
-        const QString who = input == Input::Modem ? u"a modem log"_qs : u"an other program's file"_qs;
-        QTest::newRow(qPrintable(who + u" that is a FIFO nobody writes neither hangs nor goes"_qs))
-            << input << u"fifo"_qs;
-        QTest::newRow(qPrintable(who + u" that links to the zero device is not read"_qs)) << input << u"zero"_qs;
-        QTest::newRow(qPrintable(who + u" that is a directory is not read"_qs)) << input << u"directory"_qs;
-        QTest::newRow(qPrintable(who + u" that is a socket is not read"_qs)) << input << u"socket"_qs;
-        QTest::newRow(qPrintable(who + u" of one 2 GB line takes little memory"_qs)) << input << u"huge"_qs;
+        const QString who = input == Input::Modem ? u"a modem log"_s : u"an other program's file"_s;
+        QTest::newRow(qPrintable(who + u" that is a FIFO nobody writes neither hangs nor goes"_s))
+            << input << u"fifo"_s;
+        QTest::newRow(qPrintable(who + u" that links to the zero device is not read"_s)) << input << u"zero"_s;
+        QTest::newRow(qPrintable(who + u" that is a directory is not read"_s)) << input << u"directory"_s;
+        QTest::newRow(qPrintable(who + u" that is a socket is not read"_s)) << input << u"socket"_s;
+        QTest::newRow(qPrintable(who + u" of one 2 GB line takes little memory"_s)) << input << u"huge"_s;
     }
 }
 
@@ -355,21 +357,21 @@ void TestInputSafety::anOddFileIsNoInput() {
     QFETCH(Input, input);
     QFETCH(QString, kind);
     Home home;
-    const QString odd = home.path(u"odd"_qs);
-    const QString modem = home.path(u"modemlog.txt"_qs);
-    const QString phone = home.path(u"phone.txt"_qs);
+    const QString odd = home.path(u"odd"_s);
+    const QString modem = home.path(u"modemlog.txt"_s);
+    const QString phone = home.path(u"phone.txt"_s);
     home.prepare(input == Input::Modem ? odd : modem, input == Input::Phone ? odd : phone);
     QVERIFY(writeBytes(modem, oneConnectionLog()));
     // The other program logged nothing of the history's days.
-    QVERIFY(writeBytes(phone, cp932Lines({u"other 1997.05.09(　) 11:02:00～11:06:00"_qs})));
+    QVERIFY(writeBytes(phone, cp932Lines({u"other 1997.05.09(　) 11:02:00～11:06:00"_s})));
     constexpr qint64 kHuge = qint64(2) << 30;
-    if (kind == u"fifo"_qs)
+    if (kind == u"fifo"_s)
         QVERIFY(makeFifo(odd));
-    else if (kind == u"zero"_qs)
-        QVERIFY(QFile::link(u"/dev/zero"_qs, odd));
-    else if (kind == u"directory"_qs)
+    else if (kind == u"zero"_s)
+        QVERIFY(QFile::link(u"/dev/zero"_s, odd));
+    else if (kind == u"directory"_s)
         QVERIFY(QDir().mkpath(odd));
-    else if (kind == u"socket"_qs)
+    else if (kind == u"socket"_s)
         QVERIFY(makeSocket(odd));
     else
         QVERIFY(makeSparse(odd, kHuge));
@@ -381,19 +383,19 @@ void TestInputSafety::anOddFileIsNoInput() {
     // A modem log that is no file is passed over as a missing one; the other
     // program's file that is none says so, and the report fails. A huge file
     // of one line is a file, only with no line of the other program in it.
-    QCOMPARE(run.status, input == Input::Phone && kind != u"huge"_qs ? kFailedStatus : 0);
+    QCOMPARE(run.status, input == Input::Phone && kind != u"huge"_s ? kFailedStatus : 0);
     // Peak memory as a bound only: gigabytes would show far above it.
     const long boundKiB = kSanitized ? 512 * 1024 : 64 * 1024;
-    QVERIFY2(run.peakKiB < boundKiB, qPrintable(QString::number(run.peakKiB) + u" KiB"_qs));
+    QVERIFY2(run.peakKiB < boundKiB, qPrintable(QString::number(run.peakKiB) + u" KiB"_s));
     qInfo() << "peak resident memory:" << run.peakKiB << "KiB";
 
     // The message boxes, which the report prints as lines of their own; its
     // notes about the modem log ("dozu32: ...") are not among them.
     QStringList messages;
     for (const QString& l : QString::fromUtf8(run.errors).split(u'\n', Qt::SkipEmptyParts))
-        if (!l.startsWith(u"dozu32: "_qs))
+        if (!l.startsWith(u"dozu32: "_s))
             messages.append(l);
-    if (input == Input::Modem && kind == u"huge"_qs) {
+    if (input == Input::Modem && kind == u"huge"_s) {
         // Scanned (one line, no connection), archived whole, then deleted
         // like any modem log.
         QVERIFY(!isThere(odd));
@@ -407,7 +409,7 @@ void TestInputSafety::anOddFileIsNoInput() {
     }
     // Never deleted, and the program's files as they would be without it.
     QVERIFY(isThere(odd));
-    if (kind == u"huge"_qs)
+    if (kind == u"huge"_s)
         QCOMPARE(QFileInfo(odd).size(), kHuge);
     if (input == Input::Modem) {
         QCOMPARE(readBytes(home.archive()), archive);
@@ -419,7 +421,7 @@ void TestInputSafety::anOddFileIsNoInput() {
         QVERIFY(readBytes(home.history()).startsWith(history));
         QCOMPARE(splitLines(readBytes(home.history())).size(), 3);
         // An unreadable file is the load's own message; a huge line is read.
-        QCOMPARE(messages, kind == u"huge"_qs ? QStringList() : QStringList{u"phone.txtがﾛｰﾄﾞできませんでした"_qs});
+        QCOMPARE(messages, kind == u"huge"_s ? QStringList() : QStringList{u"phone.txtがﾛｰﾄﾞできませんでした"_s});
     }
 }
 
@@ -442,14 +444,14 @@ void TestInputSafety::aLongLineCountsAsOneLine() {
     FakeServices sv;
     QStringList text;
     for (int i = 0; i < lines; ++i)
-        text << historyLine(u"01"_qs, u"10:00:00"_qs, QTime(10, 0).addSecs(i + 1).toString(u"HH:mm:ss"_qs));
+        text << historyLine(u"01"_s, u"10:00:00"_s, QTime(10, 0).addSecs(i + 1).toString(u"HH:mm:ss"_s));
     // A long line in the middle: it is one line of the count.
     QByteArray bytes = cp932Lines(text.mid(0, lines / 2)) + QByteArray(3 * files::kLineBound, 'x') + "\r\n" +
                        cp932Lines(text.mid(lines / 2 + 1));
-    const QString file = input == Input::Phone ? sv.file(u"phone.txt"_qs) : historyFile(sv);
+    const QString file = input == Input::Phone ? sv.file(u"phone.txt"_s) : historyFile(sv);
     QVERIFY(writeBytes(file, bytes));
     State st;
-    st.phonepath = sv.file(u"phone.txt"_qs);
+    st.phonepath = sv.file(u"phone.txt"_s);
     if (input == Input::Phone) {
         loadphonelog(st, sv);
         QCOMPARE(st.phonecount, qint16(loaded ? lines : 0));
@@ -471,10 +473,10 @@ void TestInputSafety::aLongLineCountsAsOneLine() {
 void TestInputSafety::aSymlinkedHistoryStaysASymlink_data() {
     QTest::addColumn<bool>("strike"); // the rewrite of phonechk, else that of msnlogchk
     QTest::addColumn<QString>("how");
-    QTest::newRow("a de-duplication replaces the file an absolute link leads to") << false << u"absolute"_qs;
-    QTest::newRow("a de-duplication replaces the file a relative link leads to") << false << u"relative"_qs;
-    QTest::newRow("a de-duplication replaces the file at the end of two links") << false << u"chain"_qs;
-    QTest::newRow("a strike replaces the file an absolute link leads to") << true << u"absolute"_qs;
+    QTest::newRow("a de-duplication replaces the file an absolute link leads to") << false << u"absolute"_s;
+    QTest::newRow("a de-duplication replaces the file a relative link leads to") << false << u"relative"_s;
+    QTest::newRow("a de-duplication replaces the file at the end of two links") << false << u"chain"_s;
+    QTest::newRow("a strike replaces the file an absolute link leads to") << true << u"absolute"_s;
 }
 
 void TestInputSafety::aSymlinkedHistoryStaysASymlink() {
@@ -482,28 +484,28 @@ void TestInputSafety::aSymlinkedHistoryStaysASymlink() {
     QFETCH(QString, how);
     FakeServices sv;
     QTemporaryDir disk; // the other disk the user moved the history to
-    const QString real = disk.filePath(u"history.txt"_qs);
+    const QString real = disk.filePath(u"history.txt"_s);
     const QString history = historyFile(sv);
     const QList<QByteArray> lines = splitLines(twoLineHistory());
     // A repeated line for the de-duplication, or a line the other program
     // logged for the strike.
     QVERIFY(writeBytes(real, twoLineHistory() + lines[0] + "\r\n"));
-    QVERIFY(writeBytes(sv.file(u"phone.txt"_qs), cp932Lines({u"other 1997.05.01(　) 10:10:00～10:20:00"_qs})));
+    QVERIFY(writeBytes(sv.file(u"phone.txt"_s), cp932Lines({u"other 1997.05.01(　) 10:10:00～10:20:00"_s})));
     QString linkText = real;
-    if (how == u"relative"_qs)
+    if (how == u"relative"_s)
         linkText = QDir(sv.programDir()).relativeFilePath(real);
-    if (how == u"chain"_qs) {
-        linkText = disk.filePath(u"middle"_qs);
+    if (how == u"chain"_s) {
+        linkText = disk.filePath(u"middle"_s);
         QVERIFY(QFile::link(real, linkText));
     }
     QCOMPARE(::symlink(QFile::encodeName(linkText).constData(), QFile::encodeName(history).constData()), 0);
     // What a rewrite cut off by a crash left beside the real file.
-    const QString stale = disk.filePath(u".history.txt.tmp.AbCdEf"_qs);
+    const QString stale = disk.filePath(u".history.txt.tmp.AbCdEf"_s);
     QVERIFY(writeBytes(stale, "half"));
 
     State st;
     st.msnlogpath = history;
-    st.phonepath = sv.file(u"phone.txt"_qs);
+    st.phonepath = sv.file(u"phone.txt"_s);
     startfilesteps(st, sv); // removes the crash's leftover
     // De-duplicated alone, or in one rewrite with the strike as the refresh
     // runs them.
@@ -521,8 +523,8 @@ void TestInputSafety::aSymlinkedHistoryStaysASymlink() {
     const QByteArray expected = strike ? lines[1] + "\r\n" : twoLineHistory();
     QCOMPARE(readBytes(real), expected);
     QVERIFY(!isThere(stale));
-    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), how == u"chain"_qs ? 2 : 1);
-    QCOMPARE(QDir(sv.programDir()).entryList({u".*tmp*"_qs}, QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), how == u"chain"_s ? 2 : 1);
+    QCOMPARE(QDir(sv.programDir()).entryList({u".*tmp*"_s}, QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(sv.messages.isEmpty());
 }
 
@@ -540,7 +542,7 @@ void TestInputSafety::noMessageBoxIsOpenWhileTheLockIsHeld() {
     FakeServices fake;
     ProbingServices sv(fake);
     if (when != int(Run3::Rebuild))
-        fake.store.write(u"user"_qs, u"verreg"_qs, buildVersion());
+        fake.store.write(u"user"_s, u"verreg"_s, buildVersion());
     QStringList expected;
     State st;
     if (when == int(Run3::Refresh)) {
@@ -548,30 +550,30 @@ void TestInputSafety::noMessageBoxIsOpenWhileTheLockIsHeld() {
         // and an other program's file that cannot be read.
         QStringList history;
         for (int i = 0; i < kHistoryCapacity + 1; ++i)
-            history << historyLine(u"01"_qs, u"10:00:00"_qs, QTime(10, 0).addSecs(i + 1).toString(u"HH:mm:ss"_qs));
+            history << historyLine(u"01"_s, u"10:00:00"_s, QTime(10, 0).addSecs(i + 1).toString(u"HH:mm:ss"_s));
         QVERIFY(writeBytes(historyFile(fake), cp932Lines(history)));
-        QVERIFY(QDir().mkpath(fake.file(u"phone-dir"_qs)));
+        QVERIFY(QDir().mkpath(fake.file(u"phone-dir"_s)));
         st.modempath = historyFile(fake);
-        st.phonepath = fake.file(u"phone-dir"_qs);
+        st.phonepath = fake.file(u"phone-dir"_s);
         st.refresh = true;
         expected =
-            QStringList{ownFileMessage({st.modempath}), u"msnlog.txtを開けませんでした。\r\nパスを確認してください"_qs,
-                        u"phone.txtがﾛｰﾄﾞできませんでした"_qs};
+            QStringList{ownFileMessage({st.modempath}), u"msnlog.txtを開けませんでした。\r\nパスを確認してください"_s,
+                        u"phone.txtがﾛｰﾄﾞできませんでした"_s};
         refreshcycle(st, sv);
     } else if (when == int(Run3::Start)) {
         // A rewrite of the history that fails.
         QVERIFY(writeBytes(historyFile(fake), twoLineHistory() + twoLineHistory()));
         files::setFailHook([](files::Op op, const QString& path) {
-            return op == files::Op::Rename && path.endsWith(u"msnlog.txt"_qs);
+            return op == files::Op::Rename && path.endsWith(u"msnlog.txt"_s);
         });
-        expected = QStringList{u"msnlog.txt書き込みerror:step by msnlogchk"_qs};
+        expected = QStringList{u"msnlog.txt書き込みerror:step by msnlogchk"_s};
         // The start leaves the repeats to the refresh that always follows it.
         startsequence(st, sv);
         refreshcycle(st, sv);
         files::setFailHook({});
     } else {
         QVERIFY(writeBytes(archiveFile(fake), oneConnectionLog()));
-        expected = QStringList{versionMessage(u"旧"_qs, buildVersion())};
+        expected = QStringList{versionMessage(u"旧"_s, buildVersion())};
         startsequence(st, sv);
         QCOMPARE(splitLines(readBytes(historyFile(fake))).size(), 1); // rebuilt
     }
@@ -591,14 +593,14 @@ void TestInputSafety::aCopyThatCannotGetTheLockChangesNothing() {
     QFETCH(int, when);
     FakeServices sv;
     if (when != int(Run3::Rebuild))
-        sv.store.write(u"user"_qs, u"verreg"_qs, buildVersion());
+        sv.store.write(u"user"_s, u"verreg"_s, buildVersion());
     // Work for every step: a modem log, a repeated history line, an archive.
-    const QString modem = sv.file(u"modem.log"_qs);
+    const QString modem = sv.file(u"modem.log"_s);
     QVERIFY(writeBytes(modem, oneConnectionLog()));
     QVERIFY(writeBytes(historyFile(sv), twoLineHistory() + twoLineHistory()));
     QVERIFY(writeBytes(archiveFile(sv), oneConnectionLog()));
-    sv.store.write(u"ini"_qs, u"modem"_qs, modem);
-    const QStringList names{u"msnlog.txt"_qs, u"modemlog.bak"_qs, u"modem.log"_qs};
+    sv.store.write(u"ini"_s, u"modem"_s, modem);
+    const QStringList names{u"msnlog.txt"_s, u"modemlog.bak"_s, u"modem.log"_s};
     QList<QByteArray> before;
     for (const QString& n : names)
         before.append(readBytes(sv.file(n)));
@@ -620,16 +622,16 @@ void TestInputSafety::aCopyThatCannotGetTheLockChangesNothing() {
         QVERIFY2(readBytes(sv.file(names[i])) == before[i], qPrintable(names[i]));
     QStringList expected{QString::fromUtf16(kBusyMessage)};
     if (when == int(Run3::Rebuild))
-        expected.prepend(versionMessage(u"旧"_qs, buildVersion()));
+        expected.prepend(versionMessage(u"旧"_s, buildVersion()));
     QCOMPARE(sv.messageTexts(), expected);
     QVERIFY(st.connlog.isEmpty());
     if (when == int(Run3::Rebuild))
-        QVERIFY(!sv.store.contains(u"user"_qs, u"verreg"_qs));
+        QVERIFY(!sv.store.contains(u"user"_s, u"verreg"_s));
 }
 
 void TestInputSafety::aReportThatCannotGetTheLockExitsWith3() {
     Home home;
-    const QString modem = home.path(u"modemlog.txt"_qs);
+    const QString modem = home.path(u"modemlog.txt"_s);
     home.prepare(modem, QString());
     QVERIFY(writeBytes(modem, oneConnectionLog()));
     const QStringList files{home.history(), home.archive(), modem};
@@ -645,7 +647,7 @@ void TestInputSafety::aReportThatCannotGetTheLockExitsWith3() {
     QCOMPARE(run.output, QByteArray());
     // Its notes on the modem log come before the file steps; then the one line.
     QStringList lines = QString::fromUtf8(run.errors).split(u'\n', Qt::SkipEmptyParts);
-    lines.removeIf([](const QString& l) { return l.startsWith(u"dozu32: "_qs); });
+    lines.removeIf([](const QString& l) { return l.startsWith(u"dozu32: "_s); });
     QCOMPARE(lines, QStringList{QString::fromUtf16(kBusyMessage)});
     for (qsizetype i = 0; i < files.size(); ++i)
         QVERIFY2(readBytes(files[i]) == before[i], qPrintable(files[i]));
@@ -653,13 +655,13 @@ void TestInputSafety::aReportThatCannotGetTheLockExitsWith3() {
 
 void TestInputSafety::theLockFileIsNotFollowedThroughASymlink() {
     FakeServices sv;
-    sv.store.write(u"user"_qs, u"verreg"_qs, buildVersion());
+    sv.store.write(u"user"_s, u"verreg"_s, buildVersion());
     QTemporaryDir elsewhere;
-    const QString target = elsewhere.filePath(u"made-by-the-lock"_qs);
+    const QString target = elsewhere.filePath(u"made-by-the-lock"_s);
     QVERIFY(QFile::link(target, lockFile(sv)));
-    const QString modem = sv.file(u"modem.log"_qs);
+    const QString modem = sv.file(u"modem.log"_s);
     QVERIFY(writeBytes(modem, oneConnectionLog()));
-    sv.store.write(u"ini"_qs, u"modem"_qs, modem);
+    sv.store.write(u"ini"_s, u"modem"_s, modem);
     State st;
     // A lock that cannot be had counts as held by another copy: nothing was
     // made where the link points, and no step ran unlocked. The message says

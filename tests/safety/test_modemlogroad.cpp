@@ -25,9 +25,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString kNumber = u"0123"_qs;
+const QString kNumber = u"0123"_s;
 
 // The lines of connections `from` to `to` - 1 of one long made-up log.
 QStringList connections(int from, int to) {
@@ -46,14 +48,14 @@ struct Road {
     QString second;
 
     Road() {
-        first = sv.file(u"driver"_qs);
-        second = sv.file(u"other-driver"_qs);
+        first = sv.file(u"driver"_s);
+        second = sv.file(u"other-driver"_s);
         QDir().mkpath(first);
         QDir().mkpath(second);
         st.version = buildVersion();
         st.modempath = log();
     }
-    QString log(bool inSecond = false) const { return (inSecond ? second : first) + u"/modem.log"_qs; }
+    QString log(bool inSecond = false) const { return (inSecond ? second : first) + u"/modem.log"_s; }
     QString history() { return historyFile(sv); }
     QString archive() { return archiveFile(sv); }
     // A run of the program: everything in memory is new, the setting kept.
@@ -88,14 +90,14 @@ files::FailHook frozen(const QString& folder) {
 QStringList fillerToTheCap() {
     QStringList filler;
     for (int i = 0; i < kHistoryCapacity - 1; ++i)
-        filler.append(historyText(u"9999"_qs, u"1990.01.01"_qs, u"00:00:00"_qs, u"00:00:01"_qs)
+        filler.append(historyText(u"9999"_s, u"1990.01.01"_s, u"00:00:00"_s, u"00:00:01"_s)
                           .replace(0, 4, QString::number(i).rightJustified(4, u'0')));
     return filler;
 }
 
 // Replaces a file by a new one, as a driver that starts a fresh log does.
 bool replaceFile(const QString& path, const QStringList& lines) {
-    const QString fresh = path + u".new"_qs;
+    const QString fresh = path + u".new"_s;
     return writeTextLines(fresh, lines) && ::rename(QFile::encodeName(fresh), QFile::encodeName(path)) == 0;
 }
 
@@ -192,17 +194,17 @@ private slots:
     // the settings file or a file of the user's.
     void aRecordNamingAnotherFileIsIgnored_data() {
         QTest::addColumn<QString>("named");
-        QTest::newRow("a record naming the history") << u"msnlog.txt"_qs;
-        QTest::newRow("a record naming the settings file") << u"settings"_qs;
-        QTest::newRow("a record naming a file of the user's") << u"letter.txt"_qs;
+        QTest::newRow("a record naming the history") << u"msnlog.txt"_s;
+        QTest::newRow("a record naming the settings file") << u"settings"_s;
+        QTest::newRow("a record naming a file of the user's") << u"letter.txt"_s;
     }
     void aRecordNamingAnotherFileIsIgnored() {
         QFETCH(QString, named);
         Road r;
-        r.sv.store.file = r.sv.file(u"../settings.ini"_qs);
-        const QString path = named == u"settings"_qs     ? r.sv.store.file
-                             : named == u"letter.txt"_qs ? r.sv.file(u"../letter.txt"_qs)
-                                                         : r.sv.file(named);
+        r.sv.store.file = r.sv.file(u"../settings.ini"_s);
+        const QString path = named == u"settings"_s     ? r.sv.store.file
+                             : named == u"letter.txt"_s ? r.sv.file(u"../letter.txt"_s)
+                                                        : r.sv.file(named);
         const QByteArray bytes = cp932Lines(connections(5, 6));
         QVERIFY(writeBytes(path, bytes));
         RoadRecord forged;
@@ -213,14 +215,14 @@ private slots:
         r.run();
         // Neither archived nor removed; the history only gains the new line.
         QVERIFY(readBytes(path).startsWith(bytes));
-        if (named != u"msnlog.txt"_qs)
+        if (named != u"msnlog.txt"_s)
             QCOMPARE(readBytes(path), bytes);
         QVERIFY(!readBytes(r.archive()).contains(bytes));
         QCOMPARE(r.sv.messageTexts(), QStringList{roadForeignMessage(path)});
         // The setting's log is read as usual, and the message is not repeated.
         r.run();
         QCOMPARE(r.sv.messages.size(), 1);
-        if (named != u"msnlog.txt"_qs)
+        if (named != u"msnlog.txt"_s)
             QCOMPARE(fileLines(r.history()), historyOf(0, 1));
     }
 
@@ -229,7 +231,7 @@ private slots:
     void aStateFileThatCannotBeReadIsKept_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("op");
-        const QString name = u"modemlog.pos"_qs;
+        const QString name = u"modemlog.pos"_s;
         QTest::newRow("modemlog.pos cannot be opened (no permission)") << name << int(files::Op::Open);
         QTest::newRow("modemlog.pos cannot be read (an I/O error)") << name << int(files::Op::Read);
     }
@@ -260,21 +262,21 @@ private slots:
     void unreadableSettingsAreNeverWrittenBack() {
         QTemporaryDir config;
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-        const QString file = config.filePath(u"dadu32raz.ini"_qs);
+        const QString file = config.filePath(u"dadu32raz.ini"_s);
         const QByteArray stored =
-            (u"[ini]\nmodem=/somewhere/modem.log\ntelno=0123\n[user]\nverreg="_qs + buildVersion() + u'\n').toUtf8();
+            (u"[ini]\nmodem=/somewhere/modem.log\ntelno=0123\n[user]\nverreg="_s + buildVersion() + u'\n').toUtf8();
         QVERIFY(writeBytes(file, stored));
         {
             HookGuard guard([&](files::Op o, const QString& p) { return o == files::Op::Read && p == file; });
             IniSettingsStore store;
             QVERIFY(!store.readable());
-            writeSetting(store, kVerregSetting, u"9.9"_qs);
-            writeSetting(store, kPathSetting, u"/elsewhere"_qs);
+            writeSetting(store, kVerregSetting, u"9.9"_s);
+            writeSetting(store, kPathSetting, u"/elsewhere"_s);
         }
         QCOMPARE(readBytes(file), stored);
         IniSettingsStore store;
         QVERIFY(store.readable());
-        QCOMPARE(readSetting(store, kModemSetting), u"/somewhere/modem.log"_qs);
+        QCOMPARE(readSetting(store, kModemSetting), u"/somewhere/modem.log"_s);
         qunsetenv("XDG_CONFIG_HOME");
     }
 
@@ -282,8 +284,8 @@ private slots:
     void unreadableSettingsRunNoFileStep() {
         Road r;
         QVERIFY(writeTextLines(r.log(), connections(0, 1)));
-        r.sv.store.write(u"ini"_qs, u"modem"_qs, r.log());
-        r.sv.store.write(u"user"_qs, u"verreg"_qs, buildVersion());
+        r.sv.store.write(u"ini"_s, u"modem"_s, r.log());
+        r.sv.store.write(u"user"_s, u"verreg"_s, buildVersion());
         r.sv.store.unreadable = true;
         State st;
         QVERIFY(!startsequence(st, r.sv));
@@ -304,10 +306,9 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<files::LockRefusal>("why");
         QTest::addColumn<int>("error");
-        QTest::newRow("a directory where the lock file goes")
-            << u"directory"_qs << files::LockRefusal::Folder << EISDIR;
-        QTest::newRow("a symlink where the lock file goes") << u"symlink"_qs << files::LockRefusal::Symlink << ELOOP;
-        QTest::newRow("a FIFO where the lock file goes") << u"fifo"_qs << files::LockRefusal::NotAFile << 0;
+        QTest::newRow("a directory where the lock file goes") << u"directory"_s << files::LockRefusal::Folder << EISDIR;
+        QTest::newRow("a symlink where the lock file goes") << u"symlink"_s << files::LockRefusal::Symlink << ELOOP;
+        QTest::newRow("a FIFO where the lock file goes") << u"fifo"_s << files::LockRefusal::NotAFile << 0;
     }
     void aLockThatCannotBeHadCountsAsBusy() {
         QFETCH(QString, kind);
@@ -315,10 +316,10 @@ private slots:
         QFETCH(int, error);
         Road r;
         const QString lock = lockFile(r.sv);
-        if (kind == u"directory"_qs)
+        if (kind == u"directory"_s)
             QVERIFY(QDir().mkpath(lock));
-        else if (kind == u"symlink"_qs)
-            QVERIFY(QFile::link(r.sv.file(u"elsewhere"_qs), lock));
+        else if (kind == u"symlink"_s)
+            QVERIFY(QFile::link(r.sv.file(u"elsewhere"_s), lock));
         else
             QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
         QVERIFY(writeTextLines(r.log(), connections(0, 1)));
@@ -347,7 +348,7 @@ private slots:
     // The link stays; the log it leads to is taken aside in its own folder.
     void aSymlinkedLogIsReadWhereItLies() {
         Road r;
-        const QString link = r.sv.file(u"link.log"_qs);
+        const QString link = r.sv.file(u"link.log"_s);
         QVERIFY(QFile::link(r.log(), link));
         r.st.modempath = link;
         QVERIFY(writeTextLines(r.log(), connections(0, 1)));
@@ -447,15 +448,15 @@ private slots:
     void aLogCutAtTheCapCarriesNothing() {
         Road r;
         QStringList log = connectionsLog(kConnlogCapacity, kNumber);
-        log += {dialLine(u"02-01-1998 00:00:00"_qs, u"DT0999<cr>"_qs), connectLine(u"02-01-1998 00:00:10"_qs),
-                cutLine(u"02-01-1998 00:00:20"_qs)};
+        log += {dialLine(u"02-01-1998 00:00:00"_s, u"DT0999<cr>"_s), connectLine(u"02-01-1998 00:00:10"_s),
+                cutLine(u"02-01-1998 00:00:20"_s)};
         QVERIFY(writeTextLines(r.log(), log));
         r.run();
         QVERIFY(!r.record().open.carriesSomething());
-        QVERIFY(writeTextLines(r.log(), {connectLine(u"03-01-1998 00:00:10"_qs), cutLine(u"03-01-1998 00:00:20"_qs)}));
+        QVERIFY(writeTextLines(r.log(), {connectLine(u"03-01-1998 00:00:10"_s), cutLine(u"03-01-1998 00:00:20"_s)}));
         r.run();
         QCOMPARE(fileLines(r.history()).constLast(),
-                 historyText(u"999999"_qs, u"1998.03.01"_qs, u"00:00:10"_qs, u"00:00:20"_qs));
+                 historyText(u"999999"_s, u"1998.03.01"_s, u"00:00:10"_s, u"00:00:20"_s));
     }
 };
 
@@ -465,26 +466,26 @@ class TestReportStatus : public QObject {
 private slots:
     void aFailureIsNeverReportedAsFine_data() {
         QTest::addColumn<QString>("form");
-        QTest::newRow("the text report") << u"--report"_qs;
-        QTest::newRow("the JSON report") << u"--json"_qs;
-        QTest::newRow("the one-line report") << u"--oneline"_qs;
-        QTest::newRow("the CSV report") << u"--csv"_qs;
-        QTest::newRow("the alert for cron") << u"--alert"_qs;
+        QTest::newRow("the text report") << u"--report"_s;
+        QTest::newRow("the JSON report") << u"--json"_s;
+        QTest::newRow("the one-line report") << u"--oneline"_s;
+        QTest::newRow("the CSV report") << u"--csv"_s;
+        QTest::newRow("the alert for cron") << u"--alert"_s;
     }
     void aFailureIsNeverReportedAsFine() {
         QFETCH(QString, form);
         ProgramHome home;
-        const QString log = home.path(u"modem.log"_qs);
+        const QString log = home.path(u"modem.log"_s);
         QVERIFY(home.writeSettings({.modem = log, .telno = kNumber}));
         QVERIFY(writeTextLines(log, connections(0, 1)));
         // A history that cannot be written: a folder stands in its place.
         QVERIFY(QDir().mkpath(home.history()));
-        const ProgramRun run = home.run({form, u"--today"_qs, u"1998-01-10"_qs});
+        const ProgramRun run = home.run({form, u"--today"_s, u"1998-01-10"_s});
         QCOMPARE(run.status, kFailedStatus);
         QVERIFY2(run.errors.contains("the history could not be written"), run.errors.constData());
         // The next report names the log that waits aside, not "no modem log".
-        const ProgramRun again = home.run({form, u"--today"_qs, u"1998-01-10"_qs});
-        if (form != u"--alert"_qs) // silent but for its failures
+        const ProgramRun again = home.run({form, u"--today"_s, u"1998-01-10"_s});
+        if (form != u"--alert"_s) // silent but for its failures
             QVERIFY2(again.errors.contains("a modem log taken aside waits"), again.errors.constData());
         QCOMPARE(again.status, kFailedStatus);
     }
@@ -492,23 +493,23 @@ private slots:
     void aReportThatCannotBeWrittenOutFails() {
         ProgramHome home;
         QVERIFY(home.writeSettings({}));
-        const ProgramRun run = home.run({u"--oneline"_qs}, {.output = u"/dev/full"_qs});
+        const ProgramRun run = home.run({u"--oneline"_s}, {.output = u"/dev/full"_s});
         QCOMPARE(run.status, kOutputStatus);
     }
 
     void noHomeMakesNoFolderAtTheRoot() {
-        if (QFileInfo::exists(u"/.local"_qs) || QFileInfo::exists(u"/.config"_qs))
+        if (QFileInfo::exists(u"/.local"_s) || QFileInfo::exists(u"/.config"_s))
             QSKIP("this machine keeps folders at the root already");
         QProcess p;
         QProcessEnvironment env;
-        env.insert(u"PATH"_qs, qEnvironmentVariable("PATH"));
+        env.insert(u"PATH"_s, qEnvironmentVariable("PATH"));
         p.setProcessEnvironment(env);
-        p.start(QString::fromUtf8(DOZU_BINARY), {u"--oneline"_qs});
+        p.start(QString::fromUtf8(DOZU_BINARY), {u"--oneline"_s});
         QVERIFY(p.waitForFinished(60000));
         QVERIFY(p.exitCode() != 0);
         QCOMPARE(p.readAllStandardError().count('\n'), 1);
-        QVERIFY(!QFileInfo::exists(u"/.local"_qs));
-        QVERIFY(!QFileInfo::exists(u"/.config"_qs));
+        QVERIFY(!QFileInfo::exists(u"/.local"_s));
+        QVERIFY(!QFileInfo::exists(u"/.config"_s));
     }
 };
 

@@ -20,9 +20,11 @@
 #include <QThread>
 #include <QtTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString kNumber = u"0123"_qs;
+const QString kNumber = u"0123"_s;
 
 // A program directory and, beside it, the directory the modem driver writes
 // its log into, so that what is left of the log can be listed.
@@ -32,10 +34,10 @@ struct Home {
     QString driverdir;
 
     Home() {
-        driverdir = sv.file(u"driver"_qs);
+        driverdir = sv.file(u"driver"_s);
         QDir().mkpath(driverdir);
         st.version = buildVersion();
-        st.modempath = driverdir + u"/modem.log"_qs;
+        st.modempath = driverdir + u"/modem.log"_s;
     }
     QString history() { return historyFile(sv); }
     QString archive() { return archiveFile(sv); }
@@ -161,8 +163,8 @@ private slots:
         QTest::addColumn<QStringList>("history");
         QTest::addColumn<bool>("carried");                // something is still carried over at the end
         const QStringList c = connectionsLog(2, kNumber); // two of dial, connect, cut
-        const QString later = connectLine(u"01-01-1998 00:00:30"_qs);
-        const QString lateCut = cutLine(u"01-02-1998 00:20:00"_qs);
+        const QString later = connectLine(u"01-01-1998 00:00:30"_s);
+        const QString lateCut = cutLine(u"01-02-1998 00:20:00"_s);
         QTest::newRow("the connection is counted once when its cut comes in the next log")
             << QList<QStringList>{c.mid(0, 2), c.mid(2, 1)} << false << historyOf({0}) << false;
         QTest::newRow("the connection survives a restart of the program before its cut")
@@ -170,22 +172,22 @@ private slots:
         QTest::newRow("the number of a dial whose connection comes in the next log is kept")
             << QList<QStringList>{c.mid(0, 1), c.mid(1, 2)} << true << historyOf({0}) << false;
         QTest::newRow("the connection keeps its number and stamp over a log with nothing of it")
-            << QList<QStringList>{c.mid(0, 2), {noiseLine(u"01-01-1998 00:00:20"_qs)}, c.mid(2, 1)} << true
+            << QList<QStringList>{c.mid(0, 2), {noiseLine(u"01-01-1998 00:00:20"_s)}, c.mid(2, 1)} << true
             << historyOf({0}) << false;
         QTest::newRow("a connection that runs past midnight into the next day's log keeps both stamps")
             << QList<QStringList>{c.mid(0, 2), {lateCut}} << false
-            << QStringList{historyText(kNumber, u"1998.01.01"_qs, u"00:00:10"_qs, u"00:20:00"_qs)} << false;
+            << QStringList{historyText(kNumber, u"1998.01.01"_s, u"00:00:10"_s, u"00:20:00"_s)} << false;
         QTest::newRow("a connection without a dial of its own carried over gets 999999")
             << QList<QStringList>{c.mid(1, 1), c.mid(2, 1)} << false
-            << QStringList{connectionHistoryLine(0, u"999999"_qs)} << false;
+            << QStringList{connectionHistoryLine(0, u"999999"_s)} << false;
         QTest::newRow("an initialisation in the next log ends the carried connection uncounted, keeping its number")
-            << QList<QStringList>{c.mid(0, 2), {initLine(u"01-01-1998 00:00:20"_qs), c[2]}} << false << QStringList{}
+            << QList<QStringList>{c.mid(0, 2), {initLine(u"01-01-1998 00:00:20"_s), c[2]}} << false << QStringList{}
             << true;
         QTest::newRow("a second connect line in the next log gives the later connect stamp")
             << QList<QStringList>{c.mid(0, 2), {later, c[2]}} << false
-            << QStringList{historyText(kNumber, u"1998.01.01"_qs, u"00:00:30"_qs, u"00:00:50"_qs)} << false;
+            << QStringList{historyText(kNumber, u"1998.01.01"_s, u"00:00:30"_s, u"00:00:50"_s)} << false;
         QTest::newRow("a garbled dial in the next log leaves the carried number")
-            << QList<QStringList>{c.mid(0, 2), {dialLine(u"01-01-1998 00:00:20"_qs, u"DT1"_qs), c[2]}} << true
+            << QList<QStringList>{c.mid(0, 2), {dialLine(u"01-01-1998 00:00:20"_s, u"DT1"_s), c[2]}} << true
             << historyOf({0}) << false;
         QTest::newRow("connections before and after the carried one are counted as usual")
             << QList<QStringList>{c.mid(0, 5), c.mid(5)} << true << historyOf({0, 1}) << false;
@@ -282,7 +284,7 @@ private slots:
                     for (const QString& line : during)
                         write(line);
             }
-            const QString where = u"lines written at operation "_qs + QString::number(n);
+            const QString where = u"lines written at operation "_s + QString::number(n);
             // The driver closes the log; the next refreshes take the rest.
             open.close();
             h.run();
@@ -300,20 +302,20 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::newRow("a writer that opens the log by name for each line")
             << u"n=0; while IFS= read -r l; do printf '%s\n' \"$l\" >> \"$2\"; n=$((n+1));"
-               " [ $((n % 20)) -eq 0 ] && sleep 0.01; done < \"$1\""_qs;
+               " [ $((n % 20)) -eq 0 ] && sleep 0.01; done < \"$1\""_s;
         QTest::newRow("a writer that keeps the log open")
             << u"exec 3>>\"$2\"; n=0; while IFS= read -r l; do printf '%s\n' \"$l\" >&3; n=$((n+1));"
-               " [ $((n % 20)) -eq 0 ] && sleep 0.01; done < \"$1\""_qs;
+               " [ $((n % 20)) -eq 0 ] && sleep 0.01; done < \"$1\""_s;
     }
     void aWriterProcessLosesNoLine() {
         QFETCH(QString, script);
         Home h;
         constexpr int kConnections = 300;
         const QStringList lines = connectionsLog(kConnections, kNumber);
-        const QString source = h.sv.file(u"source.txt"_qs);
+        const QString source = h.sv.file(u"source.txt"_s);
         QVERIFY(writeTextLines(source, lines)); // each line read keeps its CR
         QProcess writer;
-        writer.start(u"sh"_qs, {u"-c"_qs, script, u"sh"_qs, source, h.st.modempath});
+        writer.start(u"sh"_s, {u"-c"_s, script, u"sh"_s, source, h.st.modempath});
         QVERIFY(writer.waitForStarted());
         int runs = 0;
         while (!writer.waitForFinished(2)) {
@@ -346,7 +348,7 @@ private slots:
         {
             HookGuard guard([&](files::Op o, const QString& p) {
                 if (o == files::Op::Remove && p == taken && writer.state() == QProcess::NotRunning) {
-                    writer.start(u"sh"_qs, {u"-c"_qs, u"exec 3>>\"$1\""_qs, u"sh"_qs, taken});
+                    writer.start(u"sh"_s, {u"-c"_s, u"exec 3>>\"$1\""_s, u"sh"_s, taken});
                     writer.waitForStarted();
                     QThread::msleep(300); // the writer's open waits for the lease, which is signalled
                 }
@@ -362,7 +364,7 @@ private slots:
     void oneBadLineDoesNotEndAScan() {
         Home h;
         QStringList log = connectionsLog(2, kNumber);
-        log.insert(3, dialLine(u"01-01-1998 00:00:55"_qs, u"DT1"_qs)); // too short to hold "<cr>"
+        log.insert(3, dialLine(u"01-01-1998 00:00:55"_s, u"DT1"_s)); // too short to hold "<cr>"
         QVERIFY(writeTextLines(h.st.modempath, log));
         h.run();
         QCOMPARE(fileLines(h.history()), historyOf({0, 1}));

@@ -23,18 +23,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr uid_t kAlice = 2001;
 constexpr uid_t kBob = 2002;
-const QString kAliceNumber = u"0111"_qs;
-const QString kBobNumber = u"0222"_qs;
-const QString kToday = u"1998-01-20"_qs;
+const QString kAliceNumber = u"0111"_s;
+const QString kBobNumber = u"0222"_s;
+const QString kToday = u"1998-01-20"_s;
 
 // One connection of 10 January 1998 to `number`, from `from` to `to`.
 QStringList connection(const QString& number, const QString& from, const QString& to) {
-    const QString day = u"01-10-1998 "_qs;
-    return {dialLine(day + from, u"DT"_qs + number + u"<cr>"_qs), connectLine(day + from), cutLine(day + to)};
+    const QString day = u"01-10-1998 "_s;
+    return {dialLine(day + from, u"DT"_s + number + u"<cr>"_s), connectLine(day + from), cutLine(day + to)};
 }
 
 bool own(const QString& path, uid_t uid) {
@@ -77,23 +79,23 @@ public:
     const ProgramHome& home() const { return home_; }
 
     Report report(const QHash<QString, QString>& environment = {}) const {
-        const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_qs);
+        const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
         const QString id = QString::number(uid_);
         const ProgramRun run =
-            home_.run({u"--reuid="_qs + id, u"--regid="_qs + id, u"--clear-groups"_qs, programBinary(), u"--json"_qs,
-                       u"--today"_qs, kToday},
-                      {.unset = {u"XDG_RUNTIME_DIR"_qs}, .set = withHome(environment), .launcher = setpriv});
+            home_.run({u"--reuid="_s + id, u"--regid="_s + id, u"--clear-groups"_s, programBinary(), u"--json"_s,
+                       u"--today"_s, kToday},
+                      {.unset = {u"XDG_RUNTIME_DIR"_s}, .set = withHome(environment), .launcher = setpriv});
         Report r{run.status, -1, {}, run.errors};
         const QJsonObject json = QJsonDocument::fromJson(run.output).object();
-        r.seconds = json.value(u"total_seconds"_qs).toInteger(-1);
-        for (const QJsonValue& m : json.value(u"messages"_qs).toArray())
+        r.seconds = json.value(u"total_seconds"_s).toInteger(-1);
+        for (const QJsonValue& m : json.value(u"messages"_s).toArray())
             r.messages << m.toString();
         return r;
     }
 
 private:
     QHash<QString, QString> withHome(QHash<QString, QString> environment) const {
-        environment.insert(u"HOME"_qs, home_.root());
+        environment.insert(u"HOME"_s, home_.root());
         return environment;
     }
     uid_t uid_;
@@ -124,7 +126,7 @@ private slots:
     void initTestCase() {
         if (::geteuid() != 0)
             QSKIP("needs root to run the program as other users");
-        if (QStandardPaths::findExecutable(u"setpriv"_qs).isEmpty())
+        if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
             QSKIP("setpriv is not installed");
     }
     void init() {
@@ -138,10 +140,10 @@ private slots:
     // a connection away from the other; each is billed only for their own
     // number, once however often they look, and the log stays as root wrote it.
     void everyUserCountsTheirOwnConnectionsInTheSystemLog() {
-        const QString dir = folder(u"log"_qs, 0, 0755);
-        const QString log = dir + u"/modemlog.txt"_qs;
-        const QStringList first = connection(kAliceNumber, u"10:00:00"_qs, u"10:30:00"_qs) +
-                                  connection(kBobNumber, u"11:00:00"_qs, u"11:20:00"_qs);
+        const QString dir = folder(u"log"_s, 0, 0755);
+        const QString log = dir + u"/modemlog.txt"_s;
+        const QStringList first = connection(kAliceNumber, u"10:00:00"_s, u"10:30:00"_s) +
+                                  connection(kBobNumber, u"11:00:00"_s, u"11:20:00"_s);
         QVERIFY(place(log, first, 0));
         const User alice(kAlice, log, kAliceNumber);
         const User bob(kBob, log, kBobNumber);
@@ -157,7 +159,7 @@ private slots:
         QCOMPARE(b.seconds, 1200);
 
         // Root writes on; each user gets just what is new.
-        const QStringList second = connection(kAliceNumber, u"12:00:00"_qs, u"12:10:00"_qs);
+        const QStringList second = connection(kAliceNumber, u"12:00:00"_s, u"12:10:00"_s);
         QFile more(log);
         QVERIFY(more.open(QIODevice::Append));
         QVERIFY(more.write(cp932Lines(second)) > 0);
@@ -165,7 +167,7 @@ private slots:
         QCOMPARE(alice.report().seconds, 2400);
         QCOMPARE(bob.report().seconds, 1200);
         QCOMPARE(fileLines(log), first + second);
-        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{u"modemlog.txt"_qs});
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{u"modemlog.txt"_s});
         // Each user's archive holds the log's lines once.
         QCOMPARE(fileLines(alice.home().archive()), first + second);
         QCOMPARE(fileLines(bob.home().archive()), first + second);
@@ -174,14 +176,14 @@ private slots:
     // Root's own reading (a cron alert) of the hooks' log leaves it to the
     // users who dial, although root could take it aside.
     void rootLeavesTheHooksLogToEveryone() {
-        const QString dir = folder(u"log"_qs, 0, 0755);
-        const QString log = dir + u"/modemlog.txt"_qs;
-        const QStringList lines = connection(kAliceNumber, u"10:00:00"_qs, u"10:30:00"_qs);
+        const QString dir = folder(u"log"_s, 0, 0755);
+        const QString log = dir + u"/modemlog.txt"_s;
+        const QStringList lines = connection(kAliceNumber, u"10:00:00"_s, u"10:30:00"_s);
         QVERIFY(place(log, lines, 0));
-        const QString conf = tree->filePath(u"modemlog.conf"_qs);
-        QVERIFY(place(conf, {u"log="_qs + log}, 0));
+        const QString conf = tree->filePath(u"modemlog.conf"_s);
+        QVERIFY(place(conf, {u"log="_s + log}, 0));
         const User root(0, log, kAliceNumber);
-        const Report r = root.report({{u"DOZU32_MODEMLOG_CONF"_qs, conf}});
+        const Report r = root.report({{u"DOZU32_MODEMLOG_CONF"_s, conf}});
         QCOMPARE(r.seconds, 1800);
         QCOMPARE(fileLines(log), lines);
         QVERIFY(!QFile::exists(takenPath(log)));
@@ -197,24 +199,24 @@ private slots:
         QTest::addColumn<int>("folderMode");
         QTest::addColumn<bool>("removed");
         QTest::newRow("the user's own log in a folder only the user may change")
-            << kAlice << u"alice"_qs << 0700 << true;
-        QTest::newRow("another user's log in the user's own folder") << kBob << u"alice"_qs << 0700 << false;
-        QTest::newRow("the user's own log in a folder every user may write") << kAlice << u"root"_qs << 01777 << false;
-        QTest::newRow("the user's own log in another user's folder") << kAlice << u"bob"_qs << 0755 << false;
-        QTest::newRow("the user's own log in a folder of a group of several") << kAlice << u"alice"_qs << 0770 << false;
+            << kAlice << u"alice"_s << 0700 << true;
+        QTest::newRow("another user's log in the user's own folder") << kBob << u"alice"_s << 0700 << false;
+        QTest::newRow("the user's own log in a folder every user may write") << kAlice << u"root"_s << 01777 << false;
+        QTest::newRow("the user's own log in another user's folder") << kAlice << u"bob"_s << 0755 << false;
+        QTest::newRow("the user's own log in a folder of a group of several") << kAlice << u"alice"_s << 0770 << false;
     }
     void aLogThatIsNotTheUsersAloneIsReadWhereItLies() {
         QFETCH(uid_t, logOwner);
         QFETCH(QString, folderOwner);
         QFETCH(int, folderMode);
         QFETCH(bool, removed);
-        const uid_t owner = folderOwner == u"alice"_qs ? kAlice : folderOwner == u"bob"_qs ? kBob : 0;
-        const QString dir = folder(u"dialer"_qs, owner, mode_t(folderMode));
+        const uid_t owner = folderOwner == u"alice"_s ? kAlice : folderOwner == u"bob"_s ? kBob : 0;
+        const QString dir = folder(u"dialer"_s, owner, mode_t(folderMode));
         // A group the user shares with another.
         if (folderMode & 020)
             QCOMPARE(::chown(QFile::encodeName(dir).constData(), owner, 0), 0);
-        const QString log = dir + u"/modem.log"_qs;
-        const QStringList lines = connection(kAliceNumber, u"10:00:00"_qs, u"10:30:00"_qs);
+        const QString log = dir + u"/modem.log"_s;
+        const QStringList lines = connection(kAliceNumber, u"10:00:00"_s, u"10:30:00"_s);
         QVERIFY(place(log, lines, logOwner));
         const User alice(kAlice, log, kAliceNumber);
         for (int i = 0; i < 2; ++i) {
@@ -244,14 +246,14 @@ private slots:
         QFETCH(uid_t, reader);
         QFETCH(uid_t, linkOwner);
         QFETCH(int, folderMode);
-        const QString shared = folder(u"shared"_qs, 0, mode_t(folderMode));
+        const QString shared = folder(u"shared"_s, 0, mode_t(folderMode));
         // The reader's own file, in a folder of theirs alone: what the
         // whole road would take aside, archive and delete.
-        const QString mine = folder(u"mine"_qs, reader, 0700);
-        const QString letter = mine + u"/letter.txt"_qs;
-        const QStringList text = connection(kAliceNumber, u"10:00:00"_qs, u"13:00:00"_qs);
+        const QString mine = folder(u"mine"_s, reader, 0700);
+        const QString letter = mine + u"/letter.txt"_s;
+        const QStringList text = connection(kAliceNumber, u"10:00:00"_s, u"13:00:00"_s);
         QVERIFY(place(letter, text, reader, 0600));
-        const QString link = shared + u"/modem.log"_qs;
+        const QString link = shared + u"/modem.log"_s;
         QVERIFY(QFile::link(letter, link));
         QVERIFY(own(link, linkOwner));
 
@@ -261,17 +263,17 @@ private slots:
         QCOMPARE(r.messages, QStringList{untrustedLinkMessage(link)});
         QCOMPARE(fileLines(letter), text);
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(QDir(mine).entryList(QDir::Files | QDir::Hidden), QStringList{u"letter.txt"_qs});
+        QCOMPARE(QDir(mine).entryList(QDir::Files | QDir::Hidden), QStringList{u"letter.txt"_s});
         QCOMPARE(fileLines(user.home().archive()), QStringList());
     }
 
     // The user's link in a folder of their own to root's log is followed.
     void aLinkOnlyTheUserMayChangeIsFollowed() {
-        const QString dir = folder(u"log"_qs, 0, 0755);
-        const QString log = dir + u"/modemlog.txt"_qs;
-        QVERIFY(place(log, connection(kAliceNumber, u"10:00:00"_qs, u"10:30:00"_qs), 0));
+        const QString dir = folder(u"log"_s, 0, 0755);
+        const QString log = dir + u"/modemlog.txt"_s;
+        QVERIFY(place(log, connection(kAliceNumber, u"10:00:00"_s, u"10:30:00"_s), 0));
         const User alice(kAlice, QString(), kAliceNumber);
-        const QString link = alice.home().path(u"modem.log"_qs);
+        const QString link = alice.home().path(u"modem.log"_s);
         QVERIFY(QFile::link(log, link));
         QVERIFY(own(link, kAlice));
         const User linked(kAlice, link, kAliceNumber);
@@ -285,11 +287,11 @@ private slots:
     // aside to, beside a log in a folder every user may write: it is never
     // read, and never touched.
     void aFilePlantedAtTheTakenNameIsNeverRead() {
-        const QString shared = folder(u"shared"_qs, 0, 01777);
-        const QString log = shared + u"/modem.log"_qs;
-        const QStringList real = connection(kAliceNumber, u"10:00:00"_qs, u"10:30:00"_qs);
+        const QString shared = folder(u"shared"_s, 0, 01777);
+        const QString log = shared + u"/modem.log"_s;
+        const QStringList real = connection(kAliceNumber, u"10:00:00"_s, u"10:30:00"_s);
         QVERIFY(place(log, real, kAlice));
-        const QStringList forged = connection(kAliceNumber, u"14:00:00"_qs, u"17:00:00"_qs);
+        const QStringList forged = connection(kAliceNumber, u"14:00:00"_s, u"17:00:00"_s);
         QVERIFY(place(takenPath(log), forged, kBob));
         const User alice(kAlice, log, kAliceNumber);
         const Report r = alice.report();

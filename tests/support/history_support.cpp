@@ -3,28 +3,30 @@
 #include "core/codec.h"
 #include "fakeservices.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 QString logPrefix(const QString& stamp) {
-    return stamp + u".00 - "_qs;
+    return stamp + u".00 - "_s;
 }
 
 QString dialLine(const QString& stamp, const QString& command) {
-    return logPrefix(stamp) + u"受信 : AT"_qs + command;
+    return logPrefix(stamp) + u"受信 : AT"_s + command;
 }
 
 QString initLine(const QString& stamp) {
-    return logPrefix(stamp) + u"ﾓﾃﾞﾑを初期化中です。"_qs;
+    return logPrefix(stamp) + u"ﾓﾃﾞﾑを初期化中です。"_s;
 }
 
 QString connectLine(const QString& stamp) {
-    return logPrefix(stamp) + u"28800 bps で接続が確立しました。"_qs;
+    return logPrefix(stamp) + u"28800 bps で接続が確立しました。"_s;
 }
 
 QString cutLine(const QString& stamp) {
-    return logPrefix(stamp) + u"ﾓﾃﾞﾑ 切断中です。"_qs;
+    return logPrefix(stamp) + u"ﾓﾃﾞﾑ 切断中です。"_s;
 }
 
 QString noiseLine(const QString& stamp) {
-    return logPrefix(stamp) + u"応答 : OK"_qs;
+    return logPrefix(stamp) + u"応答 : OK"_s;
 }
 
 QList<QByteArray> encodedLines(const QStringList& lines) {
@@ -76,7 +78,7 @@ QString numberField(const QString& number) {
 }
 
 QString historyText(const QString& number, const QString& date, const QString& from, const QString& to) {
-    return numberField(number) + date + u"(　) "_qs + from + u'～' + to;
+    return numberField(number) + date + u"(　) "_s + from + u'～' + to;
 }
 
 QStringList connectionsLog(int count, const QString& number) {
@@ -84,11 +86,11 @@ QStringList connectionsLog(int count, const QString& number) {
     for (int i = 0; i < count; ++i) {
         const int day = 1 + i / 1440;
         const int minute = i % 1440;
-        const QString stamp = u"01-%1-1998 %2:%3:"_qs.arg(day, 2, 10, QChar(u'0'))
+        const QString stamp = u"01-%1-1998 %2:%3:"_s.arg(day, 2, 10, QChar(u'0'))
                                   .arg(minute / 60, 2, 10, QChar(u'0'))
                                   .arg(minute % 60, 2, 10, QChar(u'0'));
-        lines << dialLine(stamp + u"00"_qs, u"DT"_qs + number + u"<cr>"_qs) << connectLine(stamp + u"10"_qs)
-              << cutLine(stamp + u"50"_qs);
+        lines << dialLine(stamp + u"00"_s, u"DT"_s + number + u"<cr>"_s) << connectLine(stamp + u"10"_s)
+              << cutLine(stamp + u"50"_s);
     }
     return lines;
 }
@@ -96,8 +98,8 @@ QStringList connectionsLog(int count, const QString& number) {
 QString connectionHistoryLine(int i, const QString& number) {
     const int day = 1 + i / 1440;
     const int minute = i % 1440;
-    const QString hhmm = u"%1:%2:"_qs.arg(minute / 60, 2, 10, QChar(u'0')).arg(minute % 60, 2, 10, QChar(u'0'));
-    return historyText(number, u"1998.01.%1"_qs.arg(day, 2, 10, QChar(u'0')), hhmm + u"10"_qs, hhmm + u"50"_qs);
+    const QString hhmm = u"%1:%2:"_s.arg(minute / 60, 2, 10, QChar(u'0')).arg(minute % 60, 2, 10, QChar(u'0'));
+    return historyText(number, u"1998.01.%1"_s.arg(day, 2, 10, QChar(u'0')), hhmm + u"10"_s, hhmm + u"50"_s);
 }
 
 QStringList connectionHistoryLines(int from, int to, const QString& number) {
@@ -108,7 +110,7 @@ QStringList connectionHistoryLines(int from, int to, const QString& number) {
 }
 
 QString lineOfNumber(const QString& number) {
-    return historyText(number, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs);
+    return historyText(number, u"1997.04.05"_s, u"10:00:00"_s, u"10:30:00"_s);
 }
 
 void loadHistory(State& st, const QStringList& lines) {

@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -66,10 +68,10 @@ void ProgramHome::clear() {
 }
 
 bool ProgramHome::writeSettings(const ProgramSettings& s) {
-    QString ini = u"[ini]\nmodem="_qs + s.modem + u"\nphone="_qs + s.phone + u"\ntelno=\""_qs +
-                  s.telno.leftJustified(30) + u"\"\n"_qs + s.more;
+    QString ini = u"[ini]\nmodem="_s + s.modem + u"\nphone="_s + s.phone + u"\ntelno=\""_s + s.telno.leftJustified(30) +
+                  u"\"\n"_s + s.more;
     if (s.thisVersion)
-        ini += u"[user]\nverreg="_qs + buildVersion() + u'\n';
+        ini += u"[user]\nverreg="_s + buildVersion() + u'\n';
     QFile f(settingsFile());
     const QByteArray bytes = ini.toUtf8();
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
@@ -77,8 +79,8 @@ bool ProgramHome::writeSettings(const ProgramSettings& s) {
 
 QProcessEnvironment ProgramHome::environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"XDG_CONFIG_HOME"_qs, config());
-    env.insert(u"XDG_DATA_HOME"_qs, dataRoot());
+    env.insert(u"XDG_CONFIG_HOME"_s, config());
+    env.insert(u"XDG_DATA_HOME"_s, dataRoot());
     return env;
 }
 
@@ -122,8 +124,8 @@ ProgramRun ProgramHome::runMeasured(const QStringList& args, int seconds) const 
     for (QByteArray& a : argStore)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    const QString errFile = path(u"stderr.txt"_qs);
-    const QString outFile = path(u"stdout.txt"_qs);
+    const QString errFile = path(u"stderr.txt"_s);
+    const QString outFile = path(u"stdout.txt"_s);
     const QByteArray errPath = QFile::encodeName(errFile);
     const QByteArray outPath = QFile::encodeName(outFile);
 

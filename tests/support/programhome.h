@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+using Qt::Literals::StringLiterals::operator""_s;
+
 // This build's version, as the version check stamps it in the settings.
 QString buildVersion();
 
@@ -51,10 +53,10 @@ public:
     explicit ProgramHome(bool makeFolders = true);
     bool isValid() const { return dir_.isValid(); }
     QString root() const { return dir_.path(); }
-    QString config() const { return dir_.filePath(u"config"_qs); }
-    QString dataRoot() const { return dir_.filePath(u"data"_qs); }
+    QString config() const { return dir_.filePath(u"config"_s); }
+    QString dataRoot() const { return dir_.filePath(u"data"_s); }
     // The program directory.
-    QString data() const { return dataRoot() + u"/dozu32"_qs; }
+    QString data() const { return dataRoot() + u"/dozu32"_s; }
     // A file of the program directory.
     QString file(const QString& name) const { return data() + u'/' + name; }
     QString file(const char16_t* name) const { return file(QString::fromUtf16(name)); }
@@ -64,7 +66,7 @@ public:
     QString lock() const { return file(kLockFileName); }
     // A file of the home, beside the program's folders.
     QString path(const QString& name) const { return dir_.filePath(name); }
-    QString settingsFile() const { return config() + u"/dadu32raz.ini"_qs; }
+    QString settingsFile() const { return config() + u"/dadu32raz.ini"_s; }
     // Everything in the home, hidden files too.
     QStringList entries() const;
     // Empties the home and makes its folders again, for a test that keeps one home.

@@ -39,9 +39,11 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString kNumber = u"0335551234"_qs;
+const QString kNumber = u"0335551234"_s;
 
 struct Fixture {
     FakeServices sv;
@@ -49,9 +51,9 @@ struct Fixture {
     std::unique_ptr<jmain> window;
 
     Fixture() {
-        const QString day = sv.today().toString(u"yyyy.MM"_qs) + u".05(　) 10:00:00～10:30:00"_qs;
-        writeBytes(sv.file(u"msnlog.txt"_qs), encodeCp932(kNumber.leftJustified(30) + day) + "\r\n");
-        st.version = u"4.2"_qs;
+        const QString day = sv.today().toString(u"yyyy.MM"_s) + u".05(　) 10:00:00～10:30:00"_s;
+        writeBytes(sv.file(u"msnlog.txt"_s), encodeCp932(kNumber.leftJustified(30) + day) + "\r\n");
+        st.version = u"4.2"_s;
         st.start = 1;
         st.gridset = 1;
         st.ktype = 1;
@@ -81,7 +83,7 @@ void walk(QAccessibleInterface* node, const QString& path, QStringList& wanting)
                              role == QAccessible::Chart || role == QAccessible::Table;
     const bool shown = !state.invisible;
     if (shown && name.isEmpty() && (state.focusable || mustBeNamed))
-        wanting.append(path + u" (role "_qs + QString::number(role) + u')');
+        wanting.append(path + u" (role "_s + QString::number(role) + u')');
     // The rows of a list or table are named by their text.
     if (role == QAccessible::List || role == QAccessible::Table)
         return;
@@ -179,7 +181,7 @@ void TestAccess::everyWindowNamesItsControls() {
     QVERIFY(root);
     QStringList wanting;
     walk(root, QString::fromLatin1(window->metaObject()->className()), wanting);
-    QVERIFY2(wanting.isEmpty(), qPrintable(wanting.join(u"; "_qs)));
+    QVERIFY2(wanting.isEmpty(), qPrintable(wanting.join(u"; "_s)));
     // The walk reached the controls: a window of one or two nodes proves nothing.
     QVERIFY(root->childCount() >= 2);
 }
@@ -187,29 +189,29 @@ void TestAccess::everyWindowNamesItsControls() {
 void TestAccess::graphsAreChartsThatReadTheirFigures() {
     Fixture f;
     jmain& w = f.open();
-    auto* bar = findControl<TwipsCanvas>(w, u"Picture1"_qs);
+    auto* bar = findControl<TwipsCanvas>(w, u"Picture1"_s);
     QAccessibleInterface* barNode = QAccessible::queryAccessibleInterface(bar);
     QCOMPARE(barNode->role(), QAccessible::Chart);
-    QCOMPARE(barNode->text(QAccessible::Name), u"簡易グラフ"_qs);
-    QCOMPARE(barNode->text(QAccessible::Description), u"5日 30分00秒。ほかの日は0秒"_qs);
+    QCOMPARE(barNode->text(QAccessible::Name), u"簡易グラフ"_s);
+    QCOMPARE(barNode->text(QAccessible::Description), u"5日 30分00秒。ほかの日は0秒"_s);
 
     f.st.start = 30;
     gf3d graph(f.st);
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&graph);
     QCOMPARE(countRole(root, QAccessible::Chart), 1);
-    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(findControl<TwipsCanvas>(graph, u"Picture1"_qs));
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(findControl<TwipsCanvas>(graph, u"Picture1"_s));
     const QString days = node->text(QAccessible::Description);
     // In the period's order, from the start day on.
-    QVERIFY2(days.startsWith(u"30日 0秒、31日 0秒、1日 0秒"_qs), qPrintable(days));
-    QVERIFY2(days.contains(u"5日 30分00秒"_qs), qPrintable(days));
+    QVERIFY2(days.startsWith(u"30日 0秒、31日 0秒、1日 0秒"_s), qPrintable(days));
+    QVERIFY2(days.contains(u"5日 30分00秒"_s), qPrintable(days));
 }
 
 void TestAccess::focusMarksStandOut_data() {
     QTest::addColumn<QString>("part");
-    QTest::newRow("the day table's current cell") << u"Grid1"_qs;
-    QTest::newRow("the time list's current line") << u"List1"_qs;
-    QTest::newRow("the bar graph") << u"Picture1"_qs;
-    QTest::newRow("a focused button that is not the default") << u"Command2"_qs;
+    QTest::newRow("the day table's current cell") << u"Grid1"_s;
+    QTest::newRow("the time list's current line") << u"List1"_s;
+    QTest::newRow("the bar graph") << u"Picture1"_s;
+    QTest::newRow("a focused button that is not the default") << u"Command2"_s;
 }
 
 // WCAG's focus appearance: the mark changes the pixels it covers by 3:1 or
@@ -220,10 +222,10 @@ void TestAccess::focusMarksStandOut() {
     jmain& w = f.open();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    auto* grid = findControl<DayGrid>(w, u"Grid1"_qs);
-    auto* list = findControl<QListWidget>(w, u"List1"_qs);
-    auto* graph = findControl<TwipsCanvas>(w, u"Picture1"_qs);
-    if (part == u"Picture1"_qs) {
+    auto* grid = findControl<DayGrid>(w, u"Grid1"_s);
+    auto* list = findControl<QListWidget>(w, u"List1"_s);
+    auto* graph = findControl<TwipsCanvas>(w, u"Picture1"_s);
+    if (part == u"Picture1"_s) {
         graph->show();
         grid->hide();
     }
@@ -242,7 +244,7 @@ void TestAccess::focusMarksStandOut() {
     if (target == list)
         // As the keyboard leaves it: current, not selected.
         list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-    w.findChild<QPushButton*>(u"Command1"_qs)->setFocus();
+    w.findChild<QPushButton*>(u"Command1"_s)->setFocus();
     QTest::qWait(50);
     const QImage before = target->grab().toImage();
     target->setFocus(Qt::TabFocusReason);
@@ -256,7 +258,7 @@ void TestAccess::focusMarksStandOut() {
     const int perimeter = 2 * (rect.width() + rect.height()) - 4;
     qInfo("%s: %d of %d pixels change by 3:1 or more, the strongest %.2f:1", qPrintable(part), standing,
           rect.width() * rect.height(), best);
-    QVERIFY2(standing >= perimeter, qPrintable(QString::number(standing) + u" < "_qs + QString::number(perimeter)));
+    QVERIFY2(standing >= perimeter, qPrintable(QString::number(standing) + u" < "_s + QString::number(perimeter)));
 }
 
 // The plan dialog opens with the focus on the stored plan, not by a Tab: the
@@ -267,11 +269,11 @@ void TestAccess::theOptionADialogOpensOnShowsItsFocus() {
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    auto* option = findControl<QRadioButton>(dialog, u"plan1"_qs);
+    auto* option = findControl<QRadioButton>(dialog, u"plan1"_s);
     QVERIFY(option->hasFocus());
     QTest::qWait(50);
     const QImage focused = option->grab().toImage();
-    findControl<QPushButton>(dialog, u"CANCEL"_qs)->setFocus(Qt::OtherFocusReason);
+    findControl<QPushButton>(dialog, u"CANCEL"_s)->setFocus(Qt::OtherFocusReason);
     QTest::qWait(50);
     const QImage unfocused = option->grab().toImage();
     QStyleOptionButton style;
@@ -283,13 +285,13 @@ void TestAccess::theOptionADialogOpensOnShowsItsFocus() {
     const int perimeter = 2 * (text.width() + text.height()) - 4;
     double best = 1.0;
     const int standing = pixelsStandingOut(unfocused, focused, option->rect(), &best);
-    QVERIFY2(standing >= perimeter, qPrintable(QString::number(standing) + u" < "_qs + QString::number(perimeter)));
+    QVERIFY2(standing >= perimeter, qPrintable(QString::number(standing) + u" < "_s + QString::number(perimeter)));
 }
 
 void TestAccess::theCurrentCellOutlivesADialog() {
     Fixture f;
     jmain& w = f.open();
-    auto* grid = findControl<DayGrid>(w, u"Grid1"_qs);
+    auto* grid = findControl<DayGrid>(w, u"Grid1"_s);
     grid->setFocus();
     grid->setCurrentCell(27, 2);
     const int scrolled = grid->verticalScrollBar()->value();
@@ -299,14 +301,14 @@ void TestAccess::theCurrentCellOutlivesADialog() {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             dialog->accept();
     });
-    w.findChild<QAction*>(u"babout"_qs)->trigger();
+    w.findChild<QAction*>(u"babout"_s)->trigger();
     QCOMPARE(w.activations(), before + 1);
     QCOMPARE(grid->currentRow(), 27);
     QCOMPARE(grid->currentColumn(), 2);
     QCOMPARE(grid->verticalScrollBar()->value(), scrolled);
 
     // A layout of fewer rows keeps the nearest cell.
-    w.findChild<QAction*>(u"btwo"_qs)->trigger();
+    w.findChild<QAction*>(u"btwo"_s)->trigger();
     QCOMPARE(grid->currentRow(), grid->rowCount() - 1);
     QCOMPARE(grid->currentColumn(), 2);
 }
@@ -315,10 +317,10 @@ void TestAccess::dialogsStartWhereTheWorkStarts_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("ktype");
     QTest::addColumn<QString>("focused");
-    QTest::newRow("the number selection starts on its list") << u"telnosel"_qs << 1 << u"List1"_qs;
-    QTest::newRow("the plan dialog with the standard plan starts on it") << u"plan"_qs << 1 << u"plan1"_qs;
-    QTest::newRow("the plan dialog with the value plan starts on it") << u"plan"_qs << 2 << u"plan2"_qs;
-    QTest::newRow("a hand-edited plan starts on the value plan shown") << u"plan"_qs << 3 << u"plan2"_qs;
+    QTest::newRow("the number selection starts on its list") << u"telnosel"_s << 1 << u"List1"_s;
+    QTest::newRow("the plan dialog with the standard plan starts on it") << u"plan"_s << 1 << u"plan1"_s;
+    QTest::newRow("the plan dialog with the value plan starts on it") << u"plan"_s << 2 << u"plan2"_s;
+    QTest::newRow("a hand-edited plan starts on the value plan shown") << u"plan"_s << 3 << u"plan2"_s;
 }
 
 void TestAccess::dialogsStartWhereTheWorkStarts() {
@@ -329,7 +331,7 @@ void TestAccess::dialogsStartWhereTheWorkStarts() {
     f.st.ktype = qint16(ktype);
     loadHistory(f.st, {lineOfNumber(kNumber)});
     std::unique_ptr<QDialog> dialog;
-    if (window == u"telnosel"_qs)
+    if (window == u"telnosel"_s)
         dialog = std::make_unique<telnosel>(f.st, f.sv);
     else
         dialog = std::make_unique<plan>(f.st, f.sv);
@@ -339,7 +341,7 @@ void TestAccess::dialogsStartWhereTheWorkStarts() {
     QVERIFY(QApplication::focusWidget());
     QCOMPARE(QApplication::focusWidget()->objectName(), focused);
     // Space on the plan in use keeps it.
-    if (window == u"plan"_qs) {
+    if (window == u"plan"_s) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QVERIFY(findControl<QRadioButton>(*dialog, focused)->isChecked());
     }
@@ -348,15 +350,15 @@ void TestAccess::dialogsStartWhereTheWorkStarts() {
 void TestAccess::theRuleOfTheChargeListIsNotAnItem() {
     Fixture f;
     jmain& w = f.open();
-    auto* list = findControl<QListWidget>(w, u"List2"_qs);
+    auto* list = findControl<QListWidget>(w, u"List2"_s);
     int rules = 0;
     for (int i = 0; i < list->count(); ++i) {
         QListWidgetItem* line = list->item(i);
-        if (!line->text().startsWith(u"---"_qs))
+        if (!line->text().startsWith(u"---"_s))
             continue;
         ++rules;
         QVERIFY(!(line->flags() & Qt::ItemIsSelectable));
-        QCOMPARE(line->data(Qt::AccessibleTextRole).toString(), u"区切り"_qs);
+        QCOMPARE(line->data(Qt::AccessibleTextRole).toString(), u"区切り"_s);
         // Still drawn in the list's own text colour.
         QCOMPARE(line->foreground().color(), list->palette().color(QPalette::Text));
     }
@@ -371,13 +373,13 @@ void TestAccess::aChosenNumberIsAnnounced() {
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    auto* first = findControl<QLabel>(dialog, u"Label2"_qs);
-    QCOMPARE(first->accessibleName(), u"TELPHONE1 なし"_qs);
-    auto* list = findControl<QListWidget>(dialog, u"List1"_qs);
+    auto* first = findControl<QLabel>(dialog, u"Label2"_s);
+    QCOMPARE(first->accessibleName(), u"TELPHONE1 なし"_s);
+    auto* list = findControl<QListWidget>(dialog, u"List1"_s);
     QTest::keyClick(list, Qt::Key_Space);
-    QCOMPARE(first->accessibleName(), u"TELPHONE1 "_qs + kNumber);
-    QVERIFY(list->accessibleDescription().contains(u"TELPHONE1 "_qs + kNumber));
-    QCOMPARE(findControl<QPushButton>(dialog, u"Command4"_qs)->accessibleName(), u"TELPHONE2をｸﾘｱ"_qs);
+    QCOMPARE(first->accessibleName(), u"TELPHONE1 "_s + kNumber);
+    QVERIFY(list->accessibleDescription().contains(u"TELPHONE1 "_s + kNumber));
+    QCOMPARE(findControl<QPushButton>(dialog, u"Command4"_s)->accessibleName(), u"TELPHONE2をｸﾘｱ"_s);
 }
 
 void TestAccess::theSplashHoldsInputUntilItCloses() {

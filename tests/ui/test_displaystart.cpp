@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 class TestDisplayStart : public QObject {
     Q_OBJECT
 private slots:
@@ -17,8 +19,8 @@ void TestDisplayStart::aDisplayThatDoesNotAnswerIsOneLineAndStatus1_data() {
     QTest::addColumn<QString>("value");
     // No server listens at display 65123; the Wayland socket is a name in an
     // empty runtime folder.
-    QTest::newRow("an X display no server listens at") << u"DISPLAY"_qs << u":65123"_qs;
-    QTest::newRow("a Wayland socket that is gone") << u"WAYLAND_DISPLAY"_qs << u"wayland-gone"_qs;
+    QTest::newRow("an X display no server listens at") << u"DISPLAY"_s << u":65123"_s;
+    QTest::newRow("a Wayland socket that is gone") << u"WAYLAND_DISPLAY"_s << u"wayland-gone"_s;
 }
 
 void TestDisplayStart::aDisplayThatDoesNotAnswerIsOneLineAndStatus1() {
@@ -27,12 +29,12 @@ void TestDisplayStart::aDisplayThatDoesNotAnswerIsOneLineAndStatus1() {
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : {u"QT_QPA_PLATFORM"_qs, u"DISPLAY"_qs, u"WAYLAND_DISPLAY"_qs})
+    for (const QString& name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s})
         env.remove(name);
     env.insert(variable, value);
-    env.insert(u"XDG_RUNTIME_DIR"_qs, home.path());
-    env.insert(u"XDG_CONFIG_HOME"_qs, home.filePath(u"config"_qs));
-    env.insert(u"XDG_DATA_HOME"_qs, home.filePath(u"data"_qs));
+    env.insert(u"XDG_RUNTIME_DIR"_s, home.path());
+    env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
 
     QProcess program;
     program.setProcessEnvironment(env);
@@ -40,8 +42,8 @@ void TestDisplayStart::aDisplayThatDoesNotAnswerIsOneLineAndStatus1() {
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
-    const QString expected = u"dozu32: the display does not answer ("_qs + variable + u'=' + value +
-                             u"); dozu32 --report prints the month without windows\n"_qs;
+    const QString expected = u"dozu32: the display does not answer ("_s + variable + u'=' + value +
+                             u"); dozu32 --report prints the month without windows\n"_s;
     QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), expected);
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
 }

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QUrl>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -48,15 +50,15 @@ private:
 void TestHelp::initTestCase() {
     QVERIFY(home_.isValid());
     // The program directory and the desktop's data folders, all in the scratch home.
-    qputenv("XDG_DATA_HOME", home_.filePath(u"data"_qs).toLocal8Bit());
-    qputenv("XDG_DATA_DIRS", home_.filePath(u"system"_qs).toLocal8Bit());
-    QVERIFY(QDir().mkpath(home_.filePath(u"runtime"_qs)));
+    qputenv("XDG_DATA_HOME", home_.filePath(u"data"_s).toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", home_.filePath(u"system"_s).toLocal8Bit());
+    QVERIFY(QDir().mkpath(home_.filePath(u"runtime"_s)));
     QVERIFY(
-        QFile::setPermissions(home_.filePath(u"runtime"_qs), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    qputenv("XDG_RUNTIME_DIR", home_.filePath(u"runtime"_qs).toLocal8Bit());
-    QVERIFY(QDir().mkpath(home_.filePath(u"bin"_qs)));
-    opener_ = home_.filePath(u"bin/xdg-open"_qs);
-    openedLog_ = home_.filePath(u"opened"_qs);
+        QFile::setPermissions(home_.filePath(u"runtime"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", home_.filePath(u"runtime"_s).toLocal8Bit());
+    QVERIFY(QDir().mkpath(home_.filePath(u"bin"_s)));
+    opener_ = home_.filePath(u"bin/xdg-open"_s);
+    openedLog_ = home_.filePath(u"opened"_s);
     QVERIFY(writeFile(opener_, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + openedLog_.toLocal8Bit() + "'\n"));
     QVERIFY(QFile::setPermissions(opener_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     path_ = qgetenv("PATH");
@@ -70,13 +72,13 @@ void TestHelp::helpOpensThroughTheDesktop_data() {
     QTest::addColumn<QString>("message"); // first line of the message, or empty
     // Without an opener first: the desktop remembers the opener it once found.
     QTest::newRow("without an opener the message gives the page's path")
-        << false << true << false << QString() << u"ヘルプファイルを開けませんでした。"_qs;
+        << false << true << false << QString() << u"ヘルプファイルを開けませんでした。"_s;
     QTest::newRow("without a help file or a page the message names the help file")
-        << false << false << true << QString() << u"ヘルプファイルが見つかりません。"_qs;
+        << false << false << true << QString() << u"ヘルプファイルが見つかりません。"_s;
     QTest::newRow("the installed page opens when the program directory has no help file")
-        << false << true << true << u"page"_qs << QString();
+        << false << true << true << u"page"_s << QString();
     QTest::newRow("a help file in the program directory comes first")
-        << true << true << true << u"help file"_qs << QString();
+        << true << true << true << u"help file"_s << QString();
 }
 
 void TestHelp::helpOpensThroughTheDesktop() {
@@ -87,13 +89,13 @@ void TestHelp::helpOpensThroughTheDesktop() {
     QFETCH(QString, message);
 
     // Only the stand-in can be found on PATH, or nothing at all.
-    qputenv("PATH", opener ? home_.filePath(u"bin"_qs).toLocal8Bit() : home_.filePath(u"nothing"_qs).toLocal8Bit());
+    qputenv("PATH", opener ? home_.filePath(u"bin"_s).toLocal8Bit() : home_.filePath(u"nothing"_s).toLocal8Bit());
     QFile::remove(openedLog_);
 
     QtServices sv;
-    const QString helpFile = sv.appdir() + u"za32daz.HLP"_qs;
-    const QString pageDir = home_.filePath(u"system/dozu32/help"_qs);
-    const QString page = pageDir + u"/za32daz.html"_qs;
+    const QString helpFile = sv.appdir() + u"za32daz.HLP"_s;
+    const QString pageDir = home_.filePath(u"system/dozu32/help"_s);
+    const QString page = pageDir + u"/za32daz.html"_s;
     QFile::remove(helpFile);
     QFile::remove(page);
     if (helpFileInProgramDir)
@@ -118,7 +120,7 @@ void TestHelp::helpOpensThroughTheDesktop() {
     if (message.isEmpty()) {
         QCOMPARE(shown, QString());
     } else {
-        const QString path = message.contains(u"見つかりません"_qs) ? helpFile : page;
+        const QString path = message.contains(u"見つかりません"_s) ? helpFile : page;
         QCOMPARE(shown, message + u'\n' + path);
     }
     if (opened.isEmpty()) {
@@ -126,15 +128,15 @@ void TestHelp::helpOpensThroughTheDesktop() {
         QCOMPARE(linesOf(openedLog_), QStringList());
     } else {
         QTRY_COMPARE(linesOf(openedLog_).size(), 1);
-        QCOMPARE(QUrl(linesOf(openedLog_).first()).toLocalFile(), opened == u"page"_qs ? page : helpFile);
+        QCOMPARE(QUrl(linesOf(openedLog_).first()).toLocalFile(), opened == u"page"_s ? page : helpFile);
     }
 }
 
 void TestHelp::firstFolderWithThePageWins() {
     QTemporaryDir a, b, c;
-    QVERIFY(writeFile(b.filePath(u"za32daz.html"_qs), "b"));
-    QVERIFY(writeFile(c.filePath(u"za32daz.html"_qs), "c"));
-    QCOMPARE(findHelpPage({a.path(), b.path(), c.path()}), b.filePath(u"za32daz.html"_qs));
+    QVERIFY(writeFile(b.filePath(u"za32daz.html"_s), "b"));
+    QVERIFY(writeFile(c.filePath(u"za32daz.html"_s), "c"));
+    QCOMPARE(findHelpPage({a.path(), b.path(), c.path()}), b.filePath(u"za32daz.html"_s));
     QCOMPARE(findHelpPage({a.path()}), QString());
     // The build tree's copy is among the places the program looks.
     QVERIFY(!findHelpPage(helpPageDirs()).isEmpty());

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::Literals::StringLiterals;
+
 class TestQtServices : public QObject {
     Q_OBJECT
 private slots:
@@ -53,8 +55,8 @@ void TestQtServices::initTestCase() {
     // The program directory and the settings of the services, in a scratch home.
     static QTemporaryDir home;
     QVERIFY(home.isValid());
-    qputenv("XDG_DATA_HOME", home.filePath(u"data"_qs).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath(u"config"_qs).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.filePath(u"data"_s).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(u"config"_s).toLocal8Bit());
 }
 
 void TestQtServices::messageBoxesComeAboveTheSplashAndHaveRoomForTheirTitle_data() {
@@ -71,8 +73,8 @@ void TestQtServices::messageBoxesComeAboveTheSplashAndHaveRoomForTheirTitle() {
         QVERIFY(QTest::qWaitForWindowExposed(&shownSplash));
     }
     QtServices sv;
-    const ShownBox box = showBox(sv, u"電話番号１と２が同じです"_qs);
-    QCOMPARE(box.title, u"Dozu32 For msn"_qs);
+    const ShownBox box = showBox(sv, u"電話番号１と２が同じです"_s);
+    QCOMPARE(box.title, u"Dozu32 For msn"_s);
     QCOMPARE(box.flags.testFlag(Qt::WindowStaysOnTopHint), splash);
     // Title and close box only.
     QVERIFY(!box.flags.testFlag(Qt::WindowMinimizeButtonHint));
@@ -113,11 +115,11 @@ void TestQtServices::fileDialogOpensInTheFolderOfThePathOrAtHome_data() {
     QTest::addColumn<QString>("startName");
     QTest::addColumn<bool>("atHome");
     // "@" stands for a folder that exists.
-    QTest::newRow("a path in a folder that exists opens there, its file named") << u"@/modemlog.txt"_qs << false;
-    QTest::newRow("a path to a file not there yet opens in its folder") << u"@/none yet.txt"_qs << false;
-    QTest::newRow("no path opens the home folder") << u""_qs << true;
-    QTest::newRow("a name without a folder opens the home folder, not the working directory") << u"nothing"_qs << true;
-    QTest::newRow("a path in a folder that is gone opens the home folder") << u"@/gone/modemlog.txt"_qs << true;
+    QTest::newRow("a path in a folder that exists opens there, its file named") << u"@/modemlog.txt"_s << false;
+    QTest::newRow("a path to a file not there yet opens in its folder") << u"@/none yet.txt"_s << false;
+    QTest::newRow("no path opens the home folder") << u""_s << true;
+    QTest::newRow("a name without a folder opens the home folder, not the working directory") << u"nothing"_s << true;
+    QTest::newRow("a path in a folder that is gone opens the home folder") << u"@/gone/modemlog.txt"_s << true;
 }
 
 void TestQtServices::fileDialogOpensInTheFolderOfThePathOrAtHome() {

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 class TestTranslations : public QObject {
     Q_OBJECT
 private slots:
@@ -16,16 +18,16 @@ private slots:
 
 void TestTranslations::qtTextsAreJapanese() {
     QDialogButtonBox before(QDialogButtonBox::Cancel);
-    QCOMPARE(before.button(QDialogButtonBox::Cancel)->text(), u"Cancel"_qs);
+    QCOMPARE(before.button(QDialogButtonBox::Cancel)->text(), u"Cancel"_s);
 
     QVERIFY(installQtTranslations(*qApp));
 
     // The buttons of a message box and the labels of the file dialog.
     QDialogButtonBox after(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
-    QCOMPARE(after.button(QDialogButtonBox::Cancel)->text(), u"キャンセル"_qs);
-    QVERIFY(!after.button(QDialogButtonBox::Open)->text().contains(u"Open"_qs));
+    QCOMPARE(after.button(QDialogButtonBox::Cancel)->text(), u"キャンセル"_s);
+    QVERIFY(!after.button(QDialogButtonBox::Open)->text().contains(u"Open"_s));
     const QString lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
-    QVERIFY2(lookIn != u"Look in:"_qs, qPrintable(lookIn));
+    QVERIFY2(lookIn != u"Look in:"_s, qPrintable(lookIn));
 }
 
 QTEST_MAIN(TestTranslations)

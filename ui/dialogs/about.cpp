@@ -11,10 +11,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 about::about(const State& st, QWidget* parent)
     : QDialog(parent), Picture1(new QLabel(this)), Label1(plainLabel(this, QString::fromUtf16(kProgramTitleLead))),
-      Label2(plainLabel(this, QString::fromUtf16(kProgramTitleLast))), Label3(plainLabel(this, u"Ver"_qs)),
-      Label11(plainLabel(this)), Command1(new QPushButton(u"OK"_qs, this)) {
+      Label2(plainLabel(this, QString::fromUtf16(kProgramTitleLast))), Label3(plainLabel(this, u"Ver"_s)),
+      Label11(plainLabel(this)), Command1(new QPushButton(u"OK"_s, this)) {
     // The box fits its picture: the 32 × 32 icon inside a two-pixel sunken edge.
     Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Picture1->setLineWidth(2);
@@ -56,8 +58,8 @@ about::about(const State& st, QWidget* parent)
     readWithNeighbour(Label2);
     nameForReader(Label11, Label3->text() + u' ' + st.version);
     readWithNeighbour(Label3);
-    nameForReader(this, u"about"_qs, QString::fromUtf16(kProgramTitle) + u' ' + Label11->accessibleName());
-    setupDialog(this, u"about"_qs, 3255, 900);
+    nameForReader(this, u"about"_s, QString::fromUtf16(kProgramTitle) + u' ' + Label11->accessibleName());
+    setupDialog(this, u"about"_s, 3255, 900);
     // The face has a style sheet of its own, which would keep the font the
     // button had before the window's was set.
     Command1->setFont(font());

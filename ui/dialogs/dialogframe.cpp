@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <QPushButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 void setupDialog(QWidget* window, const QString& title, int widthTwips, int heightTwips) {
     window->setWindowTitle(title);
     window->setWindowIcon(programIcon());
@@ -49,13 +51,13 @@ void setButtonColour(QPushButton* button, const QColor& face) {
     button->setPalette(p);
     // A coloured button has a flat face of its colour inside a raised edge;
     // the style's own buttons would shade the colour into a gradient.
-    const auto rgb = [](const QColor& c) { return u"rgb(%1, %2, %3)"_qs.arg(c.red()).arg(c.green()).arg(c.blue()); };
+    const auto rgb = [](const QColor& c) { return u"rgb(%1, %2, %3)"_s.arg(c.red()).arg(c.green()).arg(c.blue()); };
     // Focused, the edge turns to a mark that stands out from the face and
     // the window around it.
     const QColor mark = focusMarkColour(button->palette(), face);
     button->setStyleSheet(u"QPushButton { background-color: %1; border: 2px outset %1; padding: 0px; }"
                           u" QPushButton:pressed { border-style: inset; }"
-                          u" QPushButton:focus { border: 2px solid %2; }"_qs.arg(rgb(face), rgb(mark)));
+                          u" QPushButton:focus { border: 2px solid %2; }"_s.arg(rgb(face), rgb(mark)));
 }
 
 QLabel* plainLabel(QWidget* parent, const QString& text) {

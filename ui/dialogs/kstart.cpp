@@ -13,14 +13,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 kstart::kstart(State& st, Services& sv, QWidget* parent)
-    : QDialog(parent), Label1(plainLabel(this, u"ｍｓｎの課金開始日を設定します。"_qs)),
+    : QDialog(parent), Label1(plainLabel(this, u"ｍｓｎの課金開始日を設定します。"_s)),
       Label2(plainLabel(
           this,
-          u"例：開始日を４日に設定するとその月の４日～次月の３日までを対象に課金計算を行います。(表示は締め日の月)"_qs)),
-      Label4(plainLabel(this, u"開始日"_qs)), Text1(new QLineEdit(this)), Label3(plainLabel(this, u"日"_qs)),
-      Line1(new QWidget(this)), Command1(new QPushButton(u"OK"_qs, this)),
-      Command2(new QPushButton(u"CANCEL"_qs, this)), st_(st), sv_(sv) {
+          u"例：開始日を４日に設定するとその月の４日～次月の３日までを対象に課金計算を行います。(表示は締め日の月)"_s)),
+      Label4(plainLabel(this, u"開始日"_s)), Text1(new QLineEdit(this)), Label3(plainLabel(this, u"日"_s)),
+      Line1(new QWidget(this)), Command1(new QPushButton(u"OK"_s, this)), Command2(new QPushButton(u"CANCEL"_s, this)),
+      st_(st), sv_(sv) {
     place(Label1, 0, 60, 2952, 252);
     setHeading(Label1, kBlueOnCyanHeading, Qt::AlignCenter);
     Label1->setFont(designFont(kGothic, 8.25, true));
@@ -66,7 +68,7 @@ kstart::kstart(State& st, Services& sv, QWidget* parent)
                   {Command2, u"Command2"}});
     Label4->setBuddy(Text1);
     nameForReader(Text1, Label4->text(), Label1->text() + Label2->text());
-    setupDialog(this, u"課金計算日"_qs, 3915, 1695);
+    setupDialog(this, u"課金計算日"_s, 3915, 1695);
 }
 
 void kstart::ok() {
@@ -76,7 +78,7 @@ void kstart::ok() {
         return;
     }
     if (*n < 1 || *n > 31) {
-        sv_.message(u"開始日が範囲外です（1～31）"_qs);
+        sv_.message(u"開始日が範囲外です（1～31）"_s);
         return;
     }
     st_.start = *n;

@@ -12,13 +12,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 modemset::modemset(State& st, Services& sv, QWidget* parent)
-    : QDialog(parent), Label1(plainLabel(this)), Text1(new QLineEdit(this)), Command1(new QPushButton(u"OK"_qs, this)),
-      Command3(new QPushButton(u"Reference"_qs, this)), Command2(new QPushButton(u"Cancel"_qs, this)), st_(st),
-      sv_(sv) {
+    : QDialog(parent), Label1(plainLabel(this)), Text1(new QLineEdit(this)), Command1(new QPushButton(u"OK"_s, this)),
+      Command3(new QPushButton(u"Reference"_s, this)), Command2(new QPushButton(u"Cancel"_s, this)), st_(st), sv_(sv) {
     place(Label1, 120, 120, 2172, 252);
     Label1->setFont(designFont(kGothic, 9, true));
-    Label1->setText(u"MODEMLOG.TXTのパス："_qs);
+    Label1->setText(u"MODEMLOG.TXTのパス："_s);
     place(Text1, 60, 360, 4035, 300);
     Text1->setText(st_.modempath);
     // Buttons in the window's own colour: ordinary buttons, as the style draws them.
@@ -29,7 +30,7 @@ modemset::modemset(State& st, Services& sv, QWidget* parent)
     place(Command3, 1560, 720, 1095, 255);
     place(Command2, 2880, 720, 1095, 255);
 
-    CommonDialog1.filter = u"modemlog|modemlog.txt|*.*|*.*|"_qs;
+    CommonDialog1.filter = u"modemlog|modemlog.txt|*.*|*.*|"_s;
 
     connect(Command1, &QPushButton::clicked, this, &modemset::ok);
     connect(Command3, &QPushButton::clicked, this, &modemset::reference);
@@ -41,8 +42,8 @@ modemset::modemset(State& st, Services& sv, QWidget* parent)
                   {Command3, u"Command3"},
                   {Command2, u"Command2"}});
     Label1->setBuddy(Text1);
-    nameForReader(Text1, u"MODEMLOG.TXTのパス"_qs);
-    setupDialog(this, u"ﾛｸﾞﾌｧｲﾙの設定"_qs, 4170, 1080);
+    nameForReader(Text1, u"MODEMLOG.TXTのパス"_s);
+    setupDialog(this, u"ﾛｸﾞﾌｧｲﾙの設定"_s, 4170, 1080);
 }
 
 void modemset::reference() {

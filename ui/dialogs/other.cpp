@@ -11,12 +11,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 other::other(State& st, Services& sv, QWidget* parent)
     : QDialog(parent),
       Label1(plainLabel(
-          this, u"ｍｓｎ以外の通信ソフトをお使いの場合、ここでその通信ソフトの通信履歴ﾌｧｲﾙを指定してください。"_qs)),
-      Text1(new QLineEdit(this)), Command1(new QPushButton(u"-"_qs, this)), Command2(new QPushButton(u"OK"_qs, this)),
-      Command3(new QPushButton(u"CANCEL"_qs, this)), st_(st), sv_(sv) {
+          this, u"ｍｓｎ以外の通信ソフトをお使いの場合、ここでその通信ソフトの通信履歴ﾌｧｲﾙを指定してください。"_s)),
+      Text1(new QLineEdit(this)), Command1(new QPushButton(u"-"_s, this)), Command2(new QPushButton(u"OK"_s, this)),
+      Command3(new QPushButton(u"CANCEL"_s, this)), st_(st), sv_(sv) {
     place(Label1, 60, 60, 4155, 615);
     setHeading(Label1, kOnCyanHeading, Qt::AlignLeft | Qt::AlignTop);
     Label1->setFont(designFont(kGothic, 9, true));
@@ -30,7 +32,7 @@ other::other(State& st, Services& sv, QWidget* parent)
         b->setAutoDefault(false);
     Command2->setDefault(true);
 
-    CommonDialog1.filter = u"通信履歴ﾌｧｲﾙ|Phone.txt|すべて|*.*|"_qs;
+    CommonDialog1.filter = u"通信履歴ﾌｧｲﾙ|Phone.txt|すべて|*.*|"_s;
 
     connect(Command1, &QPushButton::clicked, this, &other::browse);
     connect(Command2, &QPushButton::clicked, this, &other::ok);
@@ -42,9 +44,9 @@ other::other(State& st, Services& sv, QWidget* parent)
                   {Command2, u"Command2"},
                   {Command3, u"Command3"}});
     Label1->setBuddy(Text1);
-    nameForReader(Text1, u"通信履歴ﾌｧｲﾙ"_qs, Label1->text());
-    nameForReader(Command1, u"通信履歴ﾌｧｲﾙを参照"_qs);
-    setupDialog(this, u"msn以外の通信ソフトをお使いの場合"_qs, 4275, 1470);
+    nameForReader(Text1, u"通信履歴ﾌｧｲﾙ"_s, Label1->text());
+    nameForReader(Command1, u"通信履歴ﾌｧｲﾙを参照"_s);
+    setupDialog(this, u"msn以外の通信ソフトをお使いの場合"_s, 4275, 1470);
 }
 
 void other::browse() {

@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 plan::plan(State& st, Services& sv, QWidget* parent)
-    : QDialog(parent), Label1(plainLabel(this, u"プランを選択してください。"_qs)), Frame1(new QGroupBox(this)),
+    : QDialog(parent), Label1(plainLabel(this, u"プランを選択してください。"_s)), Frame1(new QGroupBox(this)),
       plan1(new QRadioButton(QString::fromUtf16(kStandardPlanName), Frame1)),
-      plan2(new QRadioButton(QString::fromUtf16(kValuePlanName), Frame1)), OK(new QPushButton(u"OK"_qs, this)),
-      CANCEL(new QPushButton(u"CANCEL"_qs, this)), st_(st), sv_(sv) {
+      plan2(new QRadioButton(QString::fromUtf16(kValuePlanName), Frame1)), OK(new QPushButton(u"OK"_s, this)),
+      CANCEL(new QPushButton(u"CANCEL"_s, this)), st_(st), sv_(sv) {
     place(Label1, 60, 60, 4395, 255);
     setHeading(Label1, kBlueOnCyanHeading, Qt::AlignCenter);
     Label1->setFont(designFont(kGothic, 9, true));
@@ -41,8 +43,8 @@ plan::plan(State& st, Services& sv, QWidget* parent)
                   {plan2, u"plan2"},
                   {OK, u"OK"},
                   {CANCEL, u"CANCEL"}});
-    nameForReader(Frame1, u"プラン"_qs, Label1->text());
-    setupDialog(this, u"プランについて"_qs, 4470, 1650);
+    nameForReader(Frame1, u"プラン"_s, Label1->text());
+    setupDialog(this, u"プランについて"_s, 4470, 1650);
     // On the plan in use: Space there changes nothing by surprise.
     (plan1->isChecked() ? plan1 : plan2)->setFocus(Qt::OtherFocusReason);
 }

@@ -7,6 +7,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // Both texts of the picture are in this family, bold, at their own pixel sizes.
@@ -61,7 +63,7 @@ void drawTitle(QPainter& p) {
     sub.setPixelSize(14);
     p.setFont(sub);
     p.setPen(QColor(200, 230, 255));
-    p.drawText(QRect(0, 84, 400, 20), Qt::AlignHCenter, u"dial-up time and charges, day by day"_qs);
+    p.drawText(QRect(0, 84, 400, 20), Qt::AlignHCenter, u"dial-up time and charges, day by day"_s);
 }
 
 // A faint grid, like the squared paper of a log book: every 20th column and row

@@ -1,9 +1,11 @@
 #include "ui/dialogs/storedpictures.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // Where the build puts the pictures in the windows' resources.
-const QString kFolder = u":/pictures/"_qs;
+const QString kFolder = u":/pictures/"_s;
 
 // The stored picture by name, or a null image; the names say its ratio.
 QImage storedPicture(const QString& name, qreal ratio) {
@@ -21,11 +23,11 @@ QImage storedPicture(const QString& name, qreal ratio) {
 } // namespace
 
 QString storedSplashName(qreal ratio) {
-    return u"splash-"_qs + QString::number(ratio) + u".png"_qs;
+    return u"splash-"_s + QString::number(ratio) + u".png"_s;
 }
 
 QString storedIconName(int size) {
-    return u"icon-"_qs + QString::number(size) + u".png"_qs;
+    return u"icon-"_s + QString::number(size) + u".png"_s;
 }
 
 QImage storedSplashPicture(qreal ratio, const QString& family) {

@@ -12,13 +12,15 @@
 #include <QPushButton>
 #include <utility>
 
+using namespace Qt::Literals::StringLiterals;
+
 telnosel::telnosel(State& st, Services& sv, QWidget* parent)
-    : QDialog(parent), Label1(plainLabel(this, u"ｍｓｎで使用している電話番号を選択してください"_qs)),
-      List1(new QListWidget(this)), Command1(new QPushButton(u"OK"_qs, this)),
-      Command2(new QPushButton(u"CANCEL"_qs, this)), Label3{plainLabel(this, u"TELPHONE1"_qs),
-                                                            plainLabel(this, u"TELPHONE2"_qs)},
-      Label2(plainLabel(this)), Command3(new QPushButton(u"ｸﾘｱ"_qs, this)), Label4(plainLabel(this)),
-      Command4(new QPushButton(u"ｸﾘｱ"_qs, this)), st_(st), sv_(sv) {
+    : QDialog(parent), Label1(plainLabel(this, u"ｍｓｎで使用している電話番号を選択してください"_s)),
+      List1(new QListWidget(this)), Command1(new QPushButton(u"OK"_s, this)),
+      Command2(new QPushButton(u"CANCEL"_s, this)), Label3{plainLabel(this, u"TELPHONE1"_s),
+                                                           plainLabel(this, u"TELPHONE2"_s)},
+      Label2(plainLabel(this)), Command3(new QPushButton(u"ｸﾘｱ"_s, this)), Label4(plainLabel(this)),
+      Command4(new QPushButton(u"ｸﾘｱ"_s, this)), st_(st), sv_(sv) {
     place(Label1, 60, 60, 4032, 252);
     setHeading(Label1, kOnCyanHeading, Qt::AlignCenter);
     place(List1, 60, 420, 2955, 1320);
@@ -69,14 +71,14 @@ telnosel::telnosel(State& st, Services& sv, QWidget* parent)
                   {Command3, u"Command3"},
                   {Label4, u"Label4"},
                   {Command4, u"Command4"}});
-    nameForReader(List1, u"電話番号"_qs, Label1->text());
-    nameForReader(Command3, u"TELPHONE1をｸﾘｱ"_qs);
-    nameForReader(Command4, u"TELPHONE2をｸﾘｱ"_qs);
+    nameForReader(List1, u"電話番号"_s, Label1->text());
+    nameForReader(Command3, u"TELPHONE1をｸﾘｱ"_s);
+    nameForReader(Command4, u"TELPHONE2をｸﾘｱ"_s);
     // The labels beside the numbers are read with them.
     for (QLabel* l : Label3)
         readWithNeighbour(l);
     showChoice();
-    setupDialog(this, u"電話番号選択"_qs, 4155, 2595);
+    setupDialog(this, u"電話番号選択"_s, 4155, 2595);
     // The focus starts where the choosing starts, on the numbers; only
     // Space, Enter or a click chooses one.
     List1->setFocus(Qt::OtherFocusReason);
@@ -87,7 +89,7 @@ telnosel::telnosel(State& st, Services& sv, QWidget* parent)
 // description, so a choice made by Space is heard at once.
 void telnosel::showChoice() {
     const auto reading = [](const QString& name, const QString& number) {
-        return name + u' ' + (number.trimmed().isEmpty() ? u"なし"_qs : number.trimmed());
+        return name + u' ' + (number.trimmed().isEmpty() ? u"なし"_s : number.trimmed());
     };
     const QString first = reading(Label3[0]->text(), Label2->text());
     const QString second = reading(Label3[1]->text(), Label4->text());
@@ -97,7 +99,7 @@ void telnosel::showChoice() {
             announceNameChange(label);
         }
     }
-    const QString choice = Label1->text() + u"。"_qs + first + u"、"_qs + second;
+    const QString choice = Label1->text() + u"。"_s + first + u"、"_s + second;
     if (List1->accessibleDescription() != choice) {
         List1->setAccessibleDescription(choice);
         announceDescriptionChange(List1);
@@ -113,7 +115,7 @@ void telnosel::choose(const QString& number) {
     QLabel* target = first ? Label4 : Label2;
     const QString taken = first ? Label2->text() : Label4->text();
     if (number == taken) {
-        sv_.message(u"電話番号１と２が同じです"_qs, Icon::Exclamation);
+        sv_.message(u"電話番号１と２が同じです"_s, Icon::Exclamation);
         return;
     }
     target->setText(number);

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr double kFirstYear = 1995;
@@ -30,12 +32,12 @@ QString monthBoxText(const QString& dispmonth) {
 } // namespace
 
 ymset::ymset(State& st, Services& sv, QWidget* parent)
-    : QDialog(parent), Label1(plainLabel(this, u"表示する年月を設定してください"_qs)),
-      Text1(new QLineEdit(this)), Image3{new Picture(this), new Picture(this)}, Label2(plainLabel(this, u"年"_qs)),
-      Text2(new QLineEdit(this)), Image4{new Picture(this), new Picture(this)}, Label3(plainLabel(this, u"月"_qs)),
-      Command1(new QPushButton(u"設定"_qs, this)), Command2(new QPushButton(u"キャンセル"_qs, this)),
-      Image1{QPixmap::fromImage(arrowFace(ArrowDirection::Up, false)),
-             QPixmap::fromImage(arrowFace(ArrowDirection::Up, true))},
+    : QDialog(parent), Label1(plainLabel(this, u"表示する年月を設定してください"_s)),
+      Text1(new QLineEdit(this)), Image3{new Picture(this), new Picture(this)}, Label2(plainLabel(this, u"年"_s)),
+      Text2(new QLineEdit(this)), Image4{new Picture(this), new Picture(this)}, Label3(plainLabel(this, u"月"_s)),
+      Command1(new QPushButton(u"設定"_s, this)),
+      Command2(new QPushButton(u"キャンセル"_s, this)), Image1{QPixmap::fromImage(arrowFace(ArrowDirection::Up, false)),
+                                                               QPixmap::fromImage(arrowFace(ArrowDirection::Up, true))},
       Image2{QPixmap::fromImage(arrowFace(ArrowDirection::Down, false)),
              QPixmap::fromImage(arrowFace(ArrowDirection::Down, true))},
       st_(st), sv_(sv) {
@@ -87,11 +89,11 @@ ymset::ymset(State& st, Services& sv, QWidget* parent)
     Label3->setBuddy(Text2);
     nameForReader(Text1, Label2->text(), Label1->text());
     nameForReader(Text2, Label3->text(), Label1->text());
-    nameForReader(Image3[0], u"年を1つ進める"_qs);
-    nameForReader(Image3[1], u"年を1つ戻す"_qs);
-    nameForReader(Image4[0], u"月を1つ進める"_qs);
-    nameForReader(Image4[1], u"月を1つ戻す"_qs);
-    setupDialog(this, u"年月設定"_qs, 3390, 1365);
+    nameForReader(Image3[0], u"年を1つ進める"_s);
+    nameForReader(Image3[1], u"年を1つ戻す"_s);
+    nameForReader(Image4[0], u"月を1つ進める"_s);
+    nameForReader(Image4[1], u"月を1つ戻す"_s);
+    setupDialog(this, u"年月設定"_s, 3390, 1365);
 }
 
 void ymset::connectArrows(const std::array<Picture*, 2>& pair) {

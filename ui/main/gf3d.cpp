@@ -10,19 +10,21 @@
 
 #include <QPushButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 gf3d::gf3d(const State& st, QWidget* parent) : QDialog(parent, kDialogWindowFlags), st_(st) {
-    setWindowTitle(u"ホストグラフ"_qs);
+    setWindowTitle(u"ホストグラフ"_s);
     setFixedSize(px(8610), px(4920));
 
     // Drawn afresh from the current totals and start day on every repaint.
     Picture1 = new TwipsCanvas([this] { return graph3d(st_.daytotal, st_.start); }, this);
     place(Picture1, 60, 120, 8472, 4212);
 
-    Command2 = new QPushButton(u"戻る"_qs, this);
+    Command2 = new QPushButton(u"戻る"_s, this);
     place(Command2, 7320, 4440, 1215, 375);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
     nameControls({{Picture1, u"Picture1"}, {Command2, u"Command2"}});
-    nameForReader(Picture1, u"３Ｄグラフ"_qs, graph3dDescription(st_.daytotal, st_.start));
+    nameForReader(Picture1, u"３Ｄグラフ"_s, graph3dDescription(st_.daytotal, st_.start));
     centreOnScreen(this);
 }

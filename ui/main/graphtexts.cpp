@@ -2,10 +2,12 @@
 
 #include <QStringList>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 QString dayWithTime(int day, Fixed seconds) {
-    return QString::number(day) + u"日 "_qs + durtext(seconds);
+    return QString::number(day) + u"日 "_s + durtext(seconds);
 }
 
 } // namespace
@@ -17,8 +19,8 @@ QString barGraphDescription(const DayTotals& daytotal) {
             days.append(dayWithTime(day, daytotal[day]));
     }
     if (days.isEmpty())
-        return u"接続時間のある日はありません"_qs;
-    return days.join(u"、"_qs) + u"。ほかの日は0秒"_qs;
+        return u"接続時間のある日はありません"_s;
+    return days.join(u"、"_s) + u"。ほかの日は0秒"_s;
 }
 
 QString graph3dDescription(const DayTotals& daytotal, int start) {
@@ -28,5 +30,5 @@ QString graph3dDescription(const DayTotals& daytotal, int start) {
         days.append(dayWithTime(day, daytotal[day]));
         day = day == 31 ? 1 : day + 1;
     }
-    return days.join(u"、"_qs);
+    return days.join(u"、"_s);
 }

@@ -51,6 +51,8 @@
 #include <QTimer>
 #include <qdrawutil.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The main window's headings: cyan on grey, in a plain black edge in place
@@ -161,8 +163,8 @@ jmain::jmain(State& st, Services& sv, QWidget* parent) : QMainWindow(parent), st
 }
 
 void jmain::nameControlsForReader() {
-    nameForReader(Grid1, u"日ごとの接続時間"_qs);
-    nameForReader(Picture1, u"簡易グラフ"_qs);
+    nameForReader(Grid1, u"日ごとの接続時間"_s);
+    nameForReader(Picture1, u"簡易グラフ"_s);
     // Each list is named by the heading over it.
     nameForReader(List1, Label1->text());
     nameForReader(List2, Label2->text());
@@ -196,18 +198,18 @@ void jmain::buildControls() {
     Picture1->setFocusPolicy(Qt::StrongFocus);
     Picture1->hide();
 
-    Label3 = dayMark(u"10"_qs, kGothic, Picture1);
+    Label3 = dayMark(u"10"_s, kGothic, Picture1);
     place(Label3, 900, 2040, 192, 192);
-    Label4 = dayMark(u"20"_qs, kPGothic, Picture1);
+    Label4 = dayMark(u"20"_s, kPGothic, Picture1);
     place(Label4, 1800, 2040, 192, 252);
 
-    Label1 = new Heading(u"時間情報"_qs, client);
+    Label1 = new Heading(u"時間情報"_s, client);
     place(Label1, 3300, 60, 2472, 312);
 
     List1 = summaryList(client);
     place(List1, 3300, 420, 2475, 780);
 
-    Label2 = new Heading(u"料金情報"_qs, client);
+    Label2 = new Heading(u"料金情報"_s, client);
     place(Label2, 3300, 1260, 2472, 312);
 
     List2 = summaryList(client);
@@ -220,8 +222,8 @@ void jmain::buildControls() {
     LiveLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LiveLine->hide();
 
-    NotRead = new QLabel(u"他のDozu32がﾌｧｲﾙを使用中のため、まだ読み込んでいません。使用が終わりしだい読み込みます"_qs,
-                         client);
+    NotRead =
+        new QLabel(u"他のDozu32がﾌｧｲﾙを使用中のため、まだ読み込んでいません。使用が終わりしだい読み込みます"_s, client);
     place(NotRead, 210, 660, 2892, 780);
     NotRead->setWordWrap(true);
     NotRead->setAlignment(Qt::AlignCenter);
@@ -231,14 +233,14 @@ void jmain::buildControls() {
     QPalette notice = NotRead->palette();
     notice.setColor(QPalette::Window, Qt::white);
     NotRead->setPalette(notice);
-    NotRead->setObjectName(u"NotRead"_qs);
+    NotRead->setObjectName(u"NotRead"_s);
     NotRead->hide();
 
-    Command2 = new QPushButton(u"グラフ"_qs, client);
+    Command2 = new QPushButton(u"グラフ"_s, client);
     place(Command2, 4680, 2520, 1092, 312);
     connect(Command2, &QPushButton::clicked, this, &jmain::openGraph3d);
 
-    Command1 = new QPushButton(u"終了"_qs, client);
+    Command1 = new QPushButton(u"終了"_s, client);
     place(Command1, 4680, 2820, 1092, 312);
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
 
@@ -272,21 +274,21 @@ void jmain::buildMenus() {
     // The menus themselves follow, so a menu reads like its title.
     bar->setFont(client->font());
 
-    bfile = bar->addMenu(u"ﾌｧｲﾙ(&F)"_qs);
-    bmodem = addDialogItem(bfile, u"MODEMLOG設定"_qs, Dialog::modemset);
-    btelno = addDialogItem(bfile, u"電話番号の設定"_qs, Dialog::telnosel);
-    bother = addDialogItem(bfile, u"他の通信ソフトを使用の場合"_qs, Dialog::other);
+    bfile = bar->addMenu(u"ﾌｧｲﾙ(&F)"_s);
+    bmodem = addDialogItem(bfile, u"MODEMLOG設定"_s, Dialog::modemset);
+    btelno = addDialogItem(bfile, u"電話番号の設定"_s, Dialog::telnosel);
+    bother = addDialogItem(bfile, u"他の通信ソフトを使用の場合"_s, Dialog::other);
     bdamy1 = bfile->addSeparator();
-    bend = bfile->addAction(u"終了(&E)"_qs);
+    bend = bfile->addAction(u"終了(&E)"_s);
     connect(bend, &QAction::triggered, this, &QWidget::close);
 
-    bset = bar->addMenu(u"設定(&S)"_qs);
-    bymset = addDialogItem(bset, u"表示年月"_qs, Dialog::ymset);
-    bkplan = addDialogItem(bset, u"プラン"_qs, Dialog::plan);
-    bkstart = addDialogItem(bset, u"課金開始日"_qs, Dialog::kstart);
-    bhyo = bset->addMenu(u"表示"_qs);
-    bone = bhyo->addAction(u"１列"_qs);
-    btwo = bhyo->addAction(u"２列"_qs);
+    bset = bar->addMenu(u"設定(&S)"_s);
+    bymset = addDialogItem(bset, u"表示年月"_s, Dialog::ymset);
+    bkplan = addDialogItem(bset, u"プラン"_s, Dialog::plan);
+    bkstart = addDialogItem(bset, u"課金開始日"_s, Dialog::kstart);
+    bhyo = bset->addMenu(u"表示"_s);
+    bone = bhyo->addAction(u"１列"_s);
+    btwo = bhyo->addAction(u"２列"_s);
     // Check marks rather than an exclusive group's radio dots; the items keep
     // each other exclusive in chooseLayout.
     bone->setCheckable(true);
@@ -294,25 +296,25 @@ void jmain::buildMenus() {
     connect(bone, &QAction::triggered, this, [this] { chooseLayout(1); });
     connect(btwo, &QAction::triggered, this, [this] { chooseLayout(2); });
 
-    bhelp = bar->addMenu(u"ﾍﾙﾌﾟ(&H)"_qs);
-    bhopen = bhelp->addAction(u"ﾍﾙﾌﾟを開く"_qs);
+    bhelp = bar->addMenu(u"ﾍﾙﾌﾟ(&H)"_s);
+    bhopen = bhelp->addAction(u"ﾍﾙﾌﾟを開く"_s);
     connect(bhopen, &QAction::triggered, this, &jmain::openHelp);
     damy2 = bhelp->addSeparator();
-    babout = addDialogItem(bhelp, u"about"_qs, Dialog::about);
+    babout = addDialogItem(bhelp, u"about"_s, Dialog::about);
 
     // The popup of the table; it has no place in the menu bar.
     popmenu = new QMenu(this);
-    popgf = popmenu->addAction(u"簡易グラフ"_qs);
+    popgf = popmenu->addAction(u"簡易グラフ"_s);
     connect(popgf, &QAction::triggered, this, &jmain::showGraph);
-    pop3dgf = popmenu->addAction(u"３Ｄグラフ"_qs);
+    pop3dgf = popmenu->addAction(u"３Ｄグラフ"_s);
     connect(pop3dgf, &QAction::triggered, this, &jmain::openGraph3d);
     damy3 = popmenu->addSeparator();
-    popymcg = addDialogItem(popmenu, u"表示年月"_qs, Dialog::ymset);
+    popymcg = addDialogItem(popmenu, u"表示年月"_s, Dialog::ymset);
 
     // The popup of the graph is also the fourth, empty entry of the bar, so
     // the way back to the table can be found without the mouse's right button.
     popmenu2 = bar->addMenu(QString());
-    popret = popmenu2->addAction(u"戻る"_qs);
+    popret = popmenu2->addAction(u"戻る"_s);
     connect(popret, &QAction::triggered, this, &jmain::showTable);
 
     for (QMenu* menu : findChildren<QMenu*>())
@@ -430,10 +432,10 @@ void jmain::showLive() {
         return;
     }
     const LiveView view = liveView(st_, open->running, open->started.toLocalTime().date());
-    setWindowTitle(mainCaption(st_) + u"　"_qs + liveText(view));
+    setWindowTitle(mainCaption(st_) + u"　"_s + liveText(view));
     const QStringList lines = liveLines(view);
     // How long it has lasted on the first line, the figures on the second.
-    LiveLine->setText(lines.first() + u'\n' + QStringList(lines.mid(1)).join(u"　"_qs));
+    LiveLine->setText(lines.first() + u'\n' + QStringList(lines.mid(1)).join(u"　"_s));
     LiveLine->show();
     // Before the allowance runs out the desktop says so, once a threshold.
     if (const std::optional<Warning> warning = takeDueWarning(st_, view, sv_.settings()))
@@ -458,7 +460,7 @@ void jmain::showViews() {
             line->setFlags(Qt::NoItemFlags);
             // In the colour of the other lines, not greyed as out of use.
             line->setForeground(List2->palette().text());
-            line->setData(Qt::AccessibleTextRole, u"区切り"_qs);
+            line->setData(Qt::AccessibleTextRole, u"区切り"_s);
         }
     }
     const QString figures = barGraphDescription(st_.daytotal);

@@ -24,6 +24,8 @@
 #include <map>
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // A dialog of the table: how it is made, what the user changes in it before
@@ -40,33 +42,32 @@ template <class Dialog> std::unique_ptr<QDialog> make(State& st, FakeServices& s
 
 const std::map<QString, DialogCase>& dialogs() {
     static const std::map<QString, DialogCase> table{
-        {u"modemset"_qs,
+        {u"modemset"_s,
          {make<modemset>,
           [](QDialog& d, FakeServices& sv) {
-              sv.fileAnswers = {u"/new/modemlog.txt"_qs};
-              click(findControl<QPushButton>(d, u"Command3"_qs));
+              sv.fileAnswers = {u"/new/modemlog.txt"_s};
+              click(findControl<QPushButton>(d, u"Command3"_s));
           },
-          u"Command2"_qs}},
-        {u"other"_qs,
+          u"Command2"_s}},
+        {u"other"_s,
          {make<other>,
-          [](QDialog& d, FakeServices&) { findControl<QLineEdit>(d, u"Text1"_qs)->setText(u"/typed/Phone.txt"_qs); },
-          u"Command3"_qs}},
-        {u"telnosel"_qs,
+          [](QDialog& d, FakeServices&) { findControl<QLineEdit>(d, u"Text1"_s)->setText(u"/typed/Phone.txt"_s); },
+          u"Command3"_s}},
+        {u"telnosel"_s,
          {make<telnosel>,
           [](QDialog& d, FakeServices&) {
-              click(findControl<QPushButton>(d, u"Command3"_qs));
-              clickRow(findControl<QListWidget>(d, u"List1"_qs), 1);
+              click(findControl<QPushButton>(d, u"Command3"_s));
+              clickRow(findControl<QListWidget>(d, u"List1"_s), 1);
           },
-          u"Command2"_qs}},
-        {u"ymset"_qs,
-         {make<ymset>, [](QDialog& d, FakeServices&) { click(findControl<QWidget>(d, u"Image3(0)"_qs)); },
-          u"Command2"_qs}},
-        {u"kstart"_qs,
-         {make<kstart>, [](QDialog& d, FakeServices&) { findControl<QLineEdit>(d, u"Text1"_qs)->setText(u"5"_qs); },
-          u"Command2"_qs}},
-        {u"plan"_qs,
-         {make<plan>, [](QDialog& d, FakeServices&) { click(findControl<QRadioButton>(d, u"plan1"_qs)); },
-          u"CANCEL"_qs}},
+          u"Command2"_s}},
+        {u"ymset"_s,
+         {make<ymset>, [](QDialog& d, FakeServices&) { click(findControl<QWidget>(d, u"Image3(0)"_s)); },
+          u"Command2"_s}},
+        {u"kstart"_s,
+         {make<kstart>, [](QDialog& d, FakeServices&) { findControl<QLineEdit>(d, u"Text1"_s)->setText(u"5"_s); },
+          u"Command2"_s}},
+        {u"plan"_s,
+         {make<plan>, [](QDialog& d, FakeServices&) { click(findControl<QRadioButton>(d, u"plan1"_s)); }, u"CANCEL"_s}},
     };
     return table;
 }
@@ -76,40 +77,40 @@ enum class Way { CancelButton, CloseBox, Escape };
 // A state and a store as a user's settings leave them, each value one that
 // some dialog above would change.
 void fill(State& st, FakeServices& sv) {
-    loadHistory(st, {lineOfNumber(u"111"_qs), lineOfNumber(u"222"_qs)});
-    st.modempath = u"/old/modemlog.txt"_qs;
-    st.phonepath = u"/p/Phone.txt"_qs;
-    st.telno = numberField(u"111"_qs);
+    loadHistory(st, {lineOfNumber(u"111"_s), lineOfNumber(u"222"_s)});
+    st.modempath = u"/old/modemlog.txt"_s;
+    st.phonepath = u"/p/Phone.txt"_s;
+    st.telno = numberField(u"111"_s);
     st.start = 20;
     st.gridset = 2;
     st.ktype = 2;
-    st.dispyear = u"1997"_qs;
-    st.dispmonth = u"05"_qs;
+    st.dispyear = u"1997"_s;
+    st.dispmonth = u"05"_s;
     st.nextyear = 1997;
     st.nextmonth = 6;
-    sv.store.values = {{u"ini/modem"_qs, st.modempath}, {u"ini/phone"_qs, st.phonepath}, {u"ini/telno"_qs, st.telno},
-                       {u"ini/telno2"_qs, QString()},   {u"ini/gridset"_qs, u"2"_qs},    {u"ini/ktype"_qs, u"2"_qs},
-                       {u"user/start"_qs, u"20"_qs}};
+    sv.store.values = {{u"ini/modem"_s, st.modempath}, {u"ini/phone"_s, st.phonepath}, {u"ini/telno"_s, st.telno},
+                       {u"ini/telno2"_s, QString()},   {u"ini/gridset"_s, u"2"_s},     {u"ini/ktype"_s, u"2"_s},
+                       {u"user/start"_s, u"20"_s}};
 }
 
 // Every value of the state a dialog reads or writes, as text, so that a
 // difference shows by name.
 QStringList described(const State& st) {
-    return {u"modempath="_qs + st.modempath,
-            u"phonepath="_qs + st.phonepath,
-            u"telno="_qs + st.telno,
-            u"telno2="_qs + st.telno2,
-            u"start="_qs + QString::number(st.start),
-            u"gridset="_qs + QString::number(st.gridset),
-            u"ktype="_qs + QString::number(st.ktype),
-            u"refresh="_qs + QString::number(st.refresh),
-            u"dispyear="_qs + st.dispyear,
-            u"dispmonth="_qs + st.dispmonth,
-            u"nextyear="_qs + QString::number(st.nextyear),
-            u"nextmonth="_qs + QString::number(st.nextmonth),
-            u"msnlogpath="_qs + st.msnlogpath,
-            u"msnlines="_qs + st.msnlines.join(u'|'),
-            u"numbers="_qs + st.numbers.join(u'|')};
+    return {u"modempath="_s + st.modempath,
+            u"phonepath="_s + st.phonepath,
+            u"telno="_s + st.telno,
+            u"telno2="_s + st.telno2,
+            u"start="_s + QString::number(st.start),
+            u"gridset="_s + QString::number(st.gridset),
+            u"ktype="_s + QString::number(st.ktype),
+            u"refresh="_s + QString::number(st.refresh),
+            u"dispyear="_s + st.dispyear,
+            u"dispmonth="_s + st.dispmonth,
+            u"nextyear="_s + QString::number(st.nextyear),
+            u"nextmonth="_s + QString::number(st.nextmonth),
+            u"msnlogpath="_s + st.msnlogpath,
+            u"msnlines="_s + st.msnlines.join(u'|'),
+            u"numbers="_s + st.numbers.join(u'|')};
 }
 
 } // namespace
@@ -174,12 +175,12 @@ void TestDialogCancel::cancelLeavesStateAndSettingsAsTheyWere() {
 void TestDialogCancel::everyDialogKeepsItsSize_data() {
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QSize>("size"); // in pixels, from the dialog's twips
-    QTest::newRow("modemset keeps 278 × 72") << u"modemset"_qs << QSize(278, 72);
-    QTest::newRow("other keeps 285 × 98") << u"other"_qs << QSize(285, 98);
-    QTest::newRow("telnosel keeps 277 × 173") << u"telnosel"_qs << QSize(277, 173);
-    QTest::newRow("ymset keeps 226 × 91") << u"ymset"_qs << QSize(226, 91);
-    QTest::newRow("kstart keeps 261 × 113") << u"kstart"_qs << QSize(261, 113);
-    QTest::newRow("plan keeps 298 × 110") << u"plan"_qs << QSize(298, 110);
+    QTest::newRow("modemset keeps 278 × 72") << u"modemset"_s << QSize(278, 72);
+    QTest::newRow("other keeps 285 × 98") << u"other"_s << QSize(285, 98);
+    QTest::newRow("telnosel keeps 277 × 173") << u"telnosel"_s << QSize(277, 173);
+    QTest::newRow("ymset keeps 226 × 91") << u"ymset"_s << QSize(226, 91);
+    QTest::newRow("kstart keeps 261 × 113") << u"kstart"_s << QSize(261, 113);
+    QTest::newRow("plan keeps 298 × 110") << u"plan"_s << QSize(298, 110);
 }
 
 void TestDialogCancel::everyDialogKeepsItsSize() {

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The controls of kstart, found by name.
@@ -28,10 +30,10 @@ struct KstartControls {
 };
 
 KstartControls controls(const kstart& w) {
-    return {findControl<QLabel>(w, u"Label1"_qs),        findControl<QLabel>(w, u"Label2"_qs),
-            findControl<QLabel>(w, u"Label4"_qs),        findControl<QLineEdit>(w, u"Text1"_qs),
-            findControl<QLabel>(w, u"Label3"_qs),        findControl<QWidget>(w, u"Line1"_qs),
-            findControl<QPushButton>(w, u"Command1"_qs), findControl<QPushButton>(w, u"Command2"_qs)};
+    return {findControl<QLabel>(w, u"Label1"_s),        findControl<QLabel>(w, u"Label2"_s),
+            findControl<QLabel>(w, u"Label4"_s),        findControl<QLineEdit>(w, u"Text1"_s),
+            findControl<QLabel>(w, u"Label3"_s),        findControl<QWidget>(w, u"Line1"_s),
+            findControl<QPushButton>(w, u"Command1"_s), findControl<QPushButton>(w, u"Command2"_s)};
 }
 
 // The controls of plan, found by name.
@@ -45,9 +47,9 @@ struct PlanControls {
 };
 
 PlanControls controls(const plan& w) {
-    return {findControl<QLabel>(w, u"Label1"_qs),      findControl<QGroupBox>(w, u"Frame1"_qs),
-            findControl<QRadioButton>(w, u"plan1"_qs), findControl<QRadioButton>(w, u"plan2"_qs),
-            findControl<QPushButton>(w, u"OK"_qs),     findControl<QPushButton>(w, u"CANCEL"_qs)};
+    return {findControl<QLabel>(w, u"Label1"_s),      findControl<QGroupBox>(w, u"Frame1"_s),
+            findControl<QRadioButton>(w, u"plan1"_s), findControl<QRadioButton>(w, u"plan2"_s),
+            findControl<QPushButton>(w, u"OK"_s),     findControl<QPushButton>(w, u"CANCEL"_s)};
 }
 
 } // namespace
@@ -68,11 +70,11 @@ private slots:
 void TestKstartPlan::kstartShowsTheStartDay_data() {
     QTest::addColumn<qint16>("start");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("a start day of 15 shows 15") << qint16(15) << u"15"_qs;
-    QTest::newRow("the last day 31 shows 31") << qint16(31) << u"31"_qs;
+    QTest::newRow("a start day of 15 shows 15") << qint16(15) << u"15"_s;
+    QTest::newRow("the last day 31 shows 31") << qint16(31) << u"31"_s;
     // A hand-edited setting: the period is that of day 1, and so is the dialog.
-    QTest::newRow("a hand-edited start day of 0 shows the day 1 it means") << qint16(0) << u"1"_qs;
-    QTest::newRow("a hand-edited start day of 32 shows the day 1 it means") << qint16(32) << u"1"_qs;
+    QTest::newRow("a hand-edited start day of 0 shows the day 1 it means") << qint16(0) << u"1"_s;
+    QTest::newRow("a hand-edited start day of 32 shows the day 1 it means") << qint16(32) << u"1"_s;
 }
 
 void TestKstartPlan::kstartShowsTheStartDay() {
@@ -83,7 +85,7 @@ void TestKstartPlan::kstartShowsTheStartDay() {
     FakeServices sv;
     kstart dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    QCOMPARE(dlg.windowTitle(), u"課金計算日"_qs);
+    QCOMPARE(dlg.windowTitle(), u"課金計算日"_s);
     QCOMPARE(controls(dlg).Text1->text(), shown);
 }
 
@@ -92,19 +94,19 @@ void TestKstartPlan::kstartOk_data() {
     QTest::addColumn<int>("stored"); // 0: refused
     QTest::addColumn<QString>("message");
 
-    const QString outOfRange = u"開始日が範囲外です（1～31）"_qs;
-    const QString invalid = u"無効な入力です。"_qs;
-    QTest::newRow("4 is stored") << u"4"_qs << 4 << QString();
-    QTest::newRow("1 is the first day allowed") << u"1"_qs << 1 << QString();
-    QTest::newRow("31 is the last day allowed") << u"31"_qs << 31 << QString();
-    QTest::newRow("0 is out of range") << u"0"_qs << 0 << outOfRange;
-    QTest::newRow("32 is out of range") << u"32"_qs << 0 << outOfRange;
-    QTest::newRow("a negative day is out of range") << u"-3"_qs << 0 << outOfRange;
-    QTest::newRow("a text without digits reads as 0") << u"abc"_qs << 0 << outOfRange;
-    QTest::newRow("40000 cannot be converted") << u"40000"_qs << 0 << invalid;
-    QTest::newRow("3.5 rounds to the even 4") << u"3.5"_qs << 4 << QString();
-    QTest::newRow("4.5 rounds to the even 4") << u"4.5"_qs << 4 << QString();
-    QTest::newRow("blanks before the number are skipped") << u"  12日"_qs << 12 << QString();
+    const QString outOfRange = u"開始日が範囲外です（1～31）"_s;
+    const QString invalid = u"無効な入力です。"_s;
+    QTest::newRow("4 is stored") << u"4"_s << 4 << QString();
+    QTest::newRow("1 is the first day allowed") << u"1"_s << 1 << QString();
+    QTest::newRow("31 is the last day allowed") << u"31"_s << 31 << QString();
+    QTest::newRow("0 is out of range") << u"0"_s << 0 << outOfRange;
+    QTest::newRow("32 is out of range") << u"32"_s << 0 << outOfRange;
+    QTest::newRow("a negative day is out of range") << u"-3"_s << 0 << outOfRange;
+    QTest::newRow("a text without digits reads as 0") << u"abc"_s << 0 << outOfRange;
+    QTest::newRow("40000 cannot be converted") << u"40000"_s << 0 << invalid;
+    QTest::newRow("3.5 rounds to the even 4") << u"3.5"_s << 4 << QString();
+    QTest::newRow("4.5 rounds to the even 4") << u"4.5"_s << 4 << QString();
+    QTest::newRow("blanks before the number are skipped") << u"  12日"_s << 12 << QString();
 }
 
 void TestKstartPlan::kstartOk() {
@@ -125,7 +127,7 @@ void TestKstartPlan::kstartOk() {
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(st.start, qint16(stored));
-        QCOMPARE(sv.store.read(u"user"_qs, u"start"_qs, u"absent"_qs), QString::number(stored));
+        QCOMPARE(sv.store.read(u"user"_s, u"start"_s, u"absent"_s), QString::number(stored));
         QVERIFY(sv.messages.isEmpty());
     } else {
         QVERIFY(dlg.isVisible());
@@ -141,9 +143,9 @@ void TestKstartPlan::planShowsTheStoredPlan_data() {
     QTest::addColumn<bool>("standard");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("plan 1 selects the standard plan") << 1 << true << u"1"_qs;
-    QTest::newRow("plan 2 selects value 20") << 2 << false << u"2"_qs;
-    QTest::newRow("a hand-edited plan 3 selects value 20 and OK stores 2") << 3 << false << u"2"_qs;
+    QTest::newRow("plan 1 selects the standard plan") << 1 << true << u"1"_s;
+    QTest::newRow("plan 2 selects value 20") << 2 << false << u"2"_s;
+    QTest::newRow("a hand-edited plan 3 selects value 20 and OK stores 2") << 3 << false << u"2"_s;
 }
 
 void TestKstartPlan::planShowsTheStoredPlan() {
@@ -156,15 +158,15 @@ void TestKstartPlan::planShowsTheStoredPlan() {
     FakeServices sv;
     plan dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    QCOMPARE(dlg.windowTitle(), u"プランについて"_qs);
+    QCOMPARE(dlg.windowTitle(), u"プランについて"_s);
     QCOMPARE(controls(dlg).plan1->isChecked(), standard);
     QCOMPARE(controls(dlg).plan2->isChecked(), !standard);
-    QCOMPARE(controls(dlg).plan2->text(), u"バリュー２０"_qs);
+    QCOMPARE(controls(dlg).plan2->text(), u"バリュー２０"_s);
 
     click(controls(dlg).OK);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(st.ktype, qint16(stored.toInt()));
-    QCOMPARE(sv.store.read(u"ini"_qs, u"ktype"_qs, u"absent"_qs), stored);
+    QCOMPARE(sv.store.read(u"ini"_s, u"ktype"_s, u"absent"_s), stored);
     QVERIFY(!st.refresh);
 }
 
@@ -180,7 +182,7 @@ void TestKstartPlan::planOkStoresTheChoice() {
     QCOMPARE(st.ktype, qint16(1));
     click(controls(dlg).OK);
     QCOMPARE(st.ktype, qint16(2));
-    QCOMPARE(sv.store.read(u"ini"_qs, u"ktype"_qs, u"absent"_qs), u"2"_qs);
+    QCOMPARE(sv.store.read(u"ini"_s, u"ktype"_s, u"absent"_s), u"2"_s);
 }
 
 QTEST_MAIN(TestKstartPlan)

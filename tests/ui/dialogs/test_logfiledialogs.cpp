@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The controls of modemset, found by name.
@@ -26,9 +28,9 @@ struct ModemsetControls {
 };
 
 ModemsetControls controls(const modemset& w) {
-    return {findControl<QLabel>(w, u"Label1"_qs), findControl<QLineEdit>(w, u"Text1"_qs),
-            findControl<QPushButton>(w, u"Command1"_qs), findControl<QPushButton>(w, u"Command3"_qs),
-            findControl<QPushButton>(w, u"Command2"_qs)};
+    return {findControl<QLabel>(w, u"Label1"_s), findControl<QLineEdit>(w, u"Text1"_s),
+            findControl<QPushButton>(w, u"Command1"_s), findControl<QPushButton>(w, u"Command3"_s),
+            findControl<QPushButton>(w, u"Command2"_s)};
 }
 
 // The controls of other, found by name.
@@ -41,9 +43,9 @@ struct OtherControls {
 };
 
 OtherControls controls(const other& w) {
-    return {findControl<QLabel>(w, u"Label1"_qs), findControl<QLineEdit>(w, u"Text1"_qs),
-            findControl<QPushButton>(w, u"Command1"_qs), findControl<QPushButton>(w, u"Command2"_qs),
-            findControl<QPushButton>(w, u"Command3"_qs)};
+    return {findControl<QLabel>(w, u"Label1"_s), findControl<QLineEdit>(w, u"Text1"_s),
+            findControl<QPushButton>(w, u"Command1"_s), findControl<QPushButton>(w, u"Command2"_s),
+            findControl<QPushButton>(w, u"Command3"_s)};
 }
 
 } // namespace
@@ -73,11 +75,11 @@ private slots:
 void TestLogFileDialogs::modemsetShowsTheStoredPath() {
     State st;
     FakeServices sv;
-    st.modempath = u"/home/u/modemlog.txt"_qs;
+    st.modempath = u"/home/u/modemlog.txt"_s;
     modemset dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    QCOMPARE(dlg.windowTitle(), u"ﾛｸﾞﾌｧｲﾙの設定"_qs);
-    QCOMPARE(controls(dlg).Label1->text(), u"MODEMLOG.TXTのパス："_qs);
+    QCOMPARE(dlg.windowTitle(), u"ﾛｸﾞﾌｧｲﾙの設定"_s);
+    QCOMPARE(controls(dlg).Label1->text(), u"MODEMLOG.TXTのパス："_s);
     QCOMPARE(controls(dlg).Text1->text(), st.modempath);
 
     // Buttons of the window's colour are the style's own buttons: each looks
@@ -99,15 +101,15 @@ void TestLogFileDialogs::modemsetReference_data() {
 
     // The box holds "typed" when Reference is first pressed.
     QTest::newRow("cancel keeps the typed path in the box")
-        << QStringList{kNull} << QStringList{u"typed"_qs} << u"typed"_qs;
+        << QStringList{kNull} << QStringList{u"typed"_s} << u"typed"_s;
     QTest::newRow("a chosen file fills the box")
-        << QStringList{u"/logs/modemlog.txt"_qs} << QStringList{u"typed"_qs} << u"/logs/modemlog.txt"_qs;
+        << QStringList{u"/logs/modemlog.txt"_s} << QStringList{u"typed"_s} << u"/logs/modemlog.txt"_s;
     QTest::newRow("cancel after a chosen file keeps that file")
-        << QStringList{u"/logs/modemlog.txt"_qs, kNull} << QStringList{u"typed"_qs, u"/logs/modemlog.txt"_qs}
-        << u"/logs/modemlog.txt"_qs;
+        << QStringList{u"/logs/modemlog.txt"_s, kNull} << QStringList{u"typed"_s, u"/logs/modemlog.txt"_s}
+        << u"/logs/modemlog.txt"_s;
     QTest::newRow("each use starts from the path in the box")
-        << QStringList{u"/a/modemlog.txt"_qs, u"/b/modemlog.txt"_qs} << QStringList{u"typed"_qs, u"/a/modemlog.txt"_qs}
-        << u"/b/modemlog.txt"_qs;
+        << QStringList{u"/a/modemlog.txt"_s, u"/b/modemlog.txt"_s} << QStringList{u"typed"_s, u"/a/modemlog.txt"_s}
+        << u"/b/modemlog.txt"_s;
 }
 
 void TestLogFileDialogs::modemsetReference() {
@@ -116,22 +118,22 @@ void TestLogFileDialogs::modemsetReference() {
     QFETCH(QString, box);
 
     State st;
-    st.modempath = u"/old/modemlog.txt"_qs;
+    st.modempath = u"/old/modemlog.txt"_s;
     FakeServices sv;
     sv.fileAnswers = answers;
     modemset dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    controls(dlg).Text1->setText(u"typed"_qs);
+    controls(dlg).Text1->setText(u"typed"_s);
     for (qsizetype i = 0; i < answers.size(); ++i)
         click(controls(dlg).Command3);
 
     QCOMPARE(sv.fileDialogs.size(), answers.size());
     for (qsizetype i = 0; i < answers.size(); ++i) {
-        QCOMPARE(sv.fileDialogs[i].filter, u"modemlog|modemlog.txt|*.*|*.*|"_qs);
+        QCOMPARE(sv.fileDialogs[i].filter, u"modemlog|modemlog.txt|*.*|*.*|"_s);
         QCOMPARE(sv.fileDialogs[i].startName, startNames[i]);
     }
     QCOMPARE(controls(dlg).Text1->text(), box);
-    QCOMPARE(st.modempath, u"/old/modemlog.txt"_qs);
+    QCOMPARE(st.modempath, u"/old/modemlog.txt"_s);
     QVERIFY(sv.store.values.isEmpty());
 }
 
@@ -139,7 +141,7 @@ void TestLogFileDialogs::modemsetKeptNameIsForgottenWithTheOpening() {
     State st;
     FakeServices sv;
     {
-        sv.fileAnswers = {u"/logs/modemlog.txt"_qs};
+        sv.fileAnswers = {u"/logs/modemlog.txt"_s};
         modemset first(st, sv);
         click(controls(first).Command3);
         click(controls(first).Command2);
@@ -153,30 +155,30 @@ void TestLogFileDialogs::modemsetKeptNameIsForgottenWithTheOpening() {
 
 void TestLogFileDialogs::modemsetOkStoresTheBox() {
     State st;
-    st.modempath = u"/old/modemlog.txt"_qs;
+    st.modempath = u"/old/modemlog.txt"_s;
     FakeServices sv;
     modemset dlg(st, sv);
     QVERIFY(showWindow(dlg));
     // Taken exactly as typed: no trimming, no test that the file exists.
-    controls(dlg).Text1->setText(u" /no such/modemlog.txt "_qs);
+    controls(dlg).Text1->setText(u" /no such/modemlog.txt "_s);
     click(controls(dlg).Command1);
 
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY(st.refresh);
-    QCOMPARE(st.modempath, u" /no such/modemlog.txt "_qs);
-    QCOMPARE(sv.store.read(u"ini"_qs, u"modem"_qs, u"absent"_qs), u" /no such/modemlog.txt "_qs);
-    QCOMPARE(st.msnlogpath, sv.appdir() + u"msnlog.txt"_qs);
+    QCOMPARE(st.modempath, u" /no such/modemlog.txt "_s);
+    QCOMPARE(sv.store.read(u"ini"_s, u"modem"_s, u"absent"_s), u" /no such/modemlog.txt "_s);
+    QCOMPARE(st.msnlogpath, sv.appdir() + u"msnlog.txt"_s);
 }
 
 void TestLogFileDialogs::otherStartsFromTheStoredPath_data() {
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QString>("box");
 
-    QTest::newRow("cancel puts the stored path in the box") << QStringList{kNull} << u"/p/Phone.txt"_qs;
-    QTest::newRow("the chosen file replaces the typed text") << QStringList{u"/q/Phone.txt"_qs} << u"/q/Phone.txt"_qs;
+    QTest::newRow("cancel puts the stored path in the box") << QStringList{kNull} << u"/p/Phone.txt"_s;
+    QTest::newRow("the chosen file replaces the typed text") << QStringList{u"/q/Phone.txt"_s} << u"/q/Phone.txt"_s;
     QTest::newRow("a later use starts again from the stored path")
-        << QStringList{u"/q/Phone.txt"_qs, kNull} << u"/p/Phone.txt"_qs;
+        << QStringList{u"/q/Phone.txt"_s, kNull} << u"/p/Phone.txt"_s;
 }
 
 void TestLogFileDialogs::otherStartsFromTheStoredPath() {
@@ -184,37 +186,37 @@ void TestLogFileDialogs::otherStartsFromTheStoredPath() {
     QFETCH(QString, box);
 
     State st;
-    st.phonepath = u"/p/Phone.txt"_qs;
+    st.phonepath = u"/p/Phone.txt"_s;
     FakeServices sv;
     sv.fileAnswers = answers;
     other dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    QCOMPARE(dlg.windowTitle(), u"msn以外の通信ソフトをお使いの場合"_qs);
+    QCOMPARE(dlg.windowTitle(), u"msn以外の通信ソフトをお使いの場合"_s);
     QCOMPARE(controls(dlg).Text1->text(), st.phonepath);
-    controls(dlg).Text1->setText(u"/typed/Phone.txt"_qs);
+    controls(dlg).Text1->setText(u"/typed/Phone.txt"_s);
     for (qsizetype i = 0; i < answers.size(); ++i)
         click(controls(dlg).Command1);
 
     QCOMPARE(sv.fileDialogs.size(), answers.size());
     for (const FakeServices::Dialog& d : sv.fileDialogs) {
-        QCOMPARE(d.filter, u"通信履歴ﾌｧｲﾙ|Phone.txt|すべて|*.*|"_qs);
-        QCOMPARE(d.startName, u"/p/Phone.txt"_qs);
+        QCOMPARE(d.filter, u"通信履歴ﾌｧｲﾙ|Phone.txt|すべて|*.*|"_s);
+        QCOMPARE(d.startName, u"/p/Phone.txt"_s);
     }
     QCOMPARE(controls(dlg).Text1->text(), box);
-    QCOMPARE(st.phonepath, u"/p/Phone.txt"_qs);
+    QCOMPARE(st.phonepath, u"/p/Phone.txt"_s);
 }
 
 void TestLogFileDialogs::otherOkStoresTheBoxAsTyped_data() {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("a path with blanks around it stays as typed") << u"  /x y/Phone.txt "_qs;
-    QTest::newRow("a cleared box stores an empty path") << u""_qs;
-    QTest::newRow("an unchanged path is stored again") << u"/p/Phone.txt"_qs;
+    QTest::newRow("a path with blanks around it stays as typed") << u"  /x y/Phone.txt "_s;
+    QTest::newRow("a cleared box stores an empty path") << u""_s;
+    QTest::newRow("an unchanged path is stored again") << u"/p/Phone.txt"_s;
 }
 
 void TestLogFileDialogs::otherOkStoresTheBoxAsTyped() {
     QFETCH(QString, typed);
     State st;
-    st.phonepath = u"/p/Phone.txt"_qs;
+    st.phonepath = u"/p/Phone.txt"_s;
     FakeServices sv;
     other dlg(st, sv);
     QVERIFY(showWindow(dlg));
@@ -224,31 +226,31 @@ void TestLogFileDialogs::otherOkStoresTheBoxAsTyped() {
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(st.phonepath, typed);
-    QVERIFY(sv.store.contains(u"ini"_qs, u"phone"_qs));
-    QCOMPARE(sv.store.read(u"ini"_qs, u"phone"_qs, u"absent"_qs), typed);
+    QVERIFY(sv.store.contains(u"ini"_s, u"phone"_s));
+    QCOMPARE(sv.store.read(u"ini"_s, u"phone"_s, u"absent"_s), typed);
     QVERIFY(st.refresh);
 }
 
 void TestLogFileDialogs::aProgramFileIsRefusedOnOk_data() {
     QTest::addColumn<bool>("modem"); // modemset, else other
     QTest::addColumn<QString>("name");
-    QTest::newRow("modemset refuses the history") << true << u"msnlog.txt"_qs;
-    QTest::newRow("modemset refuses the archive through a symlink") << true << u"link"_qs;
-    QTest::newRow("modemset refuses the other program's file") << true << u"phone"_qs;
-    QTest::newRow("other refuses the history") << false << u"msnlog.txt"_qs;
-    QTest::newRow("other refuses the set-aside history that does not exist yet") << false << u"msnlog.bak"_qs;
+    QTest::newRow("modemset refuses the history") << true << u"msnlog.txt"_s;
+    QTest::newRow("modemset refuses the archive through a symlink") << true << u"link"_s;
+    QTest::newRow("modemset refuses the other program's file") << true << u"phone"_s;
+    QTest::newRow("other refuses the history") << false << u"msnlog.txt"_s;
+    QTest::newRow("other refuses the set-aside history that does not exist yet") << false << u"msnlog.bak"_s;
 }
 
 void TestLogFileDialogs::aProgramFileIsRefusedOnOk() {
     QFETCH(bool, modem);
     QFETCH(QString, name);
     State st;
-    st.modempath = u"/old/modemlog.txt"_qs;
-    st.phonepath = u"/p/Phone.txt"_qs;
+    st.modempath = u"/old/modemlog.txt"_s;
+    st.phonepath = u"/p/Phone.txt"_s;
     FakeServices sv;
-    QVERIFY(writeBytes(sv.file(u"modemlog.bak"_qs), "x\r\n"));
-    QVERIFY(QFile::link(sv.file(u"modemlog.bak"_qs), sv.file(u"link"_qs)));
-    const QString path = name == u"phone"_qs ? st.phonepath : sv.file(name);
+    QVERIFY(writeBytes(sv.file(u"modemlog.bak"_s), "x\r\n"));
+    QVERIFY(QFile::link(sv.file(u"modemlog.bak"_s), sv.file(u"link"_s)));
+    const QString path = name == u"phone"_s ? st.phonepath : sv.file(name);
 
     std::unique_ptr<QDialog> dlg;
     QLineEdit* box;
@@ -273,12 +275,12 @@ void TestLogFileDialogs::aProgramFileIsRefusedOnOk() {
     QVERIFY(dlg->isVisible());
     QCOMPARE(box->text(), path);
     QVERIFY(!st.refresh);
-    QCOMPARE(st.modempath, u"/old/modemlog.txt"_qs);
-    QCOMPARE(st.phonepath, u"/p/Phone.txt"_qs);
+    QCOMPARE(st.modempath, u"/old/modemlog.txt"_s);
+    QCOMPARE(st.phonepath, u"/p/Phone.txt"_s);
     QVERIFY(sv.store.values.isEmpty());
 
     // A good path then goes through.
-    box->setText(u"/elsewhere/file.txt"_qs);
+    box->setText(u"/elsewhere/file.txt"_s);
     click(ok);
     QVERIFY(!dlg->isVisible());
     QCOMPARE(dlg->result(), int(QDialog::Accepted));

@@ -28,6 +28,8 @@
 
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The controls of about, found by name.
@@ -41,9 +43,9 @@ struct AboutControls {
 };
 
 AboutControls controls(const about& w) {
-    return {findControl<QLabel>(w, u"Picture1"_qs), findControl<QLabel>(w, u"Label1"_qs),
-            findControl<QLabel>(w, u"Label2"_qs),   findControl<QLabel>(w, u"Label3"_qs),
-            findControl<QLabel>(w, u"Label11"_qs),  findControl<QPushButton>(w, u"Command1"_qs)};
+    return {findControl<QLabel>(w, u"Picture1"_s), findControl<QLabel>(w, u"Label1"_s),
+            findControl<QLabel>(w, u"Label2"_s),   findControl<QLabel>(w, u"Label3"_s),
+            findControl<QLabel>(w, u"Label11"_s),  findControl<QPushButton>(w, u"Command1"_s)};
 }
 
 // The controls of inmivo, found by name.
@@ -53,7 +55,7 @@ struct InmivoControls {
 };
 
 InmivoControls controls(const inmivo& w) {
-    return {findControl<QLabel>(w, u"Image1"_qs), findControl<QTimer>(w, u"Timer1"_qs)};
+    return {findControl<QLabel>(w, u"Image1"_s), findControl<QTimer>(w, u"Timer1"_s)};
 }
 
 } // namespace
@@ -158,7 +160,7 @@ protected:
 
 void TestSplashAbout::splashIsPaintedBeforeTheStepsAndWhileTheyWaitForTheLock() {
     FakeServices sv;
-    sv.store.write(u"user"_qs, u"verreg"_qs, buildVersion());
+    sv.store.write(u"user"_s, u"verreg"_s, buildVersion());
     State st;
     // Another copy at its file steps, for longer than the start waits.
     const files::ExclusiveLock other(lockFile(sv));
@@ -207,16 +209,16 @@ void TestSplashAbout::splashIsPaintedBeforeTheStepsAndWhileTheyWaitForTheLock() 
 
 void TestSplashAbout::aboutShowsTitleVersionAndIcon() {
     State st;
-    st.version = u"4.2"_qs;
+    st.version = u"4.2"_s;
     about dlg(st);
     QVERIFY(showWindow(dlg));
-    QCOMPARE(dlg.windowTitle(), u"about"_qs);
-    QCOMPARE(controls(dlg).Label1->text(), u"Dozu32 For ms"_qs);
-    QCOMPARE(controls(dlg).Label2->text(), u"n"_qs);
+    QCOMPARE(dlg.windowTitle(), u"about"_s);
+    QCOMPARE(controls(dlg).Label1->text(), u"Dozu32 For ms"_s);
+    QCOMPARE(controls(dlg).Label2->text(), u"n"_s);
     QCOMPARE(controls(dlg).Label2->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    QCOMPARE(controls(dlg).Label3->text(), u"Ver"_qs);
-    QCOMPARE(controls(dlg).Label11->text(), u"4.2"_qs);
-    QCOMPARE(controls(dlg).Command1->text(), u"OK"_qs);
+    QCOMPARE(controls(dlg).Label3->text(), u"Ver"_s);
+    QCOMPARE(controls(dlg).Label11->text(), u"4.2"_s);
+    QCOMPARE(controls(dlg).Command1->text(), u"OK"_s);
     QCOMPARE(controls(dlg).Command1->palette().color(QPalette::Button), QColor(128, 128, 255));
     QCOMPARE(controls(dlg).Picture1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
              programIconForRatio(dlg.devicePixelRatioF()).convertToFormat(QImage::Format_ARGB32));
@@ -258,7 +260,7 @@ void TestSplashAbout::aboutOkHasAFlatFaceOfItsColour() {
         points << QPoint(x, edge) << QPoint(x, h - 1 - edge);
     for (const QPoint& at : points)
         QVERIFY2(face.pixelColor(at) == QColor(128, 128, 255),
-                 qPrintable(u"(%1, %2) is %3"_qs.arg(at.x()).arg(at.y()).arg(face.pixelColor(at).name())));
+                 qPrintable(u"(%1, %2) is %3"_s.arg(at.x()).arg(at.y()).arg(face.pixelColor(at).name())));
 }
 
 void TestSplashAbout::iconIs32By32() {
@@ -316,7 +318,7 @@ void TestSplashAbout::iconShowsTheSamePictureAtEveryThemeSize() {
             }
         // Edges differ by antialiasing; a different or shifted picture differs everywhere.
         const double perChannel = double(difference) / (32 * 32 * 4);
-        QVERIFY2(perChannel < 12, qPrintable(u"size %1: mean difference %2"_qs.arg(size).arg(perChannel)));
+        QVERIFY2(perChannel < 12, qPrintable(u"size %1: mean difference %2"_s.arg(size).arg(perChannel)));
     }
 }
 
@@ -326,10 +328,10 @@ void TestSplashAbout::storedPicturesAreWhatTheDrawingGivesNow_data() {
     QTest::addColumn<QImage>("stored");
     QTest::addColumn<QImage>("drawn");
     for (qreal ratio : {1.0, 2.0})
-        QTest::newRow(qPrintable(u"the splash at ratio %1 is the splash drawn now"_qs.arg(ratio)))
+        QTest::newRow(qPrintable(u"the splash at ratio %1 is the splash drawn now"_s.arg(ratio)))
             << storedSplashPicture(ratio, splashFontFamily()) << drawSplashPicture(ratio);
     for (int size : kWindowIconSizes)
-        QTest::newRow(qPrintable(u"the %1-pixel window icon is the icon drawn now"_qs.arg(size)))
+        QTest::newRow(qPrintable(u"the %1-pixel window icon is the icon drawn now"_s.arg(size)))
             << storedProgramIcon(size) << drawProgramIcon(size);
 }
 
@@ -352,11 +354,11 @@ void TestSplashAbout::aStoredSplashIsTakenOnlyInItsOwnFamilyAndRatio() {
     for (int size : kWindowIconSizes)
         names << storedIconName(size);
     names.sort();
-    QCOMPARE(QDir(u":/pictures"_qs).entryList(QDir::Files, QDir::Name), names);
+    QCOMPARE(QDir(u":/pictures"_s).entryList(QDir::Files, QDir::Name), names);
     QVERIFY(splashPicture(1.0) == storedSplashPicture(1.0, splashFontFamily()));
     QVERIFY(programIconImage(32) == storedProgramIcon(32));
     // Fonts installed after the build, or a screen of another ratio: drawn afresh.
-    QVERIFY(storedSplashPicture(1.0, u"Another Family"_qs).isNull());
+    QVERIFY(storedSplashPicture(1.0, u"Another Family"_s).isNull());
     QVERIFY(storedSplashPicture(1.5, splashFontFamily()).isNull());
     QVERIFY(storedProgramIcon(128).isNull());
     const QImage drawnAtOneAndAHalf = splashPicture(1.5);

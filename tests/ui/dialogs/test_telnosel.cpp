@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The controls of telnosel, found by name.
@@ -29,15 +31,15 @@ struct TelnoselControls {
 };
 
 TelnoselControls controls(const telnosel& w) {
-    return {findControl<QLabel>(w, u"Label1"_qs),
-            findControl<QListWidget>(w, u"List1"_qs),
-            findControl<QPushButton>(w, u"Command1"_qs),
-            findControl<QPushButton>(w, u"Command2"_qs),
-            {findControl<QLabel>(w, u"Label3(0)"_qs), findControl<QLabel>(w, u"Label3(1)"_qs)},
-            findControl<QLabel>(w, u"Label2"_qs),
-            findControl<QPushButton>(w, u"Command3"_qs),
-            findControl<QLabel>(w, u"Label4"_qs),
-            findControl<QPushButton>(w, u"Command4"_qs)};
+    return {findControl<QLabel>(w, u"Label1"_s),
+            findControl<QListWidget>(w, u"List1"_s),
+            findControl<QPushButton>(w, u"Command1"_s),
+            findControl<QPushButton>(w, u"Command2"_s),
+            {findControl<QLabel>(w, u"Label3(0)"_s), findControl<QLabel>(w, u"Label3(1)"_s)},
+            findControl<QLabel>(w, u"Label2"_s),
+            findControl<QPushButton>(w, u"Command3"_s),
+            findControl<QLabel>(w, u"Label4"_s),
+            findControl<QPushButton>(w, u"Command4"_s)};
 }
 
 } // namespace
@@ -63,10 +65,10 @@ void TestTelnosel::loadShowsTheStoredChoiceAndTheList_data() {
     QTest::addColumn<QStringList>("items");
 
     QTest::newRow("with no history the list is empty and the labels show the stored numbers")
-        << QStringList{} << numberField(u"111"_qs) << numberField(u"222"_qs) << QStringList{};
+        << QStringList{} << numberField(u"111"_s) << numberField(u"222"_s) << QStringList{};
     QTest::newRow("a stored number no longer in the history still shows")
-        << QStringList{lineOfNumber(u"333"_qs), u""_qs, lineOfNumber(u"333"_qs)} << numberField(u"111"_qs) << u""_qs
-        << QStringList{numberField(u"333"_qs)};
+        << QStringList{lineOfNumber(u"333"_s), u""_s, lineOfNumber(u"333"_s)} << numberField(u"111"_s) << u""_s
+        << QStringList{numberField(u"333"_s)};
 }
 
 void TestTelnosel::loadShowsTheStoredChoiceAndTheList() {
@@ -82,7 +84,7 @@ void TestTelnosel::loadShowsTheStoredChoiceAndTheList() {
     FakeServices sv;
     telnosel dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    QCOMPARE(dlg.windowTitle(), u"電話番号選択"_qs);
+    QCOMPARE(dlg.windowTitle(), u"電話番号選択"_s);
     QCOMPARE(itemTexts(controls(dlg).List1), items);
     QCOMPARE(controls(dlg).Label2->text(), telno); // trailing spaces included
     QCOMPARE(controls(dlg).Label4->text(), telno2);
@@ -93,14 +95,14 @@ void TestTelnosel::loadShowsTheStoredChoiceAndTheList() {
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(st.telno, telno);
     QCOMPARE(st.telno2, telno2);
-    QCOMPARE(sv.store.read(u"ini"_qs, u"telno"_qs, u"absent"_qs), telno);
-    QCOMPARE(sv.store.read(u"ini"_qs, u"telno2"_qs, u"absent"_qs), telno2);
+    QCOMPARE(sv.store.read(u"ini"_s, u"telno"_s, u"absent"_s), telno);
+    QCOMPARE(sv.store.read(u"ini"_s, u"telno2"_s, u"absent"_s), telno2);
     QVERIFY(st.refresh);
 }
 
 void TestTelnosel::opensWithNoNumberMarked() {
     State st;
-    loadHistory(st, {lineOfNumber(u"0120123456"_qs)});
+    loadHistory(st, {lineOfNumber(u"0120123456"_s)});
     FakeServices sv;
     telnosel w(st, sv);
     QVERIFY(showWindow(w));
@@ -123,18 +125,18 @@ void TestTelnosel::clicks_data() {
     QTest::addColumn<QString>("after4");
     QTest::addColumn<bool>("warned");
 
-    const QString a = numberField(u"111"_qs);
-    const QString b = numberField(u"222"_qs);
-    const QString c = numberField(u"333"_qs);
+    const QString a = numberField(u"111"_s);
+    const QString b = numberField(u"222"_s);
+    const QString c = numberField(u"333"_s);
     // The list holds a, b, c in rows 0, 1, 2.
     QTest::newRow("both filled: a click changes nothing") << a << b << 2 << a << b << false;
-    QTest::newRow("first filled: another number fills the second") << a << u""_qs << 1 << a << b << false;
-    QTest::newRow("first filled: its own number is refused") << a << u""_qs << 0 << a << u""_qs << true;
-    QTest::newRow("both empty: the number fills the first") << u""_qs << u""_qs << 2 << c << u""_qs << false;
-    QTest::newRow("only the second filled: another number fills the first") << u""_qs << b << 0 << a << b << false;
-    QTest::newRow("only the second filled: its own number is refused") << u""_qs << b << 1 << u""_qs << b << true;
+    QTest::newRow("first filled: another number fills the second") << a << u""_s << 1 << a << b << false;
+    QTest::newRow("first filled: its own number is refused") << a << u""_s << 0 << a << u""_s << true;
+    QTest::newRow("both empty: the number fills the first") << u""_s << u""_s << 2 << c << u""_s << false;
+    QTest::newRow("only the second filled: another number fills the first") << u""_s << b << 0 << a << b << false;
+    QTest::newRow("only the second filled: its own number is refused") << u""_s << b << 1 << u""_s << b << true;
     QTest::newRow("a stored number not in the list counts as filled")
-        << numberField(u"999"_qs) << u""_qs << 0 << numberField(u"999"_qs) << a << false;
+        << numberField(u"999"_s) << u""_s << 0 << numberField(u"999"_s) << a << false;
 }
 
 void TestTelnosel::clicks() {
@@ -146,7 +148,7 @@ void TestTelnosel::clicks() {
     QFETCH(bool, warned);
 
     State st;
-    loadHistory(st, {lineOfNumber(u"111"_qs), lineOfNumber(u"222"_qs), lineOfNumber(u"333"_qs)});
+    loadHistory(st, {lineOfNumber(u"111"_s), lineOfNumber(u"222"_s), lineOfNumber(u"333"_s)});
     st.telno = label2;
     st.telno2 = label4;
     FakeServices sv;
@@ -158,7 +160,7 @@ void TestTelnosel::clicks() {
     QCOMPARE(controls(dlg).Label4->text(), after4);
     if (warned) {
         QCOMPARE(sv.messages.size(), 1);
-        QCOMPARE(sv.messages[0].text, u"電話番号１と２が同じです"_qs);
+        QCOMPARE(sv.messages[0].text, u"電話番号１と２が同じです"_s);
         QCOMPARE(sv.messages[0].icon, Icon::Exclamation);
     } else {
         QVERIFY(sv.messages.isEmpty());
@@ -179,19 +181,19 @@ void TestTelnosel::keysInTheListChooseAsAClickDoes_data() {
     QTest::addColumn<QString>("after4");
     QTest::addColumn<bool>("warned");
 
-    const QString a = numberField(u"111"_qs);
-    const QString b = numberField(u"222"_qs);
-    const QString c = numberField(u"333"_qs);
+    const QString a = numberField(u"111"_s);
+    const QString b = numberField(u"222"_s);
+    const QString c = numberField(u"333"_s);
     const int none = Qt::NoModifier;
     // The list holds a, b, c; the focus comes to it on the first row.
     QTest::newRow("Space on the first row fills the first label")
-        << u""_qs << u""_qs << 0 << int(Qt::Key_Space) << none << a << u""_qs << false;
+        << u""_s << u""_s << 0 << int(Qt::Key_Space) << none << a << u""_s << false;
     QTest::newRow("Down twice and Enter fills the first label with the third number")
-        << u""_qs << u""_qs << 2 << int(Qt::Key_Return) << none << c << u""_qs << false;
+        << u""_s << u""_s << 2 << int(Qt::Key_Return) << none << c << u""_s << false;
     QTest::newRow("the keypad's Enter chooses too")
-        << a << u""_qs << 1 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << a << b << false;
+        << a << u""_s << 1 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << a << b << false;
     QTest::newRow("Space on the number already in the first label is refused")
-        << a << u""_qs << 0 << int(Qt::Key_Space) << none << a << u""_qs << true;
+        << a << u""_s << 0 << int(Qt::Key_Space) << none << a << u""_s << true;
     QTest::newRow("Enter while both labels are filled changes nothing")
         << a << b << 2 << int(Qt::Key_Return) << none << a << b << false;
 }
@@ -207,7 +209,7 @@ void TestTelnosel::keysInTheListChooseAsAClickDoes() {
     QFETCH(bool, warned);
 
     State st;
-    loadHistory(st, {lineOfNumber(u"111"_qs), lineOfNumber(u"222"_qs), lineOfNumber(u"333"_qs)});
+    loadHistory(st, {lineOfNumber(u"111"_s), lineOfNumber(u"222"_s), lineOfNumber(u"333"_s)});
     st.telno = label2;
     st.telno2 = label4;
     FakeServices sv;
@@ -225,7 +227,7 @@ void TestTelnosel::keysInTheListChooseAsAClickDoes() {
 
     QCOMPARE(controls(dlg).Label2->text(), after2);
     QCOMPARE(controls(dlg).Label4->text(), after4);
-    QCOMPARE(sv.messageTexts(), warned ? QStringList{u"電話番号１と２が同じです"_qs} : QStringList{});
+    QCOMPARE(sv.messageTexts(), warned ? QStringList{u"電話番号１と２が同じです"_s} : QStringList{});
     // Enter in the list chose; it did not press OK with the old choice.
     QVERIFY(dlg.isVisible());
     QCOMPARE(st.telno, label2);
@@ -235,9 +237,9 @@ void TestTelnosel::keysInTheListChooseAsAClickDoes() {
 
 void TestTelnosel::clearButtonsThenOk() {
     State st;
-    loadHistory(st, {lineOfNumber(u"111"_qs), lineOfNumber(u"222"_qs)});
-    st.telno = numberField(u"111"_qs);
-    st.telno2 = numberField(u"222"_qs);
+    loadHistory(st, {lineOfNumber(u"111"_s), lineOfNumber(u"222"_s)});
+    st.telno = numberField(u"111"_s);
+    st.telno2 = numberField(u"222"_s);
     FakeServices sv;
     telnosel dlg(st, sv);
     QVERIFY(showWindow(dlg));
@@ -245,22 +247,22 @@ void TestTelnosel::clearButtonsThenOk() {
     // Both filled: the list is ignored until a label is cleared.
     click(controls(dlg).Command4);
     QCOMPARE(controls(dlg).Label4->text(), QString());
-    QCOMPARE(controls(dlg).Label2->text(), numberField(u"111"_qs));
+    QCOMPARE(controls(dlg).Label2->text(), numberField(u"111"_s));
     click(controls(dlg).Command3);
     QCOMPARE(controls(dlg).Label2->text(), QString());
     // The first empty label takes the click, so fill the first and move it on.
     clickRow(controls(dlg).List1, 1);
-    QCOMPARE(controls(dlg).Label2->text(), numberField(u"222"_qs));
+    QCOMPARE(controls(dlg).Label2->text(), numberField(u"222"_s));
     clickRow(controls(dlg).List1, 0);
-    QCOMPARE(controls(dlg).Label4->text(), numberField(u"111"_qs));
+    QCOMPARE(controls(dlg).Label4->text(), numberField(u"111"_s));
     click(controls(dlg).Command3);
 
     click(controls(dlg).Command1);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(st.telno, QString());
-    QCOMPARE(st.telno2, numberField(u"111"_qs));
-    QCOMPARE(sv.store.read(u"ini"_qs, u"telno"_qs, u"absent"_qs), QString());
-    QCOMPARE(sv.store.read(u"ini"_qs, u"telno2"_qs, u"absent"_qs), numberField(u"111"_qs));
+    QCOMPARE(st.telno2, numberField(u"111"_s));
+    QCOMPARE(sv.store.read(u"ini"_s, u"telno"_s, u"absent"_s), QString());
+    QCOMPARE(sv.store.read(u"ini"_s, u"telno2"_s, u"absent"_s), numberField(u"111"_s));
     QVERIFY(st.refresh);
 }
 

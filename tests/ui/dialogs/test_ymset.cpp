@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The controls of ymset, found by name.
@@ -31,15 +33,15 @@ struct YmsetControls {
 };
 
 YmsetControls controls(const ymset& w) {
-    return {findControl<QLabel>(w, u"Label1"_qs),
-            findControl<QLineEdit>(w, u"Text1"_qs),
-            {findControl<Picture>(w, u"Image3(0)"_qs), findControl<Picture>(w, u"Image3(1)"_qs)},
-            findControl<QLabel>(w, u"Label2"_qs),
-            findControl<QLineEdit>(w, u"Text2"_qs),
-            {findControl<Picture>(w, u"Image4(0)"_qs), findControl<Picture>(w, u"Image4(1)"_qs)},
-            findControl<QLabel>(w, u"Label3"_qs),
-            findControl<QPushButton>(w, u"Command1"_qs),
-            findControl<QPushButton>(w, u"Command2"_qs),
+    return {findControl<QLabel>(w, u"Label1"_s),
+            findControl<QLineEdit>(w, u"Text1"_s),
+            {findControl<Picture>(w, u"Image3(0)"_s), findControl<Picture>(w, u"Image3(1)"_s)},
+            findControl<QLabel>(w, u"Label2"_s),
+            findControl<QLineEdit>(w, u"Text2"_s),
+            {findControl<Picture>(w, u"Image4(0)"_s), findControl<Picture>(w, u"Image4(1)"_s)},
+            findControl<QLabel>(w, u"Label3"_s),
+            findControl<QPushButton>(w, u"Command1"_s),
+            findControl<QPushButton>(w, u"Command2"_s),
             {QPixmap::fromImage(arrowFace(ArrowDirection::Up, false)),
              QPixmap::fromImage(arrowFace(ArrowDirection::Up, true))},
             {QPixmap::fromImage(arrowFace(ArrowDirection::Down, false)),
@@ -110,9 +112,9 @@ void TestYmset::loadShowsThePeriod_data() {
     QTest::addColumn<QString>("dispmonth");
     QTest::addColumn<QString>("month");
 
-    QTest::newRow("a one-digit month shows with two digits") << u"1997"_qs << u"4"_qs << u"04"_qs;
-    QTest::newRow("a two-digit month shows as it is") << u"1997"_qs << u"12"_qs << u"12"_qs;
-    QTest::newRow("the year shows unchanged") << u"0997"_qs << u"05"_qs << u"05"_qs;
+    QTest::newRow("a one-digit month shows with two digits") << u"1997"_s << u"4"_s << u"04"_s;
+    QTest::newRow("a two-digit month shows as it is") << u"1997"_s << u"12"_s << u"12"_s;
+    QTest::newRow("the year shows unchanged") << u"0997"_s << u"05"_s << u"05"_s;
 }
 
 void TestYmset::loadShowsThePeriod() {
@@ -125,7 +127,7 @@ void TestYmset::loadShowsThePeriod() {
     FakeServices sv;
     ymset dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    QCOMPARE(dlg.windowTitle(), u"年月設定"_qs);
+    QCOMPARE(dlg.windowTitle(), u"年月設定"_s);
     QCOMPARE(controls(dlg).Text1->text(), dispyear);
     QCOMPARE(controls(dlg).Text2->text(), month);
     QVERIFY(showsFace(controls(dlg).Image3[0], controls(dlg).Image1[0]));
@@ -141,37 +143,31 @@ void TestYmset::arrows_data() {
     QTest::addColumn<QString>("yearAfter");
     QTest::addColumn<QString>("monthAfter");
 
-    QTest::newRow("year up from 2200 wraps to 1995")
-        << u"2200"_qs << u"05"_qs << u"year up"_qs << u"1995"_qs << u"05"_qs;
+    QTest::newRow("year up from 2200 wraps to 1995") << u"2200"_s << u"05"_s << u"year up"_s << u"1995"_s << u"05"_s;
     QTest::newRow("year down from 1995 wraps to 2200")
-        << u"1995"_qs << u"05"_qs << u"year down"_qs << u"2200"_qs << u"05"_qs;
-    QTest::newRow("year up from an empty box gives 0001")
-        << u""_qs << u"05"_qs << u"year up"_qs << u"0001"_qs << u"05"_qs;
-    QTest::newRow("year up from 2300 gives 1995") << u"2300"_qs << u"05"_qs << u"year up"_qs << u"1995"_qs << u"05"_qs;
-    QTest::newRow("year down from 2300 gives 2299")
-        << u"2300"_qs << u"05"_qs << u"year down"_qs << u"2299"_qs << u"05"_qs;
-    QTest::newRow("year up from 1990 gives 1991") << u"1990"_qs << u"05"_qs << u"year up"_qs << u"1991"_qs << u"05"_qs;
-    QTest::newRow("year up to 2200 stays") << u"2199"_qs << u"05"_qs << u"year up"_qs << u"2200"_qs << u"05"_qs;
-    QTest::newRow("year down to 1995 stays") << u"1996"_qs << u"05"_qs << u"year down"_qs << u"1995"_qs << u"05"_qs;
-    QTest::newRow("year down from 1990 gives 2200")
-        << u"1990"_qs << u"05"_qs << u"year down"_qs << u"2200"_qs << u"05"_qs;
+        << u"1995"_s << u"05"_s << u"year down"_s << u"2200"_s << u"05"_s;
+    QTest::newRow("year up from an empty box gives 0001") << u""_s << u"05"_s << u"year up"_s << u"0001"_s << u"05"_s;
+    QTest::newRow("year up from 2300 gives 1995") << u"2300"_s << u"05"_s << u"year up"_s << u"1995"_s << u"05"_s;
+    QTest::newRow("year down from 2300 gives 2299") << u"2300"_s << u"05"_s << u"year down"_s << u"2299"_s << u"05"_s;
+    QTest::newRow("year up from 1990 gives 1991") << u"1990"_s << u"05"_s << u"year up"_s << u"1991"_s << u"05"_s;
+    QTest::newRow("year up to 2200 stays") << u"2199"_s << u"05"_s << u"year up"_s << u"2200"_s << u"05"_s;
+    QTest::newRow("year down to 1995 stays") << u"1996"_s << u"05"_s << u"year down"_s << u"1995"_s << u"05"_s;
+    QTest::newRow("year down from 1990 gives 2200") << u"1990"_s << u"05"_s << u"year down"_s << u"2200"_s << u"05"_s;
     QTest::newRow("a year's half rounds away from zero for display")
-        << u"1996.5"_qs << u"05"_qs << u"year up"_qs << u"1998"_qs << u"05"_qs;
+        << u"1996.5"_s << u"05"_s << u"year up"_s << u"1998"_s << u"05"_s;
     QTest::newRow("a year's fraction survives the step")
-        << u"1997.4"_qs << u"05"_qs << u"year down"_qs << u"1996"_qs << u"05"_qs;
-    QTest::newRow("month up from 12 gives 01") << u"1997"_qs << u"12"_qs << u"month up"_qs << u"1997"_qs << u"01"_qs;
-    QTest::newRow("month up from 11 gives 12") << u"1997"_qs << u"11"_qs << u"month up"_qs << u"1997"_qs << u"12"_qs;
-    QTest::newRow("month down from 02 gives 01")
-        << u"1997"_qs << u"02"_qs << u"month down"_qs << u"1997"_qs << u"01"_qs;
-    QTest::newRow("month down from 01 gives 12")
-        << u"1997"_qs << u"01"_qs << u"month down"_qs << u"1997"_qs << u"12"_qs;
+        << u"1997.4"_s << u"05"_s << u"year down"_s << u"1996"_s << u"05"_s;
+    QTest::newRow("month up from 12 gives 01") << u"1997"_s << u"12"_s << u"month up"_s << u"1997"_s << u"01"_s;
+    QTest::newRow("month up from 11 gives 12") << u"1997"_s << u"11"_s << u"month up"_s << u"1997"_s << u"12"_s;
+    QTest::newRow("month down from 02 gives 01") << u"1997"_s << u"02"_s << u"month down"_s << u"1997"_s << u"01"_s;
+    QTest::newRow("month down from 01 gives 12") << u"1997"_s << u"01"_s << u"month down"_s << u"1997"_s << u"12"_s;
     QTest::newRow("month down from an empty box gives 12")
-        << u"1997"_qs << u""_qs << u"month down"_qs << u"1997"_qs << u"12"_qs;
+        << u"1997"_s << u""_s << u"month down"_s << u"1997"_s << u"12"_s;
     QTest::newRow("month up from 2.5 gives 03 as 2.5 converts to 2")
-        << u"1997"_qs << u"2.5"_qs << u"month up"_qs << u"1997"_qs << u"03"_qs;
+        << u"1997"_s << u"2.5"_s << u"month up"_s << u"1997"_s << u"03"_s;
     QTest::newRow("month up from 3.5 gives 05 as 3.5 converts to 4")
-        << u"1997"_qs << u"3.5"_qs << u"month up"_qs << u"1997"_qs << u"05"_qs;
-    QTest::newRow("month up from 4 gives 05") << u"1997"_qs << u"4"_qs << u"month up"_qs << u"1997"_qs << u"05"_qs;
+        << u"1997"_s << u"3.5"_s << u"month up"_s << u"1997"_s << u"05"_s;
+    QTest::newRow("month up from 4 gives 05") << u"1997"_s << u"4"_s << u"month up"_s << u"1997"_s << u"05"_s;
 }
 
 void TestYmset::arrows() {
@@ -187,10 +183,10 @@ void TestYmset::arrows() {
     QVERIFY(showWindow(dlg));
     controls(dlg).Text1->setText(year);
     controls(dlg).Text2->setText(month);
-    Picture* target = arrow == u"year up"_qs     ? controls(dlg).Image3[0]
-                      : arrow == u"year down"_qs ? controls(dlg).Image3[1]
-                      : arrow == u"month up"_qs  ? controls(dlg).Image4[0]
-                                                 : controls(dlg).Image4[1];
+    Picture* target = arrow == u"year up"_s     ? controls(dlg).Image3[0]
+                      : arrow == u"year down"_s ? controls(dlg).Image3[1]
+                      : arrow == u"month up"_s  ? controls(dlg).Image4[0]
+                                                : controls(dlg).Image4[1];
     click(target);
     QCOMPARE(controls(dlg).Text1->text(), yearAfter);
     QCOMPARE(controls(dlg).Text2->text(), monthAfter);
@@ -202,8 +198,8 @@ void TestYmset::rightButtonChangesNoFace() {
     FakeServices sv;
     ymset dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    controls(dlg).Text1->setText(u"1997"_qs);
-    controls(dlg).Text2->setText(u"05"_qs);
+    controls(dlg).Text1->setText(u"1997"_s);
+    controls(dlg).Text2->setText(u"05"_s);
 
     press(controls(dlg).Image3[0], Qt::RightButton);
     press(controls(dlg).Image4[1], Qt::MiddleButton);
@@ -212,14 +208,14 @@ void TestYmset::rightButtonChangesNoFace() {
     release(controls(dlg).Image3[0], Qt::RightButton);
     release(controls(dlg).Image4[1], Qt::MiddleButton);
     // Only the left button clicks.
-    QCOMPARE(controls(dlg).Text1->text(), u"1997"_qs);
-    QCOMPARE(controls(dlg).Text2->text(), u"05"_qs);
+    QCOMPARE(controls(dlg).Text1->text(), u"1997"_s);
+    QCOMPARE(controls(dlg).Text2->text(), u"05"_s);
 
     press(controls(dlg).Image3[0], Qt::LeftButton);
     QVERIFY(showsFace(controls(dlg).Image3[0], controls(dlg).Image1[1]));
     release(controls(dlg).Image3[0], Qt::LeftButton);
     QVERIFY(showsFace(controls(dlg).Image3[0], controls(dlg).Image1[0]));
-    QCOMPARE(controls(dlg).Text1->text(), u"1998"_qs);
+    QCOMPARE(controls(dlg).Text1->text(), u"1998"_s);
 }
 
 void TestYmset::releaseRaisesBothArrowsOfThePair() {
@@ -249,22 +245,22 @@ void TestYmset::arrowsRefuseValuesBeyondSixteenBits() {
     FakeServices sv;
     ymset dlg(st, sv);
     QVERIFY(showWindow(dlg));
-    controls(dlg).Text2->setText(u"40000"_qs);
+    controls(dlg).Text2->setText(u"40000"_s);
     click(controls(dlg).Image4[0]);
-    QCOMPARE(controls(dlg).Text2->text(), u"40000"_qs);
+    QCOMPARE(controls(dlg).Text2->text(), u"40000"_s);
     // Up from 40000 wraps to 1995, but down stays out of range.
-    controls(dlg).Text1->setText(u"40000"_qs);
+    controls(dlg).Text1->setText(u"40000"_s);
     click(controls(dlg).Image3[1]);
-    QCOMPARE(controls(dlg).Text1->text(), u"40000"_qs);
-    QCOMPARE(sv.messageTexts(), (QStringList{u"無効な入力です。"_qs, u"無効な入力です。"_qs}));
+    QCOMPARE(controls(dlg).Text1->text(), u"40000"_s);
+    QCOMPARE(sv.messageTexts(), (QStringList{u"無効な入力です。"_s, u"無効な入力です。"_s}));
     click(controls(dlg).Image3[0]);
-    QCOMPARE(controls(dlg).Text1->text(), u"1995"_qs);
+    QCOMPARE(controls(dlg).Text1->text(), u"1995"_s);
 }
 
 void TestYmset::setSetsThePeriod() {
     State st;
-    st.dispyear = u"1997"_qs;
-    st.dispmonth = u"4"_qs;
+    st.dispyear = u"1997"_s;
+    st.dispmonth = u"4"_s;
     FakeServices sv;
     ymset dlg(st, sv);
     QVERIFY(showWindow(dlg));
@@ -273,8 +269,8 @@ void TestYmset::setSetsThePeriod() {
 
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
-    QCOMPARE(st.dispyear, u"1997"_qs);
-    QCOMPARE(st.dispmonth, u"04"_qs);
+    QCOMPARE(st.dispyear, u"1997"_s);
+    QCOMPARE(st.dispmonth, u"04"_s);
     QCOMPARE(st.nextyear, qint16(1997));
     QCOMPARE(st.nextmonth, qint16(5));
     QVERIFY(st.refresh);
@@ -286,17 +282,17 @@ void TestYmset::setRefusesTextsThePeriodCannotTake_data() {
     QTest::addColumn<QString>("year");
     QTest::addColumn<QString>("month");
 
-    QTest::newRow("a year beyond 16 bits") << u"40000"_qs << u"05"_qs;
-    QTest::newRow("a month beyond 16 bits") << u"1997"_qs << u"99999"_qs;
-    QTest::newRow("a month whose next month is beyond 16 bits") << u"1997"_qs << u"32767"_qs;
+    QTest::newRow("a year beyond 16 bits") << u"40000"_s << u"05"_s;
+    QTest::newRow("a month beyond 16 bits") << u"1997"_s << u"99999"_s;
+    QTest::newRow("a month whose next month is beyond 16 bits") << u"1997"_s << u"32767"_s;
 }
 
 void TestYmset::setRefusesTextsThePeriodCannotTake() {
     QFETCH(QString, year);
     QFETCH(QString, month);
     State st;
-    st.dispyear = u"1997"_qs;
-    st.dispmonth = u"05"_qs;
+    st.dispyear = u"1997"_s;
+    st.dispmonth = u"05"_s;
     st.nextyear = 1997;
     st.nextmonth = 6;
     FakeServices sv;
@@ -307,10 +303,10 @@ void TestYmset::setRefusesTextsThePeriodCannotTake() {
     click(controls(dlg).Command1);
 
     QVERIFY(dlg.isVisible());
-    QCOMPARE(sv.messageTexts(), QStringList{u"無効な入力です。"_qs});
+    QCOMPARE(sv.messageTexts(), QStringList{u"無効な入力です。"_s});
     QCOMPARE(sv.messages[0].icon, Icon::None);
-    QCOMPARE(st.dispyear, u"1997"_qs);
-    QCOMPARE(st.dispmonth, u"05"_qs);
+    QCOMPARE(st.dispyear, u"1997"_s);
+    QCOMPARE(st.dispmonth, u"05"_s);
     QCOMPARE(st.nextmonth, qint16(6));
     QVERIFY(!st.refresh);
 }

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The controls of gf3d, found by name.
@@ -21,7 +23,7 @@ struct Gf3dControls {
 };
 
 Gf3dControls controls(const gf3d& w) {
-    return {findControl<TwipsCanvas>(w, u"Picture1"_qs), findControl<QPushButton>(w, u"Command2"_qs)};
+    return {findControl<TwipsCanvas>(w, u"Picture1"_s), findControl<QPushButton>(w, u"Command2"_s)};
 }
 
 } // namespace
@@ -96,12 +98,12 @@ void TestGraphsCanvas::graph3dPaintsFacesEdgesAndFrame() {
 void TestGraphsCanvas::windowHasItsControlsInPlace() {
     State st;
     gf3d window(st);
-    QCOMPARE(window.windowTitle(), u"ホストグラフ"_qs);
+    QCOMPARE(window.windowTitle(), u"ホストグラフ"_s);
     QCOMPARE(window.minimumSize(), QSize(px(8610), px(4920)));
     QCOMPARE(window.maximumSize(), window.minimumSize());
     QVERIFY(!(window.windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint)));
     QCOMPARE(controls(window).Picture1->geometry(), QRect(px(60), px(120), px(8472), px(4212)));
-    QCOMPARE(controls(window).Command2->text(), u"戻る"_qs);
+    QCOMPARE(controls(window).Command2->text(), u"戻る"_s);
     QCOMPARE(controls(window).Command2->geometry(), QRect(px(7320), px(4440), px(1215), px(375)));
 }
 

@@ -36,6 +36,8 @@
 #include <memory>
 #include <optional>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The controls of jmain, found by name.
@@ -78,32 +80,32 @@ struct JmainControls {
 };
 
 JmainControls controls(const jmain& w) {
-    return {findControl<DayGrid>(w, u"Grid1"_qs),        findControl<TwipsCanvas>(w, u"Picture1"_qs),
-            findControl<QLabel>(w, u"Label3"_qs),        findControl<QLabel>(w, u"Label4"_qs),
-            findControl<QLabel>(w, u"Label1"_qs),        findControl<QListWidget>(w, u"List1"_qs),
-            findControl<QLabel>(w, u"Label2"_qs),        findControl<QListWidget>(w, u"List2"_qs),
-            findControl<QPushButton>(w, u"Command2"_qs), findControl<QPushButton>(w, u"Command1"_qs),
-            findControl<QFrame>(w, u"Line1"_qs),         findControl<QMenu>(w, u"bfile"_qs),
-            findControl<QMenu>(w, u"bset"_qs),           findControl<QMenu>(w, u"bhyo"_qs),
-            findControl<QMenu>(w, u"bhelp"_qs),          findControl<QMenu>(w, u"popmenu"_qs),
-            findControl<QMenu>(w, u"popmenu2"_qs),       findControl<QAction>(w, u"bmodem"_qs),
-            findControl<QAction>(w, u"btelno"_qs),       findControl<QAction>(w, u"bother"_qs),
-            findControl<QAction>(w, u"bdamy1"_qs),       findControl<QAction>(w, u"bend"_qs),
-            findControl<QAction>(w, u"bymset"_qs),       findControl<QAction>(w, u"bkplan"_qs),
-            findControl<QAction>(w, u"bkstart"_qs),      findControl<QAction>(w, u"bone"_qs),
-            findControl<QAction>(w, u"btwo"_qs),         findControl<QAction>(w, u"bhopen"_qs),
-            findControl<QAction>(w, u"damy2"_qs),        findControl<QAction>(w, u"babout"_qs),
-            findControl<QAction>(w, u"popgf"_qs),        findControl<QAction>(w, u"pop3dgf"_qs),
-            findControl<QAction>(w, u"damy3"_qs),        findControl<QAction>(w, u"popymcg"_qs),
-            findControl<QAction>(w, u"popret"_qs)};
+    return {findControl<DayGrid>(w, u"Grid1"_s),        findControl<TwipsCanvas>(w, u"Picture1"_s),
+            findControl<QLabel>(w, u"Label3"_s),        findControl<QLabel>(w, u"Label4"_s),
+            findControl<QLabel>(w, u"Label1"_s),        findControl<QListWidget>(w, u"List1"_s),
+            findControl<QLabel>(w, u"Label2"_s),        findControl<QListWidget>(w, u"List2"_s),
+            findControl<QPushButton>(w, u"Command2"_s), findControl<QPushButton>(w, u"Command1"_s),
+            findControl<QFrame>(w, u"Line1"_s),         findControl<QMenu>(w, u"bfile"_s),
+            findControl<QMenu>(w, u"bset"_s),           findControl<QMenu>(w, u"bhyo"_s),
+            findControl<QMenu>(w, u"bhelp"_s),          findControl<QMenu>(w, u"popmenu"_s),
+            findControl<QMenu>(w, u"popmenu2"_s),       findControl<QAction>(w, u"bmodem"_s),
+            findControl<QAction>(w, u"btelno"_s),       findControl<QAction>(w, u"bother"_s),
+            findControl<QAction>(w, u"bdamy1"_s),       findControl<QAction>(w, u"bend"_s),
+            findControl<QAction>(w, u"bymset"_s),       findControl<QAction>(w, u"bkplan"_s),
+            findControl<QAction>(w, u"bkstart"_s),      findControl<QAction>(w, u"bone"_s),
+            findControl<QAction>(w, u"btwo"_s),         findControl<QAction>(w, u"bhopen"_s),
+            findControl<QAction>(w, u"damy2"_s),        findControl<QAction>(w, u"babout"_s),
+            findControl<QAction>(w, u"popgf"_s),        findControl<QAction>(w, u"pop3dgf"_s),
+            findControl<QAction>(w, u"damy3"_s),        findControl<QAction>(w, u"popymcg"_s),
+            findControl<QAction>(w, u"popret"_s)};
 }
 
 } // namespace
 
 namespace {
 
-const QString kTelno = u"0335551234"_qs.leftJustified(30, u' ');
-const QString kOtherNumber = u"0335559999"_qs.leftJustified(30, u' ');
+const QString kTelno = u"0335551234"_s.leftJustified(30, u' ');
+const QString kOtherNumber = u"0335559999"_s.leftJustified(30, u' ');
 
 // A main window over a fake platform, with a history in its program directory.
 // Counts the paint events of the window it watches.
@@ -129,8 +131,8 @@ struct Fixture {
         QByteArray bytes;
         for (const QString& line : history)
             bytes += encodeCp932(line) + "\r\n";
-        writeBytes(sv.file(u"msnlog.txt"_qs), bytes);
-        st.version = u"4.2"_qs;
+        writeBytes(sv.file(u"msnlog.txt"_s), bytes);
+        st.version = u"4.2"_s;
         st.start = 1;
         st.gridset = gridset;
         st.ktype = 1;
@@ -158,7 +160,7 @@ struct Fixture {
 class SteppedClock final : public LiveClock {
 public:
     qint64 boottimeNs() const override { return seconds * 1000000000; }
-    QString bootId() const override { return u"this boot"_qs; }
+    QString bootId() const override { return u"this boot"_s; }
     qint64 seconds = 5000;
 };
 
@@ -204,7 +206,7 @@ private slots:
         cover.start(100);
         f.window->show();
         QVERIFY(QTest::qWaitFor([&] { return f.window->activations() > 0; }, 20000));
-        auto* notice = f.window->findChild<QLabel*>(u"NotRead"_qs);
+        auto* notice = f.window->findChild<QLabel*>(u"NotRead"_s);
         QVERIFY(notice && notice->isVisible());
         QVERIFY(f.window->waitingForFiles());
         QVERIFY(f.sv.messageTexts().isEmpty());
@@ -264,8 +266,8 @@ void TestJmain::captionNamesThePeriodAsKept_data() {
     QTest::addColumn<QString>("year");
     QTest::addColumn<QString>("month");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("a two-digit month keeps its zero") << u"1997"_qs << u"04"_qs << u"Dozu32 For msn [1997年 04月分]"_qs;
-    QTest::newRow("a one-digit month stays one digit") << u"1997"_qs << u"4"_qs << u"Dozu32 For msn [1997年 4月分]"_qs;
+    QTest::newRow("a two-digit month keeps its zero") << u"1997"_s << u"04"_s << u"Dozu32 For msn [1997年 04月分]"_s;
+    QTest::newRow("a one-digit month stays one digit") << u"1997"_s << u"4"_s << u"Dozu32 For msn [1997年 4月分]"_s;
 }
 
 void TestJmain::captionNamesThePeriodAsKept() {
@@ -274,7 +276,7 @@ void TestJmain::captionNamesThePeriodAsKept() {
     QFETCH(QString, caption);
     Fixture f;
     jmain w(f.st, f.sv);
-    QCOMPARE(w.windowTitle(), u"Dozu32 For msn"_qs);
+    QCOMPARE(w.windowTitle(), u"Dozu32 For msn"_s);
     f.st.dispyear = year;
     f.st.dispmonth = month;
     w.activate();
@@ -286,7 +288,7 @@ void TestJmain::activationRunsOnFirstShowAndAfterModalWindowsOnly() {
     jmain& w = f.open();
     QCOMPARE(w.activations(), 1);
     // todayperiod ran at load: 20 April with start day 1 is April's period.
-    QCOMPARE(w.windowTitle(), u"Dozu32 For msn [1997年 04月分]"_qs);
+    QCOMPARE(w.windowTitle(), u"Dozu32 For msn [1997年 04月分]"_s);
 
     // Switching back from another application activates the window too; that
     // must not rerun the refresh cycle.
@@ -305,14 +307,14 @@ void TestJmain::savedHeightIsAppliedAndSavedBack_data() {
     QTest::addColumn<QString>("saved");
     QTest::addColumn<int>("height");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("a height under the least opens at the least") << u"3000"_qs << 3870 << u"3870"_qs;
-    QTest::newRow("a taller height is kept") << u"4500"_qs << 4500 << u"4500"_qs;
-    QTest::newRow("a height that is no number opens at the least") << u"tall"_qs << 3870 << u"3870"_qs;
-    QTest::newRow("a height beyond 16 bits opens at the least") << u"99999"_qs << 3870 << u"3870"_qs;
-    QTest::newRow("a negative height opens at the least") << u"-200"_qs << 3870 << u"3870"_qs;
+    QTest::newRow("a height under the least opens at the least") << u"3000"_s << 3870 << u"3870"_s;
+    QTest::newRow("a taller height is kept") << u"4500"_s << 4500 << u"4500"_s;
+    QTest::newRow("a height that is no number opens at the least") << u"tall"_s << 3870 << u"3870"_s;
+    QTest::newRow("a height beyond 16 bits opens at the least") << u"99999"_s << 3870 << u"3870"_s;
+    QTest::newRow("a negative height opens at the least") << u"-200"_s << 3870 << u"3870"_s;
     // -1: the screen's height.
     QTest::newRow("a height taller than the screen opens cut to the screen and stays saved")
-        << u"30000"_qs << -1 << u"30000"_qs;
+        << u"30000"_s << -1 << u"30000"_s;
 }
 
 void TestJmain::savedHeightIsAppliedAndSavedBack() {
@@ -320,7 +322,7 @@ void TestJmain::savedHeightIsAppliedAndSavedBack() {
     QFETCH(int, height);
     QFETCH(QString, kept);
     Fixture f;
-    f.sv.store.write(u"ini"_qs, u"height"_qs, saved);
+    f.sv.store.write(u"ini"_s, u"height"_s, saved);
     jmain& w = f.open();
     if (height == -1)
         height = twips(w.screen()->availableGeometry().height());
@@ -329,12 +331,12 @@ void TestJmain::savedHeightIsAppliedAndSavedBack() {
     QCOMPARE(w.frameGeometry().width(), px(kMainWidth));
     // Let every size change of the start through before looking.
     QTest::qWait(20);
-    QCOMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), kept);
+    QCOMPARE(f.sv.store.read(u"ini"_s, u"height"_s, QString()), kept);
 
     // Once the user drags the edge, that height is saved.
     const QSize frame = w.frameGeometry().size() - w.size();
     w.resize(w.width(), px(4200) - frame.height());
-    QTRY_COMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), u"4200"_qs);
+    QTRY_COMPARE(f.sv.store.read(u"ini"_s, u"height"_s, QString()), u"4200"_s);
 }
 
 void TestJmain::resizingKeepsWidthAndTableGap_data() {
@@ -359,7 +361,7 @@ void TestJmain::resizingKeepsWidthAndTableGap() {
     QCOMPARE(w.frameGeometry().width(), px(kMainWidth));
     QTRY_COMPARE(gapBelowTable(w), px(kGridBottomGap));
     QCOMPARE(controls(w).Grid1->y(), px(60));
-    QTRY_COMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), QString::number(height));
+    QTRY_COMPARE(f.sv.store.read(u"ini"_s, u"height"_s, QString()), QString::number(height));
     // The controls on the right neither move nor grow.
     QCOMPARE(controls(w).Command1->geometry(), QRect(px(4680), px(2820), px(1092), px(312)));
     QCOMPARE(controls(w).Picture1->size(), QSize(px(3195), px(2355)));
@@ -384,12 +386,12 @@ void TestJmain::gridsetChecksItsLayout() {
     QCOMPARE(controls(w).Grid1->columnCount(), oneColumn ? 3 : 4);
     QCOMPARE(controls(w).Grid1->rowCount(), oneColumn ? 31 : 16);
     QCOMPARE(controls(w).Grid1->columnWidth(1), px(oneColumn ? 1300 : 1150));
-    QCOMPARE(controls(w).Grid1->cellText(0, 0), u"日付"_qs);
+    QCOMPARE(controls(w).Grid1->cellText(0, 0), u"日付"_s);
 }
 
 void TestJmain::switchingLayoutsLeavesNoStaleCell() {
-    Fixture f(2, {historyText(kTelno, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
-                  historyText(kTelno, u"1997.04.25"_qs, u"23:50:00"_qs, u"00:10:00"_qs)});
+    Fixture f(2, {historyText(kTelno, u"1997.04.05"_s, u"10:00:00"_s, u"10:30:00"_s),
+                  historyText(kTelno, u"1997.04.25"_s, u"23:50:00"_s, u"00:10:00"_s)});
     jmain& w = f.open();
     QCOMPARE(controls(w).Grid1->columnCount(), 4);
 
@@ -397,15 +399,15 @@ void TestJmain::switchingLayoutsLeavesNoStaleCell() {
     QVERIFY(controls(w).bone->isChecked());
     QVERIFY(!controls(w).btwo->isChecked());
     QCOMPARE(f.st.gridset, qint16(1));
-    QCOMPARE(f.sv.store.read(u"ini"_qs, u"gridset"_qs, QString()), u"1"_qs);
+    QCOMPARE(f.sv.store.read(u"ini"_s, u"gridset"_s, QString()), u"1"_s);
     QCOMPARE(controls(w).Grid1->columnCount(), 3);
     QCOMPARE(tableCells(*controls(w).Grid1), grid1col(f.st.start, f.st.daytotal).cells);
-    QCOMPARE(tableRow(*controls(w).Grid1, 31).at(2), u"50分00秒"_qs);
+    QCOMPARE(tableRow(*controls(w).Grid1, 31).at(2), u"50分00秒"_s);
 
     controls(w).btwo->trigger();
     QVERIFY(controls(w).btwo->isChecked());
     QVERIFY(!controls(w).bone->isChecked());
-    QCOMPARE(f.sv.store.read(u"ini"_qs, u"gridset"_qs, QString()), u"2"_qs);
+    QCOMPARE(f.sv.store.read(u"ini"_s, u"gridset"_s, QString()), u"2"_s);
     QCOMPARE(controls(w).Grid1->columnCount(), 4);
     QCOMPARE(controls(w).Grid1->rowCount(), 16);
     QCOMPARE(tableCells(*controls(w).Grid1), grid2col(f.st.start, f.st.daytotal).cells);
@@ -462,13 +464,13 @@ void TestJmain::headingsAndTheHeaderRowHaveTheirColoursAndEdges() {
 }
 
 void TestJmain::historyOfTheSelectedNumberShowsInTableAndLists() {
-    Fixture f(1, {historyText(kTelno, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
-                  historyText(kOtherNumber, u"1997.04.06"_qs, u"10:00:00"_qs, u"11:00:00"_qs),
-                  historyText(kTelno, u"1997.03.07"_qs, u"10:00:00"_qs, u"11:00:00"_qs)});
+    Fixture f(1, {historyText(kTelno, u"1997.04.05"_s, u"10:00:00"_s, u"10:30:00"_s),
+                  historyText(kOtherNumber, u"1997.04.06"_s, u"10:00:00"_s, u"11:00:00"_s),
+                  historyText(kTelno, u"1997.03.07"_s, u"10:00:00"_s, u"11:00:00"_s)});
     jmain& w = f.open();
-    QCOMPARE(tableRow(*controls(w).Grid1, 5), (QStringList{u"5"_qs, u"30分00秒"_qs, u"30分00秒"_qs}));
-    QCOMPARE(tableRow(*controls(w).Grid1, 6), (QStringList{u"6"_qs, u"0秒"_qs, u"30分00秒"_qs}));
-    QCOMPARE(tableRow(*controls(w).Grid1, 7), (QStringList{u"7"_qs, u"0秒"_qs, u"30分00秒"_qs}));
+    QCOMPARE(tableRow(*controls(w).Grid1, 5), (QStringList{u"5"_s, u"30分00秒"_s, u"30分00秒"_s}));
+    QCOMPARE(tableRow(*controls(w).Grid1, 6), (QStringList{u"6"_s, u"0秒"_s, u"30分00秒"_s}));
+    QCOMPARE(tableRow(*controls(w).Grid1, 7), (QStringList{u"7"_s, u"0秒"_s, u"30分00秒"_s}));
     QVERIFY(!f.st.List1.isEmpty());
     QCOMPARE(controls(w).List1->count(), f.st.List1.size());
     QCOMPARE(controls(w).List1->item(0)->text(), f.st.List1.first());
@@ -534,27 +536,27 @@ void TestJmain::mouseButtonsOpenOnlyTheirPopup() {
 }
 
 void TestJmain::graphStaysAcrossActivationAndBackShowsNewTable() {
-    Fixture f(1, {historyText(kTelno, u"1997.04.05"_qs, u"10:00:00"_qs, u"10:30:00"_qs),
-                  historyText(kTelno, u"1997.05.05"_qs, u"10:00:00"_qs, u"10:45:00"_qs)});
+    Fixture f(1, {historyText(kTelno, u"1997.04.05"_s, u"10:00:00"_s, u"10:30:00"_s),
+                  historyText(kTelno, u"1997.05.05"_s, u"10:00:00"_s, u"10:45:00"_s)});
     jmain& w = f.open();
-    QCOMPARE(tableRow(*controls(w).Grid1, 5).at(1), u"30分00秒"_qs);
+    QCOMPARE(tableRow(*controls(w).Grid1, 5).at(1), u"30分00秒"_s);
 
     controls(w).popgf->trigger();
     QVERIFY(controls(w).Picture1->isVisible());
     QVERIFY(!controls(w).Grid1->isVisible());
 
     // What the display month dialog does on its OK, then its return.
-    setperiod(f.st, u"1997"_qs, u"5"_qs);
+    setperiod(f.st, u"1997"_s, u"5"_s);
     f.st.refresh = true;
     f.returnFromDialog();
-    QCOMPARE(w.windowTitle(), u"Dozu32 For msn [1997年 5月分]"_qs);
+    QCOMPARE(w.windowTitle(), u"Dozu32 For msn [1997年 5月分]"_s);
     QVERIFY(controls(w).Picture1->isVisible());
     QVERIFY(!controls(w).Grid1->isVisible());
 
     controls(w).popret->trigger();
     QVERIFY(controls(w).Grid1->isVisible());
     QVERIFY(!controls(w).Picture1->isVisible());
-    QCOMPARE(tableRow(*controls(w).Grid1, 5).at(1), u"45分00秒"_qs);
+    QCOMPARE(tableRow(*controls(w).Grid1, 5).at(1), u"45分00秒"_s);
 }
 
 void TestJmain::theViewsHandTheFocusOnAndTheListsKeepNone() {
@@ -583,17 +585,17 @@ void TestJmain::tabWalksEveryControlAndLeavesTheTable_data() {
 
     const int tab = Qt::Key_Tab;
     const int backtab = Qt::Key_Backtab;
-    const QStringList forward = {u"List1"_qs, u"List2"_qs, u"Command2"_qs, u"Command1"_qs, u"Grid1"_qs};
+    const QStringList forward = {u"List1"_s, u"List2"_s, u"Command2"_s, u"Command1"_s, u"Grid1"_s};
     QTest::newRow("Tab goes from the table down the right side and back to the table")
         << false << tab << int(Qt::NoModifier) << forward;
     QTest::newRow("Shift+Tab goes the other way")
         << false << backtab << int(Qt::ShiftModifier)
-        << QStringList{u"Command1"_qs, u"Command2"_qs, u"List2"_qs, u"List1"_qs, u"Grid1"_qs};
+        << QStringList{u"Command1"_s, u"Command2"_s, u"List2"_s, u"List1"_s, u"Grid1"_s};
     QTest::newRow("Ctrl+Tab leaves the table too")
-        << false << tab << int(Qt::ControlModifier) << QStringList{u"List1"_qs};
+        << false << tab << int(Qt::ControlModifier) << QStringList{u"List1"_s};
     QTest::newRow("with the graph shown, the graph takes the table's place")
         << true << tab << int(Qt::NoModifier)
-        << QStringList{u"List1"_qs, u"List2"_qs, u"Command2"_qs, u"Command1"_qs, u"Picture1"_qs};
+        << QStringList{u"List1"_s, u"List2"_s, u"Command2"_s, u"Command1"_s, u"Picture1"_s};
 }
 
 void TestJmain::tabWalksEveryControlAndLeavesTheTable() {
@@ -606,18 +608,17 @@ void TestJmain::tabWalksEveryControlAndLeavesTheTable() {
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
     const QHash<QWidget*, QString> names = {
-        {controls(w).Grid1, u"Grid1"_qs},       {controls(w).Picture1, u"Picture1"_qs},
-        {controls(w).List1, u"List1"_qs},       {controls(w).List2, u"List2"_qs},
-        {controls(w).Command2, u"Command2"_qs}, {controls(w).Command1, u"Command1"_qs}};
+        {controls(w).Grid1, u"Grid1"_s}, {controls(w).Picture1, u"Picture1"_s}, {controls(w).List1, u"List1"_s},
+        {controls(w).List2, u"List2"_s}, {controls(w).Command2, u"Command2"_s}, {controls(w).Command1, u"Command1"_s}};
     // The window opens with the focus on the table.
-    QCOMPARE(names.value(QApplication::focusWidget()), u"Grid1"_qs);
+    QCOMPARE(names.value(QApplication::focusWidget()), u"Grid1"_s);
     if (graph)
         controls(w).popgf->trigger();
 
     QStringList walked;
     for (qsizetype i = 0; i < walk.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        walked.append(names.value(QApplication::focusWidget(), u"?"_qs));
+        walked.append(names.value(QApplication::focusWidget(), u"?"_s));
     }
     QCOMPARE(walked, walk);
 }
@@ -676,7 +677,7 @@ void TestJmain::keysOpenThePopupOfTheView() {
 
     QMenu* expected = popup == 1   ? controls(w).popmenu
                       : popup == 2 ? controls(w).popmenu2
-                      : popup == 3 ? w.findChild<QMenu*>(u"bfile"_qs)
+                      : popup == 3 ? w.findChild<QMenu*>(u"bfile"_s)
                                    : nullptr;
     QCOMPARE(QApplication::activePopupWidget(), expected);
     if (expected && popup != 3)
@@ -704,7 +705,7 @@ void TestJmain::graphButtonAndItemOpenThe3dGraphModally() {
         QTest::mouseClick(controls(w).Command2, Qt::LeftButton);
     else
         controls(w).pop3dgf->trigger();
-    QCOMPARE(opened, u"gf3d"_qs);
+    QCOMPARE(opened, u"gf3d"_s);
     QCOMPARE(w.activations(), 2);
 }
 
@@ -715,7 +716,7 @@ void TestJmain::maximisedWindowSavesNoHeight() {
     w.showMaximized();
     QTRY_VERIFY(w.isMaximized());
     QTest::qWait(20);
-    QVERIFY(!f.sv.store.contains(u"ini"_qs, u"height"_qs));
+    QVERIFY(!f.sv.store.contains(u"ini"_s, u"height"_s));
     QTRY_COMPARE(gapBelowTable(w), px(kGridBottomGap));
 }
 
@@ -724,26 +725,26 @@ void TestJmain::maximisedWindowSavesNoHeight() {
 void TestJmain::sizeGivenJustBeforeMaximisingIsNotSaved() {
     Fixture f;
     jmain& w = f.open();
-    QTRY_COMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), u"3870"_qs);
+    QTRY_COMPARE(f.sv.store.read(u"ini"_s, u"height"_s, QString()), u"3870"_s);
     const QSize frame = w.frameGeometry().size() - w.size();
     w.resize(w.width(), w.screen()->availableGeometry().height() - frame.height());
     w.setWindowState(Qt::WindowMaximized);
     QTRY_VERIFY(w.isMaximized());
     QTest::qWait(20);
-    QCOMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), u"3870"_qs);
+    QCOMPARE(f.sv.store.read(u"ini"_s, u"height"_s, QString()), u"3870"_s);
 
     // Back in its normal state, a drag saves again.
     w.setWindowState(Qt::WindowNoState);
     QTRY_VERIFY(!w.isMaximized());
     w.resize(w.width(), px(4500) - frame.height());
-    QTRY_COMPARE(f.sv.store.read(u"ini"_qs, u"height"_qs, QString()), u"4500"_qs);
+    QTRY_COMPARE(f.sv.store.read(u"ini"_s, u"height"_s, QString()), u"4500"_s);
 }
 
 void TestJmain::helpItemHandsTheHelpFileOver() {
     Fixture f;
     jmain& w = f.open();
     controls(w).bhopen->trigger();
-    QCOMPARE(f.sv.helpShown, QStringList{f.sv.appdir() + u"za32daz.HLP"_qs});
+    QCOMPARE(f.sv.helpShown, QStringList{f.sv.appdir() + u"za32daz.HLP"_s});
 }
 
 void TestJmain::menuBarHoldsEveryCaption() {
@@ -754,34 +755,34 @@ void TestJmain::menuBarHoldsEveryCaption() {
         captions.append(top->text());
         if (QMenu* menu = top->menu()) {
             for (QAction* item : menu->actions()) {
-                captions.append(u"  "_qs + (item->isSeparator() ? u"-"_qs : item->text()));
+                captions.append(u"  "_s + (item->isSeparator() ? u"-"_s : item->text()));
                 if (QMenu* sub = item->menu()) {
                     for (QAction* subitem : sub->actions())
-                        captions.append(u"    "_qs + subitem->text() + (subitem->isChecked() ? u" ✓"_qs : u""_qs));
+                        captions.append(u"    "_s + subitem->text() + (subitem->isChecked() ? u" ✓"_s : u""_s));
                 }
             }
         }
     }
     const QStringList expected = {
-        u"ﾌｧｲﾙ(&F)"_qs,
-        u"  MODEMLOG設定"_qs,
-        u"  電話番号の設定"_qs,
-        u"  他の通信ソフトを使用の場合"_qs,
-        u"  -"_qs,
-        u"  終了(&E)"_qs,
-        u"設定(&S)"_qs,
-        u"  表示年月"_qs,
-        u"  プラン"_qs,
-        u"  課金開始日"_qs,
-        u"  表示"_qs,
-        u"    １列 ✓"_qs,
-        u"    ２列"_qs,
-        u"ﾍﾙﾌﾟ(&H)"_qs,
-        u"  ﾍﾙﾌﾟを開く"_qs,
-        u"  -"_qs,
-        u"  about"_qs,
-        u""_qs,
-        u"  戻る"_qs,
+        u"ﾌｧｲﾙ(&F)"_s,
+        u"  MODEMLOG設定"_s,
+        u"  電話番号の設定"_s,
+        u"  他の通信ソフトを使用の場合"_s,
+        u"  -"_s,
+        u"  終了(&E)"_s,
+        u"設定(&S)"_s,
+        u"  表示年月"_s,
+        u"  プラン"_s,
+        u"  課金開始日"_s,
+        u"  表示"_s,
+        u"    １列 ✓"_s,
+        u"    ２列"_s,
+        u"ﾍﾙﾌﾟ(&H)"_s,
+        u"  ﾍﾙﾌﾟを開く"_s,
+        u"  -"_s,
+        u"  about"_s,
+        u""_s,
+        u"  戻る"_s,
     };
     QCOMPARE(captions, expected);
     // The table's popup is not in the bar.
@@ -812,8 +813,8 @@ void TestJmain::exitButtonAndMenuItemClose() {
 // ends and the log holds it, the window refreshes by itself.
 void TestJmain::theCaptionShowsTheRunningConnectionLive() {
     Fixture f;
-    QVERIFY(QDir().mkpath(f.sv.file(u"driver"_qs)));
-    f.st.modempath = f.sv.file(u"driver/modem.log"_qs);
+    QVERIFY(QDir().mkpath(f.sv.file(u"driver"_s)));
+    f.st.modempath = f.sv.file(u"driver/modem.log"_s);
     jmain& w = f.open();
     const QString caption = w.windowTitle();
     QTemporaryDir states;
@@ -821,36 +822,35 @@ void TestJmain::theCaptionShowsTheRunningConnectionLive() {
     w.followLive(clock, states.path());
 
     ConnectionState c;
-    c.interface = u"ppp0"_qs;
+    c.interface = u"ppp0"_s;
     c.number = kTelno.trimmed();
-    c.stamp = u"04-20-1997 20:00:00.00"_qs;
+    c.stamp = u"04-20-1997 20:00:00.00"_s;
     c.started = QDateTime(QDate(1997, 4, 20), QTime(20, 0));
     c.boottimeNs = (clock.seconds - 65) * 1000000000;
     c.bootId = clock.bootId();
-    const QString state = states.filePath(u"ppp0.state"_qs);
+    const QString state = states.filePath(u"ppp0.state"_s);
     QVERIFY(writeBytes(state, stateText(c)));
-    QTRY_COMPARE(w.windowTitle(), caption + u"　接続中 1分05秒　残り 1時間58分55秒　$12.00"_qs);
+    QTRY_COMPARE(w.windowTitle(), caption + u"　接続中 1分05秒　残り 1時間58分55秒　$12.00"_s);
     // The title bar may cut a long caption: the same stands under the table.
-    const auto* line = findControl<QLabel>(w, u"LiveLine"_qs);
+    const auto* line = findControl<QLabel>(w, u"LiveLine"_s);
     QVERIFY(line->isVisible());
-    QCOMPARE(line->text(), u"接続中 1分05秒\n残り 1時間58分55秒　$12.00"_qs);
+    QCOMPARE(line->text(), u"接続中 1分05秒\n残り 1時間58分55秒　$12.00"_s);
     QVERIFY(line->geometry().top() > controls(w).Grid1->geometry().bottom());
     clock.seconds += 2;
-    QTRY_VERIFY(w.windowTitle().startsWith(caption + u"　接続中 1分07秒"_qs));
+    QTRY_VERIFY(w.windowTitle().startsWith(caption + u"　接続中 1分07秒"_s));
     QCOMPARE(readSetting(f.sv.store, kWarnedSetting), QString());
     // Thirty minutes left: the window's warning is due, and noted once for the period.
     clock.seconds += 90 * 60 - 67;
-    QTRY_VERIFY(w.windowTitle().startsWith(caption + u"　接続中 1時間30分00秒"_qs));
-    QCOMPARE(readSetting(f.sv.store, kWarnedSetting), u"1997-04-01 1"_qs);
+    QTRY_VERIFY(w.windowTitle().startsWith(caption + u"　接続中 1時間30分00秒"_s));
+    QCOMPARE(readSetting(f.sv.store, kWarnedSetting), u"1997-04-01 1"_s);
     clock.seconds -= 90 * 60 - 67;
-    QCOMPARE(controls(w).List1->item(0)->text(), u"合計時間   0秒"_qs);
+    QCOMPARE(controls(w).List1->item(0)->text(), u"合計時間   0秒"_s);
 
     // The hooks' down: the state file goes, the whole connection is in the log.
     QVERIFY(QFile::remove(state));
-    QVERIFY(
-        writeTextLines(f.st.modempath, {dialLine(u"04-20-1997 20:00:00"_qs, u"DT0335551234<cr>"_qs),
-                                        connectLine(u"04-20-1997 20:00:00"_qs), cutLine(u"04-20-1997 20:01:07"_qs)}));
-    QTRY_COMPARE_WITH_TIMEOUT(controls(w).List1->item(0)->text(), u"合計時間   1分07秒"_qs, 10000);
+    QVERIFY(writeTextLines(f.st.modempath, {dialLine(u"04-20-1997 20:00:00"_s, u"DT0335551234<cr>"_s),
+                                            connectLine(u"04-20-1997 20:00:00"_s), cutLine(u"04-20-1997 20:01:07"_s)}));
+    QTRY_COMPARE_WITH_TIMEOUT(controls(w).List1->item(0)->text(), u"合計時間   1分07秒"_s, 10000);
     QCOMPARE(w.windowTitle(), caption);
     QVERIFY(!line->isVisible());
 }
