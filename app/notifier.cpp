@@ -38,7 +38,7 @@ void DesktopNotifier::send(const QString& summary, const QString& body, bool urg
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromUtf16(kService), QString::fromUtf16(kPath),
                                                        QString::fromUtf16(kService), u"Notify"_s);
     QVariantMap hints;
-    // A byte, as the specification of the hints has it: 1 normal, 2 critical.
+    // A byte, as the desktop notifications protocol defines its hints: 1 normal, 2 critical.
     hints.insert(u"urgency"_s, QVariant::fromValue(uchar(urgent ? 2 : 1)));
     hints.insert(u"desktop-entry"_s, QString::fromUtf8(DOZU_DESKTOP_ID));
     call << QString::fromUtf16(kProgramTitle) << uint(0) << QString::fromUtf8(DOZU_DESKTOP_ID) << summary << body

@@ -19,7 +19,7 @@ enum class ModemEvent {
 QStringList eventLines(const QDateTime& at, ModemEvent event, const QString& number = {}, const QString& bps = {});
 
 // The stamp that begins each line, with hundredths: "04-15-1997 21:03:12.45",
-// in the time spec of `at`.
+// in the time zone or offset `at` carries.
 QString eventStamp(const QDateTime& at);
 
 // The lines as they go into the log: CP932, each ended by CR LF.
