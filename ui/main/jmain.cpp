@@ -366,12 +366,6 @@ void jmain::moveEvent(QMoveEvent* event) {
     size_->moved();
 }
 
-void jmain::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        size_->stateChanged();
-}
-
 void jmain::showModal(QDialog* window) {
     window->exec();
     activate();

@@ -62,13 +62,6 @@ void MainSize::resized() {
     resizesteps();
 }
 
-void MainSize::stateChanged() {
-    // Maximised in the same breath as the last size change: that size is the
-    // window system's, not the user's.
-    if (sizeFixedBySystem())
-        saveTimer_.stop();
-}
-
 // The client area starts under the menu bar. Before the first show the layout
 // has not placed it yet, so the menu bar's height is asked the way the layout
 // asks it.
@@ -173,6 +166,8 @@ void MainSize::resizesteps() {
 }
 
 void MainSize::saveHeight() {
+    // Maximised in the same breath as the last size change: that size is the
+    // window system's, not the user's. This is the one place that decides.
     if (sizeFixedBySystem())
         return;
     outer_ = outerHeight(window_.height(), frame_);

@@ -46,7 +46,6 @@ public:
     void shown();
     void moved();
     void resized();
-    void stateChanged();
 
 private:
     QMargins frameExtents() const;
