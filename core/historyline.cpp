@@ -176,7 +176,7 @@ std::optional<TimedLine> timedLine(QStringView line, FieldsFrom from) {
     return TimedLine{dateKey(line, from), *seconds};
 }
 
-TailOfBytes timedLineFromEnd(QByteArrayView cp932Line) {
+TimedTail timedLineFromEnd(QByteArrayView cp932Line) {
     if (cp932Line.size() < kTailBytes)
         return {};
     const auto* end = reinterpret_cast<const uchar*>(cp932Line.data() + cp932Line.size());

@@ -118,9 +118,9 @@ std::optional<TimedLine> timedLine(QStringView line, FieldsFrom from);
 // which CP932 never joins to a neighbour, but for the one in the parentheses
 // and the one between the times, each a lead byte with its trail (as "　" and
 // "～" are). Then every character's place is known from the bytes alone.
-// `placed` is false for any other end; such a line must be decoded to be read.
-struct TailOfBytes {
-    bool placed = false;
+// `inLayout` is false for any other end; such a line must be decoded to be read.
+struct TimedTail {
+    bool inLayout = false; // the end is in the layout and was read from its bytes
     std::optional<TimedLine> timed;
 };
-TailOfBytes timedLineFromEnd(QByteArrayView cp932Line);
+TimedTail timedLineFromEnd(QByteArrayView cp932Line);

@@ -16,8 +16,8 @@ namespace {
 // A line's date and seconds read from its end: in place from its bytes where
 // they show where its characters lie, else from its decoded text.
 std::optional<TimedLine> timedFromEnd(QByteArrayView line) {
-    const TailOfBytes tail = timedLineFromEnd(line);
-    if (tail.placed)
+    const TimedTail tail = timedLineFromEnd(line);
+    if (tail.inLayout)
         return tail.timed;
     return timedLine(decodeCp932(line), FieldsFrom::End);
 }

@@ -116,7 +116,7 @@ private slots:
     // or declines, and the line is decoded.
     void readingFromBytes_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("placed");
+        QTest::addColumn<bool>("inLayout");
 
         const QByteArray t = tail("1997.04.15", "10:00:00", "10:30:15");
         QTest::newRow("a history line") << encodeCp932(line(u"10:00:00"_s, u"10:30:15"_s)) << true;
@@ -155,10 +155,10 @@ private slots:
     }
     void readingFromBytes() {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, placed);
-        const TailOfBytes read = timedLineFromEnd(bytes);
-        QCOMPARE(read.placed, placed);
-        if (placed)
+        QFETCH(bool, inLayout);
+        const TimedTail read = timedLineFromEnd(bytes);
+        QCOMPARE(read.inLayout, inLayout);
+        if (inLayout)
             QCOMPARE(read.timed, decodedReading(bytes));
     }
 
@@ -168,7 +168,7 @@ private slots:
         const QByteArray alphabet("0123456789 :.()\x81\x40\x60\x96\xD8\xB1\x82\x9F~a\r\x1f\xFD\xE0");
         const QByteArray model = "x " + tail("1997.04.15", "23:59:58", "00:00:01");
         QRandomGenerator random(26);
-        int placed = 0;
+        int inLayout = 0;
         for (int i = 0; i < 50000; ++i) {
             QByteArray bytes = model;
             const int changes = int(random.bounded(4));
@@ -176,15 +176,15 @@ private slots:
                 bytes[random.bounded(int(bytes.size()))] = alphabet[random.bounded(int(alphabet.size()))];
             if (random.bounded(8) == 0)
                 bytes.remove(random.bounded(int(bytes.size())), 1);
-            const TailOfBytes read = timedLineFromEnd(bytes);
-            if (!read.placed)
+            const TimedTail read = timedLineFromEnd(bytes);
+            if (!read.inLayout)
                 continue;
-            ++placed;
+            ++inLayout;
             if (read.timed != decodedReading(bytes))
                 QFAIL(qPrintable(u"read otherwise than decoded: "_s + QString::fromLatin1(bytes.toHex(' '))));
         }
         // Most lines keep the layout, so the comparison is not an empty one.
-        QVERIFY2(placed > 10000, qPrintable(QString::number(placed)));
+        QVERIFY2(inLayout > 10000, qPrintable(QString::number(inLayout)));
     }
 
     // Many dates, many midpoints on each: the index answers as the two rules

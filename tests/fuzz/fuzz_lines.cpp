@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QStringList history = decodeCp932(bytes.left(half)).split(u'\n');
     const QStringList other = decodeCp932(bytes.mid(half)).split(u'\n');
     for (const QByteArray& line : bytes.split('\n')) {
-        const TailOfBytes read = timedLineFromEnd(line);
-        check(!read.placed || read.timed == timedLine(decodeCp932(line), FieldsFrom::End),
+        const TimedTail read = timedLineFromEnd(line);
+        check(!read.inLayout || read.timed == timedLine(decodeCp932(line), FieldsFrom::End),
               "a line's end read from its bytes is what its decoded text gives");
     }
     const QList<bool> struck = phoneStrikes(bytes.mid(half).split('\n'), bytes.left(half).split('\n'));
