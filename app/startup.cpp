@@ -175,6 +175,18 @@ bool versioncheck(State& st, Services& sv, const QString& stored) {
     return true;
 }
 
+namespace {
+
+// The modem log's steps, the same at a start and at a refresh: its new
+// connections into the history, its lines into the archive.
+void modemlogsteps(State& st, Services& locked) {
+    readmodemlog(st, locked);
+    appendmsnlog(st, locked);
+    backupmodemlog(st, locked);
+}
+
+} // namespace
+
 bool startfilesteps(State& st, Services& sv, const std::function<void()>& waiting, LockWait* wait) {
     const auto steps = [&](Services& locked) {
         // With the lock held no rewrite of the history runs, so a temporary
@@ -182,9 +194,7 @@ bool startfilesteps(State& st, Services& sv, const std::function<void()>& waitin
         // The same holds for the records of what the modem log carries over.
         files::removeStaleTemporaries(historyFile(locked));
         files::removeStaleTemporaries(progressFile(locked));
-        readmodemlog(st, locked);
-        appendmsnlog(st, locked);
-        backupmodemlog(st, locked);
+        modemlogsteps(st, locked);
         // The repeats are left to the first refresh, which always follows:
         // there they go out in the same rewrite as the struck lines.
     };
@@ -237,9 +247,7 @@ bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting,
                 // about it comes once here. The start's steps stay silent, as the
                 // first activation's refresh always follows them.
                 inputchk(st, locked);
-                readmodemlog(st, locked);
-                appendmsnlog(st, locked);
-                backupmodemlog(st, locked);
+                modemlogsteps(st, locked);
                 // The table msnlogchk would fill is loaded afresh by loadmsnlog
                 // below. Its rewrite is left to phonechk's, so the history is
                 // rewritten once when it has both repeats and struck lines.
