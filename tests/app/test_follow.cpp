@@ -337,9 +337,11 @@ private slots:
         t.seek(mark);
         QStringList writes;
         for (const QByteArray& l : t.readAll().split('\n')) {
-            // The event loop's own wake-ups write to an eventfd; strace
-            // notes the signal that ended it.
-            if (l.isEmpty() || l.contains("anon_inode:[eventfd]") || l.contains("SIGTERM") || l.contains("+++"))
+            // The event loop's own wake-ups write to an eventfd, and a
+            // sanitized build's runtime probes memory through pipes of its
+            // own: neither is a file. strace notes the signal that ended it.
+            if (l.isEmpty() || l.contains("anon_inode:[eventfd]") || l.contains("<pipe:[") || l.contains("SIGTERM") ||
+                l.contains("+++"))
                 continue;
             writes.append(QString::fromUtf8(l));
         }

@@ -491,10 +491,10 @@ private slots:
             << u"Asia/Tokyo"_s << qint64(1713168000) << qint64(1713167940);
         QTest::newRow("NTP steps the clock an hour ahead")
             << u"Asia/Tokyo"_s << qint64(1713168000) << qint64(1713171600);
-        QTest::newRow("summer time begins in Berlin: 01:59:59 to 03:00:00")
-            << u"Europe/Berlin"_s << qint64(1711846799) << qint64(1711846800);
-        QTest::newRow("summer time ends in Berlin: 02:59:59 to 02:00:00")
-            << u"Europe/Berlin"_s << qint64(1729990799) << qint64(1729990800);
+        QTest::newRow("summer time begins in Berlin: 01:59:50 to 03:00:00")
+            << u"Europe/Berlin"_s << qint64(1711846790) << qint64(1711846800);
+        QTest::newRow("summer time ends in Berlin: 02:59:50 to 02:00:00")
+            << u"Europe/Berlin"_s << qint64(1729990790) << qint64(1729990800);
     }
     void aClockStepOrZoneChangeNeverChangesTheDuration() {
         QFETCH(QString, zone);
@@ -518,9 +518,14 @@ private slots:
         const QString format = u"MM-dd-yyyy HH:mm:ss"_s;
         const QDateTime connect = QDateTime::fromString(scan.records[0].connectStamp, format);
         const QDateTime cut = QDateTime::fromString(scan.records[0].disconnectStamp, format);
-        // The stamp of the start is the local time in the zone at up.
+        // The stamp of the start is the local time in the zone at up; the
+        // faked clock runs on from `upAt` while the writer starts, which a
+        // sanitized build takes seconds to do.
         QTimeZone tz(zone.toUtf8());
-        QCOMPARE(scan.records[0].connectStamp, QDateTime::fromSecsSinceEpoch(upAt, tz).toString(format));
+        QStringList startStamps;
+        for (qint64 late = 0; late < 8; ++late)
+            startStamps << QDateTime::fromSecsSinceEpoch(upAt + late, tz).toString(format);
+        QVERIFY2(startStamps.contains(scan.records[0].connectStamp), qPrintable(scan.records[0].connectStamp));
         const qint64 seconds =
             QDateTime(connect.date(), connect.time(), Qt::UTC).secsTo(QDateTime(cut.date(), cut.time(), Qt::UTC));
         QVERIFY2(seconds >= 1 && seconds <= upperMs / 1000 + 1, qPrintable(QString::number(seconds)));
