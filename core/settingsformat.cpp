@@ -1,5 +1,6 @@
 #include "core/settingsformat.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 using namespace Qt::Literals::StringLiterals;
@@ -84,10 +85,18 @@ int hexValue(char16_t c) {
     return -1;
 }
 
+// UTF-8 text as it stands: a U+FEFF inside a key or value is a character of
+// it, not a byte order mark to drop (QString::fromUtf8 drops one that begins
+// the bytes it is given).
+QString utf8Text(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 // A key or a section name of the file: "\" stands for "/", %XX and %UXXXX
 // for the character of that code.
 QString unescapedKey(QByteArrayView bytes) {
-    const QString decoded = QString::fromUtf8(bytes);
+    const QString decoded = utf8Text(bytes);
     QString key;
     key.reserve(decoded.size());
     for (qsizetype i = 0; i < decoded.size();) {
@@ -220,7 +229,7 @@ QString unescapedValue(QByteArrayView s) {
             qsizetype j = i + 1;
             while (j < s.size() && s[j] != '\\' && s[j] != '"')
                 ++j;
-            text += QString::fromUtf8(s.sliced(i, j - i));
+            text += utf8Text(s.sliced(i, j - i));
             i = j;
         }
     }
@@ -246,7 +255,7 @@ std::optional<QString> iniValueText(QByteArrayView raw) {
         return s;
     if (s.endsWith(u')')) {
         if (s.startsWith(u"@ByteArray("))
-            return QString::fromUtf8(QStringView(s).sliced(11).chopped(1).toLatin1());
+            return utf8Text(QStringView(s).sliced(11).chopped(1).toLatin1());
         if (s.startsWith(u"@String("))
             return s.sliced(8).chopped(1);
         if (s == u"@Invalid()")

@@ -81,6 +81,20 @@ private slots:
         QTest::newRow("a value with a NUL") << (QString(QChar(0)) + u"1"_s);
         QTest::newRow("a character outside the basic plane") << u"😀"_s;
     }
+    // Found by fuzzing: a U+FEFF right after an escaped character began a
+    // run of UTF-8 that the reader decoded as if it began a file, and
+    // dropped. QSettings drops it too; this store keeps it.
+    void aZeroWidthNoBreakSpaceInsideAValueComesBack() {
+        const ConfigHome config;
+        const QString value = QString(QChar(0x0F)) + QChar(0xFEFF) + u"x"_s + QChar(0);
+        {
+            IniSettingsStore store;
+            store.write(u"ini"_s, u"telno"_s, value);
+        }
+        IniSettingsStore again;
+        QCOMPARE(again.read(u"ini"_s, u"telno"_s, u"absent"_s), value);
+    }
+
     void valuesGoBothWaysBetweenThisStoreAndQSettings() {
         QFETCH(QString, value);
         QByteArray byQt;
