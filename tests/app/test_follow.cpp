@@ -334,9 +334,17 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
         QFile t(trace);
         QVERIFY(t.open(QIODevice::ReadOnly));
-        t.seek(mark);
+        // The mark may fall inside a line strace was writing: that line was
+        // begun before the mark, and is not counted.
+        t.seek(mark - 1);
+        QByteArray after = t.readAll();
+        after = after.startsWith('\n') ? after.mid(1) : after.mid(after.indexOf('\n') + 1);
         QStringList writes;
-        for (const QByteArray& l : t.readAll().split('\n')) {
+        for (const QByteArray& l : after.split('\n')) {
+            // A call another thread cut in on is judged by its first line,
+            // which names the file; its "resumed" line names none.
+            if (l.contains("resumed>"))
+                continue;
             // The event loop's own wake-ups write to an eventfd, and a
             // sanitized build's runtime probes memory through pipes of its
             // own: neither is a file. strace notes the signal that ended it.
