@@ -261,6 +261,7 @@ Recorded takeRecorded(const RoadRecord& record, const QString& target, const Sta
         // refresh starts from; with one, the scan of the same bytes gives
         // those connections first, and they are not appended again.
         work.recorded = record.appended == 0;
+        work.inPlace = !isTakenName(file) && !takesWholeRoad(file);
         return Recorded::Found;
     }
     // What was read is not there any more: a driver that keeps the log open
@@ -277,7 +278,8 @@ Recorded takeRecorded(const RoadRecord& record, const QString& target, const Sta
 
 // Chooses what this refresh reads and settles first what an earlier run left:
 // a log taken aside and not yet gone is finished before the next one is
-// taken. False when there is nothing to read.
+// taken. Whether it is read in place is decided once, where it is chosen (a
+// log taken aside never is). False when there is nothing to read.
 bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWork& work) {
     RoadRecord record;
     switch (readRoadRecord(sv, record)) {
@@ -342,6 +344,7 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
         // Read where it lies, from its start: the record written once it is
         // archived says how far, so each connection is counted once.
         work.at.log = target;
+        work.inPlace = true;
         return true;
     }
     // Recorded before the rename, so that a log taken aside is found again
@@ -370,7 +373,6 @@ void readmodemlog(State& st, Services& sv) {
     if (!takeModemLog(modempath, st, sv, work))
         return;
     const QString& path = work.at.log;
-    work.inPlace = !isTakenName(path) && !takesWholeRoad(path);
     // A line a writer is still in the middle of waits for the next refresh.
     // Who holds a log read in place cannot be told (it is not the user's):
     // its last line waits until it is ended.
