@@ -297,15 +297,19 @@ private slots:
     }
 
     // A real writer process appends to the log while the steps run again and
-    // again, with restarts of the program between them.
+    // again, with restarts of the program between them. The writer waits for
+    // a go before each burst of lines and the refresh starts right after it,
+    // so every refresh races a burst however loaded the machine is.
     void aWriterProcessLosesNoLine_data() {
         QTest::addColumn<QString>("script");
         QTest::newRow("a writer that opens the log by name for each line")
-            << u"n=0; while IFS= read -r l; do printf '%s\n' \"$l\" >> \"$2\"; n=$((n+1));"
-               " [ $((n % 20)) -eq 0 ] && sleep 0.01; done < \"$1\""_s;
+            << u"exec 4<&0; n=0; while IFS= read -r l; do"
+               " if [ $((n % 20)) -eq 0 ]; then read -r go <&4 || exit 1; fi;"
+               " printf '%s\n' \"$l\" >> \"$2\"; n=$((n+1)); done < \"$1\""_s;
         QTest::newRow("a writer that keeps the log open")
-            << u"exec 3>>\"$2\"; n=0; while IFS= read -r l; do printf '%s\n' \"$l\" >&3; n=$((n+1));"
-               " [ $((n % 20)) -eq 0 ] && sleep 0.01; done < \"$1\""_s;
+            << u"exec 3>>\"$2\" 4<&0; n=0; while IFS= read -r l; do"
+               " if [ $((n % 20)) -eq 0 ]; then read -r go <&4 || exit 1; fi;"
+               " printf '%s\n' \"$l\" >&3; n=$((n+1)); done < \"$1\""_s;
     }
     void aWriterProcessLosesNoLine() {
         QFETCH(QString, script);
@@ -317,17 +321,19 @@ private slots:
         QProcess writer;
         writer.start(u"sh"_s, {u"-c"_s, script, u"sh"_s, source, h.st.modempath});
         QVERIFY(writer.waitForStarted());
-        int runs = 0;
-        while (!writer.waitForFinished(2)) {
+        const qsizetype bursts = (lines.size() + 19) / 20;
+        for (qsizetype burst = 0; burst < bursts; ++burst) {
+            writer.write("\n");
+            QVERIFY(writer.waitForBytesWritten(5000));
             h.run();
-            if (++runs % 3 == 0)
+            if (burst % 3 == 2)
                 h.restart();
         }
+        writer.closeWriteChannel();
+        QVERIFY(writer.waitForFinished(30000));
         QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
         for (int more = 0; more < 4 && !h.driverFiles().isEmpty(); ++more)
             h.run();
-        qInfo() << "refreshes while the writer wrote:" << runs;
-        QVERIFY(runs >= 3);
         QCOMPARE(fileLines(h.archive()), lines);
         QList<int> all;
         for (int i = 0; i < kConnections; ++i)
