@@ -3,6 +3,7 @@
 // follow forms, --help or --version without Qt's GUI libraries.
 
 #include "app/follow.h"
+#include "app/modules.h"
 #include "app/report.h"
 #include "core/version.h"
 #include "windows.h"
@@ -10,9 +11,6 @@
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <dlfcn.h>
-#include <filesystem>
-#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,40 +20,11 @@ void print(FILE* stream, const QString& text) {
     std::fputs(text.toUtf8().constData(), stream);
 }
 
-// Where the windows' library may lie: installed, in lib/dozu32 relative to the
-// program's own folder; in the build tree, beside the program. The path is
-// built here rather than left to the run path, which a dlopen wrapped by a
-// sanitizer does not see.
-std::vector<std::filesystem::path> windowsLibraryPlaces() {
-    std::error_code failed;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
-    if (failed)
-        return {};
-    const std::filesystem::path dir = self.parent_path();
-    return {dir / DOZU_WINDOWS_DIR / kWindowsLibrary, dir / kWindowsLibrary};
-}
-
 // The windows' library is loaded here, and only here, so nothing else of the
 // program maps Qt's GUI and widget libraries.
 int runWindows(int argc, char** argv) {
-    QString error = QString::fromLatin1(kWindowsLibrary) + u" is neither in "_s + QString::fromUtf8(DOZU_WINDOWS_DIR) +
-                    u" nor beside the program"_s;
-    WindowsStart start = nullptr;
-    for (const std::filesystem::path& place : windowsLibraryPlaces()) {
-        std::error_code failed;
-        if (!std::filesystem::exists(place, failed))
-            continue;
-        // Never unloaded: Qt's objects of the windows live until the exit.
-        void* library = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (library)
-            start = reinterpret_cast<WindowsStart>(dlsym(library, kWindowsStart));
-        if (!start) {
-            const char* why = dlerror();
-            error =
-                why ? QString::fromLocal8Bit(why) : QString::fromStdString(place.string()) + u": no start function"_s;
-        }
-        break;
-    }
+    QString error;
+    const auto start = reinterpret_cast<WindowsStart>(loadProgramModule(kWindowsLibrary, kWindowsStart, error));
     if (!start) {
         print(stderr, u"dozu32: cannot load the windows: "_s + error + u'\n');
         return 1;

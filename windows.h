@@ -3,8 +3,8 @@
 // opens windows: the report, --help and --version then never load Qt's GUI
 // and widget libraries. The entry and the library meet at one C symbol.
 
-// The file name of the windows' library, found by the program's run path
-// (beside the program in the build tree, lib/dozu32 when installed).
+// The file name of the windows' library, found by loadProgramModule (beside
+// the program in the build tree, lib/dozu32 when installed).
 inline constexpr char kWindowsLibrary[] = "libdozu32-windows.so";
 
 // The name of the start function in it, of the type WindowsStart.

@@ -1,26 +1,12 @@
 #include "app/notifier.h"
 
+#include "app/modules.h"
 #include "app/report.h"
-#include "core/version.h"
-
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusPendingCallWatcher>
-#include <QStringList>
-#include <QVariantMap>
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-constexpr char16_t kService[] = u"org.freedesktop.Notifications";
-constexpr char16_t kPath[] = u"/org/freedesktop/Notifications";
-// How long an answer may take: a notification daemon started by the bus on
-// the first call needs a moment.
-constexpr int kAnswerMs = 25000;
-
-} // namespace
+DesktopNotifier::DesktopNotifier() = default;
+DesktopNotifier::~DesktopNotifier() = default;
 
 void DesktopNotifier::noteOnce(const QString& why) {
     if (noted_)
@@ -30,23 +16,16 @@ void DesktopNotifier::noteOnce(const QString& why) {
 }
 
 void DesktopNotifier::send(const QString& summary, const QString& body, bool urgent) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        noteOnce(u"no session bus"_s);
-        return;
+    if (!loadTried_) {
+        loadTried_ = true;
+        QString error;
+        const auto start =
+            reinterpret_cast<NotificationsStart>(loadProgramModule(kNotificationsLibrary, kNotificationsStart, error));
+        if (start)
+            sender_.reset(start());
+        else
+            noteOnce(u"cannot load the desktop notifications ("_s + error + u')');
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromUtf16(kService), QString::fromUtf16(kPath),
-                                                       QString::fromUtf16(kService), u"Notify"_s);
-    QVariantMap hints;
-    // A byte, as the desktop notifications protocol defines its hints: 1 normal, 2 critical.
-    hints.insert(u"urgency"_s, QVariant::fromValue(uchar(urgent ? 2 : 1)));
-    hints.insert(u"desktop-entry"_s, QString::fromUtf8(DOZU_DESKTOP_ID));
-    call << QString::fromUtf16(kProgramTitle) << uint(0) << QString::fromUtf8(DOZU_DESKTOP_ID) << summary << body
-         << QStringList() << hints << qint32(-1);
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerMs), &context_);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context_, [this](QDBusPendingCallWatcher* w) {
-        if (w->isError())
-            noteOnce(u"no notification service on the session bus ("_s + w->error().name() + u')');
-        w->deleteLater();
-    });
+    if (sender_)
+        sender_->send(summary, body, urgent, [this](const QString& why) { noteOnce(why); });
 }

@@ -83,10 +83,13 @@ void printRounds(const char* home, const Series& report, const Series& floor) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // `bench_report --stores DIR` only writes the homes under DIR and leaves
+    // them, for looking at one start with a profiler or a tracer.
+    const bool storesOnly = argc == 3 && qstrcmp(argv[1], "--stores") == 0;
     QTemporaryDir dir;
     benchhome::Stores stores;
-    if (!benchhome::prepareStores(dir.path(), stores))
+    if (!benchhome::prepareStores(storesOnly ? QFile::decodeName(argv[2]) : dir.path(), stores))
         return 1;
     const benchhome::Home& home = stores.home;
     const std::vector<QByteArray> report{DOZU_BINARY, "--report", "--json", "--today", "1997-06-01"};
@@ -96,6 +99,12 @@ int main() {
     if (!benchhome::writeUsualStore(stores, [&] { return bench::runMeasured(report).status == 0; })) {
         std::fprintf(stderr, "could not write the usual home\n");
         return 1;
+    }
+    if (storesOnly) {
+        std::printf("stores: %s %s %s\nhome: %s (XDG_CONFIG_HOME=%s XDG_DATA_HOME=%s)\n",
+                    qPrintable(stores.largest), qPrintable(stores.usual), qPrintable(stores.noFiles),
+                    qPrintable(home.root), qPrintable(home.config()), qPrintable(home.data()));
+        return 0;
     }
 
     Series reportLargest{"dozu32 --report --json, largest home", {}, {}, {}};

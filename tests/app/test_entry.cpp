@@ -62,6 +62,10 @@ private slots:
         QVERIFY2(!anyContains(libs, "libQt6Gui.so"), libs.join(' ').constData());
         QVERIFY2(!anyContains(libs, "libQt6Widgets.so"), libs.join(' ').constData());
         QVERIFY(!anyContains(libs, "libdozu32-windows.so"));
+        // The desktop warnings' D-Bus library and the system libraries
+        // behind it are loaded only at a warning.
+        QVERIFY2(!anyContains(libs, "libQt6DBus.so"), libs.join(' ').constData());
+        QVERIFY(!anyContains(libs, "libdozu32-notifications.so"));
     }
 
     // The windows' library is found from the build tree; once it ran the
