@@ -4,7 +4,6 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QRegularExpression>
 
 #include <array>
 #include <utility>
@@ -84,12 +83,22 @@ struct Parser {
     }
 };
 
+// Whether `part` is from `least` to `most` ASCII digits. Read by hand: a
+// regular expression would be compiled at every start that gives a date.
+bool isDigits(QStringView part, qsizetype least, qsizetype most) {
+    if (part.size() < least || part.size() > most)
+        return false;
+    for (QChar c : part)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
 std::optional<QDate> parseDate(const QString& text) {
-    static const QRegularExpression form(u"^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"_s);
-    const auto m = form.match(text);
-    if (!m.hasMatch())
+    const QList<QStringView> parts = QStringView(text).split(u'-');
+    if (parts.size() != 3 || !isDigits(parts[0], 4, 4) || !isDigits(parts[1], 1, 2) || !isDigits(parts[2], 1, 2))
         return std::nullopt;
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QDate d(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
     if (!d.isValid())
         return std::nullopt;
     return d;
@@ -152,13 +161,13 @@ QString readMonth(const QCommandLineParser& parser, ReportOptions& options) {
     if (!parser.isSet(u"month"_s))
         return {};
     const QString value = parser.value(u"month"_s);
-    static const QRegularExpression form(u"^(\\d{1,4})-(\\d{1,2})$"_s);
-    const auto m = form.match(value);
-    const int month = m.hasMatch() ? m.captured(2).toInt() : 0;
-    if (!m.hasMatch() || month < 1 || month > 12)
+    const QList<QStringView> parts = QStringView(value).split(u'-');
+    const bool formed = parts.size() == 2 && isDigits(parts[0], 1, 4) && isDigits(parts[1], 1, 2);
+    const int month = formed ? parts[1].toInt() : 0;
+    if (month < 1 || month > 12)
         return u"--month: not a year and month of the form YEAR-MONTH: "_s + value;
-    options.year = m.captured(1);
-    options.month = m.captured(2);
+    options.year = parts[0].toString();
+    options.month = parts[1].toString();
     return {};
 }
 

@@ -119,6 +119,16 @@ private slots:
             << QStringList{u"--report"_s, u"--today"_s, u"1997-02-30"_s} << int(Command::Usage);
         QTest::newRow("a date in another form")
             << QStringList{u"--report"_s, u"--today"_s, u"20.4.1997"_s} << int(Command::Usage);
+        QTest::newRow("a date in full-width digits")
+            << QStringList{u"--report"_s, u"--today"_s, u"１９９７-04-20"_s} << int(Command::Usage);
+        QTest::newRow("a date with a signed month")
+            << QStringList{u"--report"_s, u"--today"_s, u"1997-+4-20"_s} << int(Command::Usage);
+        QTest::newRow("a date with a five-digit year")
+            << QStringList{u"--report"_s, u"--today"_s, u"19970-04-20"_s} << int(Command::Usage);
+        QTest::newRow("a month given as a whole date")
+            << QStringList{u"--report"_s, u"--month"_s, u"1997-04-20"_s} << int(Command::Usage);
+        QTest::newRow("a month without its year")
+            << QStringList{u"--report"_s, u"--month"_s, u"-4"_s} << int(Command::Usage);
         QTest::newRow("a thirteenth month")
             << QStringList{u"--report"_s, u"--month"_s, u"1997-13"_s} << int(Command::Usage);
         QTest::newRow("an empty month after an equals sign")
