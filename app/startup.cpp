@@ -251,14 +251,18 @@ bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting,
                 // The table msnlogchk would fill is loaded afresh by loadmsnlog
                 // below. Its rewrite is left to phonechk's, so the history is
                 // rewritten once when it has both repeats and struck lines.
+                // The history is read once, by msnlogchk, and its lines
+                // handed on: phonechk strikes on them and loadmsnlog loads
+                // them, each finding them as the rewrite before it left them.
                 PendingRepeats repeats;
-                msnlogchk(st, locked, HistoryTable::LeaveEmpty, &repeats);
+                HistoryRead history;
+                msnlogchk(st, locked, HistoryTable::LeaveEmpty, &repeats, &history);
                 // The other program's file is read once, by phonechk, and its
                 // lines handed to loadphonelog.
                 OtherProgramRead other;
-                phonechk(st, locked, &other, &repeats);
-                dropRepeats(st, locked, repeats);
-                loadmsnlog(st, locked);
+                phonechk(st, locked, &other, &repeats, &history);
+                dropRepeats(st, locked, repeats, &history);
+                loadmsnlog(st, locked, &history);
                 loadphonelog(st, locked, &other);
             },
             waiting, wait);

@@ -4,6 +4,7 @@
 #include "core/codec.h"
 #include "core/fileio.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -187,6 +188,36 @@ ReadEnd forEachWholeLine(const QString& path, const std::function<bool(QByteArra
 
 bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines) {
     return collectLines(path, lines, maxLines, true, [](QByteArrayView l) { return l.toByteArray(); });
+}
+
+LineBlock LineBlock::kept(const QList<bool>& keep) const {
+    LineBlock block;
+    block.bytes_.reserve(bytes_.size());
+    for (qsizetype i = 0; i < size(); ++i)
+        if (keep[i])
+            block.append((*this)[i]);
+    block.cut_ = cut_;
+    return block;
+}
+
+bool readLineBlock(const QString& path, LineBlock& block, qsizetype maxLines) {
+    block.clear();
+    // The file's size bounds its lines' bytes, their ends left out.
+    block.reserve(std::max<qint64>(0, sizeOf(path)));
+    bool refused = false;
+    const ReadEnd r = scanLines(path, LineRange{}, [&](QByteArrayView l, bool cut) {
+        if (maxLines >= 0 && block.size() >= maxLines) {
+            refused = true;
+            return false;
+        }
+        block.append(l, cut);
+        return true;
+    });
+    if (r != ReadEnd::Completed || refused) {
+        block.clear();
+        return false;
+    }
+    return true;
 }
 
 bool readTextLines(const QString& path, Decoding decoding, QStringList& lines, qsizetype maxLines) {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <cstring>
 #include <functional>
 
 namespace files {
@@ -71,6 +72,46 @@ struct LineRange {
 // (no limit when negative), or holds a line longer than kLineBound, which could
 // not be written back whole.
 [[nodiscard]] bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines = -1);
+
+// A file's lines in one buffer, each a view into it: one allocation for all
+// the lines of a large file instead of one a line. A line longer than
+// kLineBound is its first kLineBound bytes, and cut() tells there was one.
+class LineBlock {
+public:
+    qsizetype size() const { return ends_.size(); }
+    bool isEmpty() const { return ends_.isEmpty(); }
+    QByteArrayView operator[](qsizetype i) const {
+        const qsizetype start = i == 0 ? 0 : ends_[i - 1];
+        return QByteArrayView(bytes_.constData() + start, ends_[i] - start);
+    }
+    // The bytes of all lines, their ends not counted.
+    qint64 lineBytes() const { return bytes_.size(); }
+    bool cut() const { return cut_; }
+    void append(QByteArrayView line, bool cut = false) {
+        // Grown and copied by hand: QByteArray's own append goes through its
+        // general insert, several times the cost of the copy for a short line.
+        const qsizetype at = bytes_.size();
+        bytes_.resize(at + line.size());
+        if (!line.isEmpty())
+            std::memcpy(bytes_.data() + at, line.data(), size_t(line.size()));
+        ends_.append(bytes_.size());
+        cut_ = cut_ || cut;
+    }
+    // Room for `bytes` of lines, so that reading a file moves them at most once.
+    void reserve(qint64 bytes) { bytes_.reserve(qsizetype(bytes)); }
+    // The lines `keep` marks, in their order.
+    LineBlock kept(const QList<bool>& keep) const;
+    void clear() { *this = LineBlock(); }
+
+private:
+    QByteArray bytes_;
+    QList<qsizetype> ends_; // where each line ends in bytes_
+    bool cut_ = false;
+};
+
+// Reads every line into `block`. Fails (leaving it empty) when the file
+// cannot be read or holds more than `maxLines` lines (no limit when negative).
+[[nodiscard]] bool readLineBlock(const QString& path, LineBlock& block, qsizetype maxLines = -1);
 
 // How a file's bytes become text. The program's own files and the other
 // program's are CP932; the system's files the modem log's writer reads
@@ -137,7 +178,7 @@ void removeStaleTemporaries(const QString& path);
 // True when the file's size is that of these lines, each ended by CR LF. For
 // lines just read from the file this means every one of them ended in CR LF,
 // so the file is what replaceLines would write and a rewrite can be left out.
-[[nodiscard]] bool sizeMatchesLines(const QString& path, const QList<QByteArray>& lines);
+[[nodiscard]] bool sizeMatchesLines(const QString& path, const LineBlock& lines);
 
 // Removes the file and, with FolderFlush::Now, flushes its folder so that the
 // removal outlasts a crash. Later leaves that to the system: only for a file

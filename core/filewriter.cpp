@@ -250,10 +250,10 @@ void removeStaleTemporaries(const QString& path) {
         ::unlink(native(dir.filePath(name)).constData());
 }
 
-bool sizeMatchesLines(const QString& path, const QList<QByteArray>& lines) {
+bool sizeMatchesLines(const QString& path, const LineBlock& lines) {
     // The lines were read from this file with their ends taken off; only when
     // every one of them ended in CR LF does the size come out this way.
-    return sizeOf(path) == endedSize(lines);
+    return !lines.cut() && sizeOf(path) == lines.lineBytes() + 2 * qint64(lines.size());
 }
 
 bool removeFile(const QString& path, FolderFlush flush) {

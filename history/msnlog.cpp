@@ -51,7 +51,7 @@ QString historyLine(const ConnRecord& record) {
     return line;
 }
 
-QList<bool> firstOccurrences(const QList<QByteArray>& lines) {
+QList<bool> firstOccurrences(const files::LineBlock& lines) {
     // The table holds line numbers and compares the lines themselves, so it
     // allocates once for all lines, never once a line.
     const qsizetype count = lines.size();
@@ -64,7 +64,7 @@ QList<bool> firstOccurrences(const QList<QByteArray>& lines) {
     std::vector<qsizetype> table(tableSize, kFree);
     const size_t seed = QHashSeed::globalSeed();
     for (qsizetype i = 0; i < count; ++i) {
-        const QByteArray& line = lines[i];
+        const QByteArrayView line = lines[i];
         if (line.isEmpty())
             continue;
         size_t slot = qHash(line, seed) & mask;
@@ -96,24 +96,46 @@ void appendmsnlog(State& st, Services& sv) {
         noteFailure(st, u"the history could not be written: "_s + path);
 }
 
+const files::LineBlock* historyLines(const QString& path, HistoryRead& read) {
+    const files::Stamp now = files::stampOf(path);
+    if (read.read && now.identity.valid && now == read.stamp)
+        return &read.lines;
+    read.read = false;
+    read.stamp = now;
+    if (!files::readLineBlock(path, read.lines, kHistoryCapacity))
+        return nullptr;
+    read.read = now.identity.valid;
+    return &read.lines;
+}
+
+void keepRewritten(const QString& path, HistoryRead& read, const QList<bool>& keep) {
+    read.lines = read.lines.kept(keep);
+    read.stamp = files::stampOf(path);
+    read.read = read.stamp.identity.valid;
+}
+
 namespace {
 
 // The history without the lines `keep` lets go, or the step's message.
-void rewriteKept(State& st, Services& sv, const QList<QByteArray>& lines, const QList<bool>& keep) {
-    QList<QByteArray> kept;
-    kept.reserve(lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (keep[i])
-            kept.append(lines[i]);
-    if (files::replaceLines(st.msnlogpath, kept))
-        st.checkedhistory = files::stampOf(st.msnlogpath);
-    else
+void rewriteKept(State& st, Services& sv, HistoryRead& read, const QList<bool>& keep) {
+    const files::LineBlock& lines = read.lines;
+    const bool replaced = files::replaceLinesFrom(st.msnlogpath, [&](const files::LineSink& put) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (keep[i] && !put(lines[i]))
+                return false;
+        return true;
+    });
+    if (!replaced) {
         sv.message(u"msnlog.txt書き込みerror:step by msnlogchk"_s);
+        return;
+    }
+    keepRewritten(st.msnlogpath, read, keep);
+    st.checkedhistory = read.stamp;
 }
 
 } // namespace
 
-void msnlogchk(State& st, Services& sv, HistoryTable table, PendingRepeats* leave) {
+void msnlogchk(State& st, Services& sv, HistoryTable table, PendingRepeats* leave, HistoryRead* read) {
     st.msnlines.clear();
     st.msncount = 0;
     st.msnlogpath = historyFile(sv);
@@ -123,11 +145,15 @@ void msnlogchk(State& st, Services& sv, HistoryTable table, PendingRepeats* leav
     const files::Stamp checked = std::exchange(st.checkedhistory, {});
     if (table == HistoryTable::LeaveEmpty && checked.identity.valid && files::stampOf(st.msnlogpath) == checked)
         return;
-    // A missing or unreadable file, or one as long as the table or longer,
-    // is left alone: from there on, repeats stay.
-    QList<QByteArray> lines;
-    if (!files::readLines(st.msnlogpath, lines, kHistoryCapacity - 1))
+    // A missing or unreadable file, one as long as the table or longer, or
+    // one with a line too long to write back, is left alone: from there on,
+    // repeats stay.
+    HistoryRead own;
+    HistoryRead& history = read ? *read : own;
+    const files::LineBlock* found = historyLines(st.msnlogpath, history);
+    if (!found || found->cut() || found->size() > kHistoryCapacity - 1)
         return;
+    const files::LineBlock& lines = *found;
 
     // The bytes as read are what is written back, so a line the code page
     // cannot express is neither altered nor taken for another line.
@@ -143,32 +169,36 @@ void msnlogchk(State& st, Services& sv, HistoryTable table, PendingRepeats* leav
     // Nothing repeated and every line already ended in CR LF: the file is what
     // a rewrite would make, so it is left as it is (no needless disk writes).
     if (!keep.contains(false) && files::sizeMatchesLines(st.msnlogpath, lines)) {
-        st.checkedhistory = files::stampOf(st.msnlogpath);
+        st.checkedhistory = history.stamp;
         return;
     }
     if (leave) {
-        *leave = PendingRepeats{true, files::stampOf(st.msnlogpath), keep};
+        *leave = PendingRepeats{true, history.stamp, keep};
         return;
     }
-    rewriteKept(st, sv, lines, keep);
+    rewriteKept(st, sv, history, keep);
 }
 
-void dropRepeats(State& st, Services& sv, PendingRepeats& repeats) {
+void dropRepeats(State& st, Services& sv, PendingRepeats& repeats, HistoryRead* read) {
     // Checked afresh under the same lock: the file as it stands now is the
     // one de-duplicated.
     if (std::exchange(repeats.pending, false))
-        msnlogchk(st, sv, HistoryTable::LeaveEmpty);
+        msnlogchk(st, sv, HistoryTable::LeaveEmpty, nullptr, read);
 }
 
-void loadmsnlog(State& st, Services& sv) {
+void loadmsnlog(State& st, Services& sv, HistoryRead* read) {
     st.msnlines.clear();
     st.msncount = 0;
     st.msnlogpath = historyFile(sv);
-    QStringList lines;
-    if (!files::readTextLines(st.msnlogpath, files::Decoding::Cp932, lines, kHistoryCapacity)) {
+    HistoryRead own;
+    const files::LineBlock* lines = historyLines(st.msnlogpath, read ? *read : own);
+    if (!lines) {
         sv.message(messageLines({u"msnlog.txtを開けませんでした。"_s, u"パスを確認してください"_s}));
         return;
     }
-    st.msnlines = std::move(lines);
+    // For reading only: a line past the bound is its first bytes, decoded.
+    st.msnlines.reserve(lines->size());
+    for (qsizetype i = 0; i < lines->size(); ++i)
+        st.msnlines.append(decodeCp932((*lines)[i]));
     st.msncount = static_cast<qint16>(st.msnlines.size());
 }

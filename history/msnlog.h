@@ -15,7 +15,26 @@ QString historyLine(const ConnRecord& record);
 // For each line, whether it stays: the first occurrence of every distinct
 // non-empty line does, every later copy and every empty line does not. Lines
 // are compared as the bytes they were read as.
-QList<bool> firstOccurrences(const QList<QByteArray>& lines);
+QList<bool> firstOccurrences(const files::LineBlock& lines);
+
+// The history as one refresh reads it: once, under the lock, for msnlogchk,
+// phonechk and loadmsnlog in turn. It stands for the file only while the
+// file's stamp is the one it was read at (any write moves the stamp); a
+// rewrite from it keeps its kept lines here, so the next step finds them
+// without reading the file again.
+struct HistoryRead {
+    files::Stamp stamp;
+    files::LineBlock lines;
+    bool read = false; // `lines` are the file at `stamp`
+};
+
+// The history's lines: those `read` holds when they are the file as it is
+// now, else read afresh into it. Nullptr when the file cannot be read or
+// holds more lines than the table.
+const files::LineBlock* historyLines(const QString& path, HistoryRead& read);
+
+// After the history was rewritten with the lines of `read` that `keep` marks.
+void keepRewritten(const QString& path, HistoryRead& read, const QList<bool>& keep);
 
 void appendmsnlog(State& st, Services& sv);
 // What msnlogchk leaves in the table: the kept lines decoded, or an empty
@@ -33,8 +52,10 @@ struct PendingRepeats {
 
 // With `leave`, a rewrite it would make is left there instead, for phonechk
 // and then dropRepeats.
-void msnlogchk(State& st, Services& sv, HistoryTable table = HistoryTable::Fill, PendingRepeats* leave = nullptr);
+// With `read`, the history is read there, or taken from there (see HistoryRead).
+void msnlogchk(State& st, Services& sv, HistoryTable table = HistoryTable::Fill, PendingRepeats* leave = nullptr,
+               HistoryRead* read = nullptr);
 // Makes the rewrite still pending, when the strike had nothing to strike or
 // could not write: msnlogchk once more, on the history as it now stands.
-void dropRepeats(State& st, Services& sv, PendingRepeats& repeats);
-void loadmsnlog(State& st, Services& sv);
+void dropRepeats(State& st, Services& sv, PendingRepeats& repeats, HistoryRead* read = nullptr);
+void loadmsnlog(State& st, Services& sv, HistoryRead* read = nullptr);

@@ -6,6 +6,8 @@
 #include "core/midpointindex.h"
 #include "history/inputs.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -109,17 +111,44 @@ QList<bool> phoneStrikes(const QList<QByteArray>& otherLines, const QList<QByteA
     return struck;
 }
 
-void phonechk(State& st, Services& sv, OtherProgramRead* read, PendingRepeats* repeats) {
+namespace {
+
+// For each history line, whether the midpoints strike it: from the lines
+// `history` holds, or, for a history longer than the table, streamed from the
+// file one line at a time. Nullopt when the history cannot be read whole.
+std::optional<std::vector<bool>> strikesOf(const QString& path, const MidpointIndex& midpoints,
+                                           const files::LineBlock* lines) {
+    std::vector<bool> struck;
+    if (lines) {
+        if (lines->cut())
+            return std::nullopt; // a line too long to write back
+        struck.reserve(std::size_t(lines->size()));
+        for (qsizetype i = 0; i < lines->size(); ++i)
+            struck.push_back(isStruck(midpoints, (*lines)[i]));
+        return struck;
+    }
+    if (files::forEachWholeLine(path, [&](QByteArrayView line) {
+            struck.push_back(isStruck(midpoints, line));
+            return true;
+        }) != files::ReadEnd::Completed)
+        return std::nullopt;
+    return struck;
+}
+
+} // namespace
+
+void phonechk(State& st, Services& sv, OtherProgramRead* read, PendingRepeats* repeats, HistoryRead* history) {
     // No other program, or a path that names the program's own files.
     const QString phonepath = phoneInput(st, sv);
     if (phonepath.isEmpty())
         return;
-    // Both files are streamed, one line in memory at a time: only the other
-    // program's midpoints and one mark for each history line are kept, so a
-    // large file of either costs little memory. Nothing is written unless both
-    // were read to their ends and a line is struck. The other program's file
-    // is only read, so a long line of it may be cut; the history is written
-    // back and must be read whole.
+    // The other program's file is streamed, one line in memory at a time:
+    // only its midpoints are kept, so a large file costs little memory. The
+    // history is taken as the refresh read it, one buffer for all its lines
+    // while it fits the table, and streamed too when it is longer. Nothing is
+    // written unless both were read to their ends and a line is struck. The
+    // other program's file is only read, so a long line of it may be cut; the
+    // history is written back and must be read whole.
     MidpointIndex midpoints(FieldsFrom::End);
     OtherProgramRead kept;
     const bool otherRead = readOtherProgram(phonepath, midpoints, read ? &kept : nullptr);
@@ -128,16 +157,13 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read, PendingRepeats* r
     if (!otherRead)
         return;
     midpoints.seal();
-    std::vector<bool> struck;
-    bool anyStruck = false;
-    if (files::forEachWholeLine(st.msnlogpath, [&](QByteArrayView line) {
-            struck.push_back(isStruck(midpoints, line));
-            anyStruck = anyStruck || struck.back();
-            return true;
-        }) != files::ReadEnd::Completed)
-        return;
-    if (!anyStruck)
+    HistoryRead own;
+    HistoryRead& historyRead = history ? *history : own;
+    const files::LineBlock* lines = historyLines(st.msnlogpath, historyRead);
+    std::optional<std::vector<bool>> marks = strikesOf(st.msnlogpath, midpoints, lines);
+    if (!marks || std::find(marks->begin(), marks->end(), true) == marks->end())
         return; // nothing to strike: the file stays exactly as it is
+    std::vector<bool>& struck = *marks;
 
     // Repeats found in this very file go in the same rewrite: a line is kept
     // when it is neither struck nor a repeat, whichever is dropped first.
@@ -147,13 +173,25 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read, PendingRepeats* r
         for (std::size_t j = 0; j < struck.size(); ++j)
             struck[j] = struck[j] || !repeats->keep[qsizetype(j)];
 
-    // The kept lines go back as the bytes they were read as, from a second
-    // read under the same lock.
+    // The kept lines go back as the bytes they were read as: from the lines
+    // read above, or from a second read under the same lock.
     bool sameLines = true;
-    const bool replaced = files::replaceLinesFrom(
-        st.msnlogpath, [&](const files::LineSink& put) { return keepUnstruck(st.msnlogpath, struck, put, sameLines); });
+    const bool replaced = files::replaceLinesFrom(st.msnlogpath, [&](const files::LineSink& put) {
+        if (!lines)
+            return keepUnstruck(st.msnlogpath, struck, put, sameLines);
+        for (qsizetype i = 0; i < lines->size(); ++i)
+            if (!struck[std::size_t(i)] && !put((*lines)[i]))
+                return false;
+        return true;
+    });
     if (!replaced && sameLines)
         sv.message(u"msnlog.txt書き込み Error:step phonechk"_s);
+    if (replaced && lines) {
+        QList<bool> keep(lines->size());
+        for (qsizetype i = 0; i < lines->size(); ++i)
+            keep[i] = !struck[std::size_t(i)];
+        keepRewritten(st.msnlogpath, historyRead, keep);
+    }
     if (replaced && withRepeats)
         repeats->pending = false;
 }

@@ -36,8 +36,10 @@ struct OtherProgramRead {
 
 // With `read`, what it reads of the other program's file is left there. With
 // `repeats` pending for the history as it stands, a rewrite that strikes
-// drops them too, and they are no longer pending.
-void phonechk(State& st, Services& sv, OtherProgramRead* read = nullptr, PendingRepeats* repeats = nullptr);
+// drops them too, and they are no longer pending. With `history`, the
+// history is read there, or taken from there (see HistoryRead).
+void phonechk(State& st, Services& sv, OtherProgramRead* read = nullptr, PendingRepeats* repeats = nullptr,
+              HistoryRead* history = nullptr);
 // With a complete `read` of the file, its lines are taken instead of reading
 // the file again; they are moved out of it.
 void loadphonelog(State& st, Services& sv, OtherProgramRead* read = nullptr);

@@ -84,6 +84,44 @@ private slots:
         appendmsnlog(st, sv);
         QCOMPARE(fileLines(historyFile(sv)), historyOfConnections(0, 1));
     }
+
+    // A history with a repeat and a line the other program's file strikes:
+    // the refresh reads it once, rewrites it once, and loads what it wrote.
+    void aRefreshReadsAndRewritesTheHistoryOnce() {
+        FakeServices sv;
+        sv.store.write(u"user"_s, u"verreg"_s, buildVersion()); // no rebuild
+        const QString other = sv.file(u"phone.txt"_s);
+        sv.store.write(u"ini"_s, u"phone"_s, other);
+        const QString date = u"1997.04.15"_s;
+        const QString struck = historyText(u"0123"_s, date, u"10:00:00"_s, u"10:30:00"_s);
+        const QString kept = historyText(u"0123"_s, date, u"11:00:00"_s, u"11:30:00"_s);
+        const QString last = historyText(u"0123"_s, date, u"12:00:00"_s, u"12:30:00"_s);
+        QVERIFY(writeTextLines(historyFile(sv), {struck, kept, kept, last}));
+        QVERIFY(writeTextLines(other, {u"other program  "_s + date + u"(x) 10:00:00-10:20:00"_s}));
+        State st;
+        QVERIFY(startsequence(st, sv));
+        // A read is an open of the history followed by reading it (the
+        // append before opens it without reading).
+        int reads = 0;
+        bool opened = false;
+        int renames = 0;
+        {
+            HookGuard guard([&](files::Op o, const QString& p) {
+                if (p == historyFile(sv)) {
+                    reads += opened && o == files::Op::Read;
+                    opened = o == files::Op::Open;
+                }
+                renames += o == files::Op::Rename && p == historyFile(sv);
+                return false;
+            });
+            QVERIFY(refreshcycle(st, sv));
+        }
+        QCOMPARE(fileLines(historyFile(sv)), (QStringList{kept, last}));
+        QCOMPARE(st.msnlines, (QStringList{kept, last}));
+        QCOMPARE(reads, 1);
+        QCOMPARE(renames, 1);
+        QVERIFY(sv.messages.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFilesteps)

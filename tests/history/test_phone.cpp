@@ -231,21 +231,25 @@ private slots:
     }
 
     void aHistoryThatCannotBeReadAgainForTheRewriteIsLeftQuietly() {
-        // The kept lines are copied from a second read of the history; when
-        // that read fails the history stays as it is, as after a failed first read.
+        // A history longer than the table is streamed, not kept in memory, so
+        // its kept lines are copied from a second read; when that read fails
+        // the history stays as it is, as after a failed first read.
         PhoneFixture f;
-        const QByteArray before = encodeCp932(h(u"10:00:00"_s, u"10:30:00"_s)) + "\r\n" +
-                                  encodeCp932(h(u"11:00:00"_s, u"11:30:00"_s)) + "\r\n";
+        QByteArray before = encodeCp932(h(u"10:00:00"_s, u"10:30:00"_s)) + "\r\n";
+        for (int i = 0; i < kHistoryCapacity; ++i)
+            before += encodeCp932(h(u"11:00:00"_s, u"11:30:00"_s)) + "\r\n";
         QVERIFY(writeBytes(f.st.msnlogpath, before));
         QVERIFY(writeTextLines(f.st.phonepath, {o(u"10:00:00"_s, u"10:20:00"_s)}));
+        // The history is opened to be kept (which stops at the table's size),
+        // to be streamed for the strikes, and once more for the rewrite.
         int opens = 0;
         {
             HookGuard guard([&](files::Op o, const QString& p) {
-                return o == files::Op::Open && p == f.st.msnlogpath && ++opens == 2;
+                return o == files::Op::Open && p == f.st.msnlogpath && ++opens == 3;
             });
             phonechk(f.st, f.sv);
         }
-        QCOMPARE(opens, 2);
+        QCOMPARE(opens, 3);
         QCOMPARE(readBytes(f.st.msnlogpath), before);
         QVERIFY(f.sv.messages.isEmpty());
     }
