@@ -3,12 +3,12 @@
 
 #include "core/fileio.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -242,12 +242,27 @@ bool appendFileLines(const QString& source, const QString& target, const LineRan
 }
 
 void removeStaleTemporaries(const QString& path) {
-    // Where replaceLines puts them: beside the file a symlink leads to.
+    // Where replaceLines puts them: beside the file a symlink leads to. The
+    // folder is read by hand: a name filter of QDir compiles a regular
+    // expression at every start.
     const QFileInfo target(linkTarget(path));
-    QDir dir = target.absoluteDir();
-    const QStringList stale = dir.entryList({u"."_s + target.fileName() + u".tmp.*"_s}, QDir::Files | QDir::Hidden);
-    for (const QString& name : stale)
-        ::unlink(native(dir.filePath(name)).constData());
+    const QByteArray folder = native(target.absolutePath());
+    const QByteArray prefix = "." + native(target.fileName()) + ".tmp.";
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0)
+            continue;
+        struct stat st {};
+        const bool regular = entry->d_type == DT_REG ||
+                             (entry->d_type == DT_UNKNOWN && ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                              S_ISREG(st.st_mode));
+        if (regular)
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 bool sizeMatchesLines(const QString& path, const LineBlock& lines) {

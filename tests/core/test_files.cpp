@@ -46,6 +46,14 @@ private slots:
         QList<QByteArray> got;
         QVERIFY(files::readLines(path(u"in.txt"_s), got));
         QCOMPARE(got, lines);
+        // The lines kept in one buffer are the same lines.
+        files::LineBlock block;
+        QVERIFY(files::readLineBlock(path(u"in.txt"_s), block));
+        QList<QByteArray> inBlock;
+        for (qsizetype i = 0; i < block.size(); ++i)
+            inBlock.append(block[i].toByteArray());
+        QCOMPARE(inBlock, lines);
+        QVERIFY(!block.cut());
     }
 
     void readingAMissingFileFails() {
@@ -63,6 +71,11 @@ private slots:
         QCOMPARE(got.size(), 3);
         QVERIFY(!files::readLines(path(u"three.txt"_s), got, 2));
         QVERIFY(got.isEmpty());
+        files::LineBlock block;
+        QVERIFY(files::readLineBlock(path(u"three.txt"_s), block, 3));
+        QCOMPARE(block.size(), 3);
+        QVERIFY(!files::readLineBlock(path(u"three.txt"_s), block, 2));
+        QVERIFY(block.isEmpty());
     }
 
     void aLongLineIsOneLineCutAtTheBound_data() {
@@ -101,6 +114,14 @@ private slots:
         QList<QByteArray> raw;
         QCOMPARE(files::readLines(path(u"long.txt"_s), raw), whole);
         QCOMPARE(raw.size(), whole ? lengths.size() : 0);
+        // In one buffer a cut line keeps its first bytes and says it was cut.
+        files::LineBlock block;
+        QVERIFY(files::readLineBlock(path(u"long.txt"_s), block));
+        QCOMPARE(block.cut(), !whole);
+        QList<int> inBlock;
+        for (qsizetype i = 0; i < block.size(); ++i)
+            inBlock.append(int(block[i].size()));
+        QCOMPARE(inBlock, lengths);
     }
 
     // Each file is decoded as its caller says, into characters, not bytes.
@@ -218,6 +239,30 @@ private slots:
         // A missing source is a failure too and leaves the target alone.
         QVERIFY(!files::appendFileLines(path(u"none.log"_s), dst));
         QCOMPARE(readBytes(dst), QByteArray("earlier\r\n"));
+    }
+
+    // What a crash left of a replace goes, and nothing else: not the file,
+    // not another file's temporaries, not a folder of that name.
+    void staleTemporariesGoAndNothingElse() {
+        QTemporaryDir here;
+        const QDir d(here.path());
+        for (const QString& name : {u"msnlog.txt"_s, u".msnlog.txt.tmp.a1B2c3"_s, u".msnlog.txt.tmp.Zz9"_s,
+                                    u".msnlog.txt.tmpx"_s, u".other.txt.tmp.a1B2c3"_s, u"msnlog.txt.tmp.a1B2c3"_s})
+            QVERIFY(writeBytes(d.filePath(name), "x\r\n"));
+        QVERIFY(d.mkdir(u".msnlog.txt.tmp.folder"_s));
+        files::removeStaleTemporaries(d.filePath(u"msnlog.txt"_s));
+        QCOMPARE(d.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{u".msnlog.txt.tmp.folder"_s, u".msnlog.txt.tmpx"_s, u".other.txt.tmp.a1B2c3"_s,
+                              u"msnlog.txt"_s, u"msnlog.txt.tmp.a1B2c3"_s}));
+        // Through a symlink they are looked for beside the file it leads to.
+        QTemporaryDir elsewhere;
+        const QDir e(elsewhere.path());
+        QVERIFY(writeBytes(e.filePath(u".msnlog.txt.tmp.q"_s), "x\r\n"));
+        QVERIFY(QFile::link(d.filePath(u"msnlog.txt"_s), e.filePath(u"msnlog.txt"_s)));
+        QVERIFY(writeBytes(d.filePath(u".msnlog.txt.tmp.w"_s), "x\r\n"));
+        files::removeStaleTemporaries(e.filePath(u"msnlog.txt"_s));
+        QVERIFY(!QFile::exists(d.filePath(u".msnlog.txt.tmp.w"_s)));
+        QVERIFY(QFile::exists(e.filePath(u".msnlog.txt.tmp.q"_s)));
     }
 
     void renameNeverReplaces() {
