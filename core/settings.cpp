@@ -69,6 +69,12 @@ void IniSettingsStore::write(const QString& section, const QString& key, const Q
     std::optional<IniDocument> current = loadValues(file_);
     if (!current)
         return;
+    // A value the file already holds as it is is not written again: the main
+    // window saves its height at every start, and a rewrite is flushed twice.
+    if (current->text(address(section, key)) == value) {
+        *values_ = std::move(*current);
+        return;
+    }
     current->setText(address(section, key), value);
     // Each value is saved the moment it changes; nothing waits for the end.
     // A value that could not be saved is still the one this run reads.

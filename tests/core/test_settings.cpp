@@ -202,6 +202,27 @@ private slots:
         QCOMPARE(later.read(u"ini"_s, u"modem"_s, QString()), u"/a"_s);
     }
 
+    // Writing the value the file holds leaves the file as it is (no rewrite,
+    // no flush), and still takes up what another copy saved meanwhile.
+    void writingTheValueTheFileHoldsLeavesTheFileAsItIs() {
+        const ConfigHome config;
+        IniSettingsStore first;
+        first.write(u"ini"_s, u"height"_s, u"3870"_s);
+        const files::Stamp before = files::stampOf(first.fileName());
+        QVERIFY(before.identity.valid);
+        IniSettingsStore second;
+        first.write(u"ini"_s, u"height"_s, u"3870"_s);
+        QCOMPARE(files::stampOf(first.fileName()), before);
+        second.write(u"ini"_s, u"telno"_s, u"0120"_s);
+        first.write(u"ini"_s, u"height"_s, u"3870"_s);
+        QCOMPARE(first.read(u"ini"_s, u"telno"_s, QString()), u"0120"_s);
+        // Another text of the same number is another value, and written.
+        first.write(u"ini"_s, u"height"_s, u"03870"_s);
+        QVERIFY(files::stampOf(first.fileName()) != before);
+        IniSettingsStore later;
+        QCOMPARE(later.read(u"ini"_s, u"height"_s, QString()), u"03870"_s);
+    }
+
     // A file that is there but cannot be read whole is never taken for an
     // empty one: the store is unreadable, gives the defaults, and writes
     // nothing over the file, which reads again once the fault is gone.
