@@ -124,32 +124,42 @@ QStringView decodeCp932(QByteArrayView bytes, QString& scratch) {
 }
 
 QByteArray encodeCp932(QStringView text) {
-    bool ascii = true;
-    bool tables = true;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80) {
-            ascii = false;
-            if (cp932::kEncode[u] == kLeftToConverter)
-                tables = false;
-        }
-    }
-    if (ascii)
-        return text.toLatin1();
-    if (!tables) {
-        // A character the tables do not hold (a surrogate, one the code page
-        // lacks): the converter the tables were made from decides.
-        thread_local QStringEncoder encoder(kCodecName, QStringEncoder::Flag::Stateless);
-        return encoder.encode(text);
-    }
+    // One pass over the text. A text of ASCII alone is one byte for each
+    // character; beside any other character the table maps ASCII too, and it
+    // maps three control characters to others, as the converter does. Such a
+    // text is done again through the table: it is rare.
     QByteArray bytes(text.size() * 2, Qt::Uninitialized);
     char* out = bytes.data();
     char* const begin = out;
+    bool high = false;
+    bool swapped = false; // an ASCII character the table maps to another
     for (QChar c : text) {
-        const quint16 v = cp932::kEncode[c.unicode()];
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            *out++ = char(u);
+            swapped = swapped || cp932::kEncode[u] != u;
+            continue;
+        }
+        const quint16 v = cp932::kEncode[u];
+        if (v == kLeftToConverter) {
+            // A character the tables do not hold (a surrogate, one the code
+            // page lacks): the converter the tables were made from decides.
+            thread_local QStringEncoder encoder(kCodecName, QStringEncoder::Flag::Stateless);
+            return encoder.encode(text);
+        }
+        high = true;
         if (v >= 0x100)
             *out++ = char(v >> 8);
         *out++ = char(v & 0xFF);
+    }
+    if (high && swapped) {
+        out = begin;
+        for (QChar c : text) {
+            const quint16 v = cp932::kEncode[c.unicode()];
+            if (v >= 0x100)
+                *out++ = char(v >> 8);
+            *out++ = char(v & 0xFF);
+        }
     }
     bytes.truncate(out - begin);
     return bytes;
