@@ -42,13 +42,11 @@ public:
         call << QString::fromUtf16(kProgramTitle) << uint(0) << QString::fromUtf8(DOZU_DESKTOP_ID) << summary << body
              << QStringList() << hints << qint32(-1);
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerMs), &context_);
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context_,
-                         [failed](QDBusPendingCallWatcher* w) {
-                             if (w->isError())
-                                 failed(u"no notification service on the session bus ("_s + w->error().name() +
-                                        u')');
-                             w->deleteLater();
-                         });
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context_, [failed](QDBusPendingCallWatcher* w) {
+            if (w->isError())
+                failed(u"no notification service on the session bus ("_s + w->error().name() + u')');
+            w->deleteLater();
+        });
     }
 
 private:

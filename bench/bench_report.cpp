@@ -101,9 +101,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (storesOnly) {
-        std::printf("stores: %s %s %s\nhome: %s (XDG_CONFIG_HOME=%s XDG_DATA_HOME=%s)\n",
-                    qPrintable(stores.largest), qPrintable(stores.usual), qPrintable(stores.noFiles),
-                    qPrintable(home.root), qPrintable(home.config()), qPrintable(home.data()));
+        std::printf("stores: %s %s %s\nhome: %s (XDG_CONFIG_HOME=%s XDG_DATA_HOME=%s)\n", qPrintable(stores.largest),
+                    qPrintable(stores.usual), qPrintable(stores.noFiles), qPrintable(home.root),
+                    qPrintable(home.config()), qPrintable(home.data()));
         return 0;
     }
 

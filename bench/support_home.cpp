@@ -75,7 +75,8 @@ bool writeStore(const QString& store, const Home& home, Contents contents) {
     }
     // The height is what any earlier window start saved: the timed start is
     // a later one, as a user's is, not the very first.
-    ini += u"telno=\"0570012345                    \"\ngridset=1\nktype=1\nheight=3870\n[user]\nverreg=4.2\nstart=1\n"_s;
+    ini +=
+        u"telno=\"0570012345                    \"\ngridset=1\nktype=1\nheight=3870\n[user]\nverreg=4.2\nstart=1\n"_s;
     ok = ok && files::replaceLines(QDir(store).filePath(QString::fromUtf16(kMarker)), {});
     return ok && files::replaceLines(settingsFile(stored.config()), {ini.toUtf8()});
 }

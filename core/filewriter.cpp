@@ -257,8 +257,8 @@ void removeStaleTemporaries(const QString& path) {
             continue;
         struct stat st {};
         const bool regular = entry->d_type == DT_REG ||
-                             (entry->d_type == DT_UNKNOWN && ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                              S_ISREG(st.st_mode));
+                             (entry->d_type == DT_UNKNOWN &&
+                              ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode));
         if (regular)
             ::unlinkat(dirFd, entry->d_name, 0);
     }
