@@ -21,7 +21,8 @@ void addOtherConnection(MidpointIndex& midpoints, QByteArrayView otherLine);
 bool isStruck(const MidpointIndex& midpoints, QByteArrayView historyLine);
 
 // Both for whole files' lines at once: for each history line, whether it is
-// struck. phonechk streams the same two steps over the files.
+// struck. phonechk runs the same two steps over the other program's file as
+// it streams it and over the history's lines as the refresh read them.
 QList<bool> phoneStrikes(const QList<QByteArray>& otherLines, const QList<QByteArray>& historyLines);
 
 // The other program's file as phonechk read it, for loadphonelog in the same
