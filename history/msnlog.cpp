@@ -108,28 +108,30 @@ const files::LineBlock* historyLines(const QString& path, HistoryRead& read) {
     return &read.lines;
 }
 
-void keepRewritten(const QString& path, HistoryRead& read, const QList<bool>& keep) {
-    read.lines = read.lines.kept(keep);
+bool rewriteHistory(const QString& path, HistoryRead& read, const QList<bool>& keep) {
+    const files::LineBlock& lines = read.lines;
+    const bool replaced = files::replaceLinesFrom(path, [&](const files::LineSink& put) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (keep[i] && !put(lines[i]))
+                return false;
+        return true;
+    });
+    if (!replaced)
+        return false;
+    read.lines = lines.kept(keep);
     read.stamp = files::stampOf(path);
     read.read = read.stamp.identity.valid;
+    return true;
 }
 
 namespace {
 
 // The history without the lines `keep` lets go, or the step's message.
 void rewriteKept(State& st, Services& sv, HistoryRead& read, const QList<bool>& keep) {
-    const files::LineBlock& lines = read.lines;
-    const bool replaced = files::replaceLinesFrom(st.msnlogpath, [&](const files::LineSink& put) {
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            if (keep[i] && !put(lines[i]))
-                return false;
-        return true;
-    });
-    if (!replaced) {
+    if (!rewriteHistory(st.msnlogpath, read, keep)) {
         sv.message(u"msnlog.txt書き込みerror:step by msnlogchk"_s);
         return;
     }
-    keepRewritten(st.msnlogpath, read, keep);
     st.checkedhistory = read.stamp;
 }
 

@@ -33,8 +33,9 @@ struct HistoryRead {
 // holds more lines than the table.
 const files::LineBlock* historyLines(const QString& path, HistoryRead& read);
 
-// After the history was rewritten with the lines of `read` that `keep` marks.
-void keepRewritten(const QString& path, HistoryRead& read, const QList<bool>& keep);
+// Replaces the history with the lines of `read` that `keep` marks, as the
+// bytes they were read as; on success `read` holds the file as it now is.
+[[nodiscard]] bool rewriteHistory(const QString& path, HistoryRead& read, const QList<bool>& keep);
 
 void appendmsnlog(State& st, Services& sv);
 // What msnlogchk leaves in the table: the kept lines decoded, or an empty

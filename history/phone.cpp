@@ -176,22 +176,19 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read, PendingRepeats* r
     // The kept lines go back as the bytes they were read as: from the lines
     // read above, or from a second read under the same lock.
     bool sameLines = true;
-    const bool replaced = files::replaceLinesFrom(st.msnlogpath, [&](const files::LineSink& put) {
-        if (!lines)
-            return keepUnstruck(st.msnlogpath, struck, put, sameLines);
-        for (qsizetype i = 0; i < lines->size(); ++i)
-            if (!struck[std::size_t(i)] && !put((*lines)[i]))
-                return false;
-        return true;
-    });
-    if (!replaced && sameLines)
-        sv.message(u"msnlog.txt書き込み Error:step phonechk"_s);
-    if (replaced && lines) {
+    bool replaced = false;
+    if (lines) {
         QList<bool> keep(lines->size());
         for (qsizetype i = 0; i < lines->size(); ++i)
             keep[i] = !struck[std::size_t(i)];
-        keepRewritten(st.msnlogpath, historyRead, keep);
+        replaced = rewriteHistory(st.msnlogpath, historyRead, keep);
+    } else {
+        replaced = files::replaceLinesFrom(st.msnlogpath, [&](const files::LineSink& put) {
+            return keepUnstruck(st.msnlogpath, struck, put, sameLines);
+        });
     }
+    if (!replaced && sameLines)
+        sv.message(u"msnlog.txt書き込み Error:step phonechk"_s);
     if (replaced && withRepeats)
         repeats->pending = false;
 }
