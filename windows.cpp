@@ -1,9 +1,10 @@
-// The window start: Qt, the settings and version check, the splash, the first
-// file steps, then the main window until it closes. Built into the windows'
+// The window start: Qt, the settings and version check, the splash and the
+// first file steps (side by side), then the main window until it closes. Built into the windows'
 // library; main.cpp loads it only for the windows.
 
 #include "windows.h"
 
+#include "app/startahead.h"
 #include "app/startup.h"
 #include "ui/access.h"
 #include "ui/dialogs/icon.h"
@@ -83,6 +84,9 @@ extern "C" __attribute__((visibility("default"))) int dozu32_windows(int argc, c
     QPointer<inmivo> splash;
     // The start waits its usual while, with the splash up, before it tells.
     LockWait startWait(kLockWait);
+    // When the lock is free, the file steps run while the splash is painted
+    // and the main window built, instead of before.
+    StartAhead ahead;
     startsequence(
         st, sv,
         [&splash] {
@@ -95,7 +99,7 @@ extern "C" __attribute__((visibility("default"))) int dozu32_windows(int argc, c
             if (splash)
                 splash->keepPainted();
         },
-        &startWait);
+        &startWait, &ahead);
     if (splash)
         splash->release();
 
@@ -103,6 +107,9 @@ extern "C" __attribute__((visibility("default"))) int dozu32_windows(int argc, c
     window.continueLockWait(startWait);
     sv.setParentWindow(&window);
     window.show();
+    // Before any event is handled: the first activation, which the show has
+    // queued, reads what the steps left.
+    ahead.finish();
     // Keys and clicks wait in the window system's queue until the splash is
     // gone: the main window lies under it until then.
     if (splash && !holdInputUnderSplash(*splash, window))

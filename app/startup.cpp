@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/startahead.h"
+
 #include "core/files.h"
 #include "core/programfiles.h"
 #include "core/version.h"
@@ -18,28 +20,11 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// The services the steps see while the lock is held: their message boxes are
-// held back and shown once it is released, in the order they came. A box left
-// open with the lock held would keep a second copy waiting for as long as
-// nobody closes it.
-class HeldMessages final : public ForwardingServices {
-public:
-    using ForwardingServices::ForwardingServices;
-    void message(const QString& text, Icon icon) override { held_.append({text, icon}); }
-
-    void showHeld() {
-        const QList<std::pair<QString, Icon>> held = std::exchange(held_, {});
-        for (const auto& [text, icon] : held)
-            inner().message(text, icon);
-    }
-
-private:
-    QList<std::pair<QString, Icon>> held_;
-};
-
-} // namespace
+void HeldMessages::showHeld() {
+    const QList<std::pair<QString, Icon>> held = std::exchange(held_, {});
+    for (const auto& [text, icon] : held)
+        inner().message(text, icon);
+}
 
 QString lockRefusedMessage(const QString& lockFile, files::LockRefusal why, int error) {
     using files::LockRefusal;
@@ -187,32 +172,40 @@ void modemlogsteps(State& st, Services& locked) {
 
 } // namespace
 
+void runStartSteps(State& st, Services& locked) {
+    // With the lock held no rewrite of the history runs, so a temporary
+    // file of it is what a crash left; it holds nothing the history lacks.
+    // The same holds for the records of what the modem log carries over.
+    files::removeStaleTemporaries(historyFile(locked));
+    files::removeStaleTemporaries(progressFile(locked));
+    modemlogsteps(st, locked);
+    // The repeats are left to the first refresh, which always follows:
+    // there they go out in the same rewrite as the struck lines.
+}
+
 bool startfilesteps(State& st, Services& sv, const std::function<void()>& waiting, LockWait* wait) {
-    const auto steps = [&](Services& locked) {
-        // With the lock held no rewrite of the history runs, so a temporary
-        // file of it is what a crash left; it holds nothing the history lacks.
-        // The same holds for the records of what the modem log carries over.
-        files::removeStaleTemporaries(historyFile(locked));
-        files::removeStaleTemporaries(progressFile(locked));
-        modemlogsteps(st, locked);
-        // The repeats are left to the first refresh, which always follows:
-        // there they go out in the same rewrite as the struck lines.
-    };
-    return withFileLock(sv, steps, waiting, wait);
+    return withFileLock(
+        sv, [&](Services& locked) { runStartSteps(st, locked); }, waiting, wait);
 }
 
 bool startsequence(State& st, Services& sv, const std::function<void()>& afterSettings,
-                   const std::function<void()>& waiting, LockWait* wait) {
+                   const std::function<void()>& waiting, LockWait* wait, StartAhead* ahead) {
     st.version = QString::fromUtf16(kVersion);
     const bool loaded = settingsload(st, sv);
     // Settings that were read but not loaded: the version check's rebuild
     // found the files busy and said so. That was this wait's message.
     if (!loaded && !st.settingsfailed && wait)
         wait->markTold();
+    // Steps begun ahead run while the splash is painted, and are the first
+    // refresh's as well: `refresh` is then theirs to set, and the first
+    // refresh only recomputes unless a step asked for another.
+    const bool begun = loaded && ahead && ahead->begin(st, sv);
     if (afterSettings)
         afterSettings();
     // Once told that another copy keeps the files, the user is not kept
     // waiting a second time at this start.
+    if (begun)
+        return true;
     const bool done = loaded && startfilesteps(st, sv, waiting, wait);
     st.refresh = true;
     return done;
@@ -222,6 +215,30 @@ void recompute(State& st) {
     daysum(st);
     chargeview(st);
     st.grid = dayGridLayout(st.gridset, st.start, st.daytotal);
+}
+
+void runRefreshSteps(State& st, Services& locked) {
+    // The steps pass a refused input over on their own; the message
+    // about it comes once here. The start's steps stay silent, as the
+    // first activation's refresh always follows them.
+    inputchk(st, locked);
+    modemlogsteps(st, locked);
+    // The table msnlogchk would fill is loaded afresh by loadmsnlog
+    // below. Its rewrite is left to phonechk's, so the history is
+    // rewritten once when it has both repeats and struck lines.
+    // The history is read once, by msnlogchk, and its lines
+    // handed on: phonechk strikes on them and loadmsnlog loads
+    // them, each finding them as the rewrite before it left them.
+    PendingRepeats repeats;
+    HistoryRead history;
+    msnlogchk(st, locked, HistoryTable::LeaveEmpty, &repeats, &history);
+    // The other program's file is read once, by phonechk, and its
+    // lines handed to loadphonelog.
+    OtherProgramRead other;
+    phonechk(st, locked, &other, &repeats, &history);
+    dropRepeats(st, locked, repeats, &history);
+    loadmsnlog(st, locked, &history);
+    loadphonelog(st, locked, &other);
 }
 
 bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting, LockWait* wait) {
@@ -241,31 +258,7 @@ bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting,
         // activation run the steps again.
         st.refresh = false;
         done = withFileLock(
-            sv,
-            [&](Services& locked) {
-                // The steps pass a refused input over on their own; the message
-                // about it comes once here. The start's steps stay silent, as the
-                // first activation's refresh always follows them.
-                inputchk(st, locked);
-                modemlogsteps(st, locked);
-                // The table msnlogchk would fill is loaded afresh by loadmsnlog
-                // below. Its rewrite is left to phonechk's, so the history is
-                // rewritten once when it has both repeats and struck lines.
-                // The history is read once, by msnlogchk, and its lines
-                // handed on: phonechk strikes on them and loadmsnlog loads
-                // them, each finding them as the rewrite before it left them.
-                PendingRepeats repeats;
-                HistoryRead history;
-                msnlogchk(st, locked, HistoryTable::LeaveEmpty, &repeats, &history);
-                // The other program's file is read once, by phonechk, and its
-                // lines handed to loadphonelog.
-                OtherProgramRead other;
-                phonechk(st, locked, &other, &repeats, &history);
-                dropRepeats(st, locked, repeats, &history);
-                loadmsnlog(st, locked, &history);
-                loadphonelog(st, locked, &other);
-            },
-            waiting, wait);
+            sv, [&](Services& locked) { runRefreshSteps(st, locked); }, waiting, wait);
         // No step ran: the next activation tries again.
         if (!done)
             st.refresh = true;

@@ -11,9 +11,14 @@
 #include "core/services.h"
 #include "core/state.h"
 
+#include <QList>
+
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
+
+class StartAhead;
 
 // Shown (one line: a box in the windows, a line on standard error in the
 // report) when another copy keeps the lock.
@@ -66,6 +71,20 @@ inline constexpr std::chrono::milliseconds kLockWait{5000};
 bool withFileLock(Services& sv, const std::function<void(Services&)>& steps, const std::function<void()>& waiting = {},
                   LockWait* wait = nullptr);
 
+// The services the steps see while the lock is held: their message boxes are
+// held back and shown once it is released, in the order they came. A box left
+// open with the lock held would keep a second copy waiting for as long as
+// nobody closes it.
+class HeldMessages final : public ForwardingServices {
+public:
+    using ForwardingServices::ForwardingServices;
+    void message(const QString& text, Icon icon) override { held_.append({text, icon}); }
+    void showHeld();
+
+private:
+    QList<std::pair<QString, Icon>> held_;
+};
+
 // Text of the version check's message for the stored and the running version.
 QString versionMessage(const QString& stored, const QString& version);
 
@@ -83,13 +102,21 @@ bool versioncheck(State& st, Services& sv, const QString& stored);
 // archive, de-duplicate.
 bool startfilesteps(State& st, Services& sv, const std::function<void()>& waiting = {}, LockWait* wait = nullptr);
 
+// The steps themselves, for a caller that holds the lock: the start's, and
+// the seven of a refresh.
+void runStartSteps(State& st, Services& locked);
+void runRefreshSteps(State& st, Services& locked);
+
 // The whole start up to the moment the main window is shown: version, settings,
 // the file steps, and `refresh` set. The windows are the caller's.
 // `afterSettings` runs between the settings load and the file steps (the
 // splash window is shown there), `waiting` while the file steps wait for the
 // lock. After a busy rebuild the start's file steps are not tried again.
+// With `ahead`, the file steps and the first refresh's run there, beside
+// what the caller does next, when the lock is free at once (see
+// app/startahead.h); `refresh` is then set as those steps leave it.
 bool startsequence(State& st, Services& sv, const std::function<void()>& afterSettings = {},
-                   const std::function<void()>& waiting = {}, LockWait* wait = nullptr);
+                   const std::function<void()>& waiting = {}, LockWait* wait = nullptr, StartAhead* ahead = nullptr);
 
 // The seven file steps when `refresh` is set (clearing it first), then always
 // the day totals, the summary lists and the day table. When the lock stays
