@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <numeric>
+#include <random>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -113,9 +115,16 @@ int main(int argc, char** argv) {
         {"dozu32 --report --json, no files", &stores.noFiles, runReport, {}},
     };
     // One round of each first, not counted, to bring the programs into the
-    // cache; then interleaved, so a slow moment of the machine hits all alike.
+    // cache; then interleaved, so a slow moment of the machine hits all alike,
+    // each round in an order of its own, so that no case always follows the
+    // one whose files the copy of its home removes.
+    std::vector<std::size_t> order(cases.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::mt19937 shuffle(1997);
     for (int i = -1; i < kRuns; ++i) {
-        for (Case& c : cases) {
+        std::shuffle(order.begin(), order.end(), shuffle);
+        for (const std::size_t index : order) {
+            Case& c = cases[index];
             if (!benchhome::copyFresh(*c.store, stores.home)) {
                 std::fprintf(stderr, "could not copy the home\n");
                 return 1;
@@ -146,13 +155,14 @@ int main(int argc, char** argv) {
     const double reportStepsCpu = cases[3].median(&Run::cpuMs) - cases[4].median(&Run::cpuMs);
     // Each round's programs ran within a moment of each other: the ratio of a
     // round is less moved by the machine's other work than the medians are.
-    std::vector<double> roundRatios;
-    for (int i = 0; i < kRuns; ++i)
-        roundRatios.push_back(cases[1].runs[i].ms / bareCase.runs[i].ms);
-    std::printf("\nthe window start on a home without files against the bare window, round by round: median %.2f, "
-                "from %.2f to %.2f\n",
-                bench::median(roundRatios), *std::min_element(roundRatios.begin(), roundRatios.end()),
-                *std::max_element(roundRatios.begin(), roundRatios.end()));
+    for (const std::size_t index : {std::size_t{0}, std::size_t{1}}) {
+        std::vector<double> roundRatios;
+        for (int i = 0; i < kRuns; ++i)
+            roundRatios.push_back(cases[index].runs[i].ms / bareCase.runs[i].ms);
+        std::printf("\n%s against the bare window, round by round: median %.2f, from %.2f to %.2f\n", cases[index].name,
+                    bench::median(roundRatios), *std::min_element(roundRatios.begin(), roundRatios.end()),
+                    *std::max_element(roundRatios.begin(), roundRatios.end()));
+    }
     std::printf("\nfile steps (largest home - home without files): windows %.1f ms (cpu %.1f), report %.1f ms "
                 "(cpu %.1f), ratio %.2f (cpu %.2f)\n",
                 windowSteps, windowStepsCpu, reportSteps, reportStepsCpu, windowSteps / reportSteps,
