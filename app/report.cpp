@@ -7,6 +7,8 @@
 #include "billing/period.h"
 #include "core/files.h"
 #include "core/modemlogconfig.h"
+#include "history/inputs.h"
+#include "history/phone.h"
 #include "history/roadrecord.h"
 
 #include <QDir>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -272,8 +275,14 @@ int runReport(const ReportOptions& options, QString& out) {
     ConsoleServices sv(today);
     State st;
     QStringList notes;
+    // The other program's file is only read, never written: it is read on a
+    // thread of its own while the modem log's steps wait for the disk.
+    std::future<OtherProgramRead> otherAhead;
     // Looked at before the file steps: once read, the modem log is archived and gone.
     const bool started = startsequence(st, sv, [&] {
+        if (!st.settingsfailed)
+            if (const QString other = phoneInput(st, sv); !other.isEmpty())
+                otherAhead = std::async(std::launch::async, readOtherProgramAhead, other);
         notes = modemLogNotes(sv, st.modempath);
         // --alert prints nothing unless over; a message box's text still goes out.
         if (options.format == ReportFormat::Alert)
@@ -289,7 +298,8 @@ int runReport(const ReportOptions& options, QString& out) {
     if (!started && !st.settingsfailed)
         return kBusyStatus;
     st.refresh = true;
-    if (!refreshcycle(st, sv))
+    OtherProgramRead other = otherAhead.valid() ? otherAhead.get() : OtherProgramRead{};
+    if (!refreshcycle(st, sv, {}, nullptr, &other))
         return kBusyStatus;
 
     Figures f = figures(st, today);

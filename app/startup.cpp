@@ -217,7 +217,7 @@ void recompute(State& st) {
     st.grid = dayGridLayout(st.gridset, st.start, st.daytotal);
 }
 
-void runRefreshSteps(State& st, Services& locked) {
+void runRefreshSteps(State& st, Services& locked, OtherProgramRead* otherAhead) {
     // The steps pass a refused input over on their own; the message
     // about it comes once here. The start's steps stay silent, as the
     // first activation's refresh always follows them.
@@ -234,14 +234,15 @@ void runRefreshSteps(State& st, Services& locked) {
     msnlogchk(st, locked, HistoryTable::LeaveEmpty, &repeats, &history);
     // The other program's file is read once, by phonechk, and its
     // lines handed to loadphonelog.
-    OtherProgramRead other;
+    OtherProgramRead other = otherAhead ? std::move(*otherAhead) : OtherProgramRead{};
     phonechk(st, locked, &other, &repeats, &history);
     dropRepeats(st, locked, repeats, &history);
     loadmsnlog(st, locked, &history);
     loadphonelog(st, locked, &other);
 }
 
-bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting, LockWait* wait) {
+bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting, LockWait* wait,
+                  OtherProgramRead* otherAhead) {
     bool done = true;
     if (st.settingsfailed) {
         // Tried again at every activation until it can be read.
@@ -258,7 +259,7 @@ bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting,
         // activation run the steps again.
         st.refresh = false;
         done = withFileLock(
-            sv, [&](Services& locked) { runRefreshSteps(st, locked); }, waiting, wait);
+            sv, [&](Services& locked) { runRefreshSteps(st, locked, otherAhead); }, waiting, wait);
         // No step ran: the next activation tries again.
         if (!done)
             st.refresh = true;

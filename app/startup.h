@@ -19,6 +19,7 @@
 #include <utility>
 
 class StartAhead;
+struct OtherProgramRead;
 
 // Shown (one line: a box in the windows, a line on standard error in the
 // report) when another copy keeps the lock.
@@ -105,7 +106,7 @@ bool startfilesteps(State& st, Services& sv, const std::function<void()>& waitin
 // The steps themselves, for a caller that holds the lock: the start's, and
 // the seven of a refresh.
 void runStartSteps(State& st, Services& locked);
-void runRefreshSteps(State& st, Services& locked);
+void runRefreshSteps(State& st, Services& locked, OtherProgramRead* otherAhead = nullptr);
 
 // The whole start up to the moment the main window is shown: version, settings,
 // the file steps, and `refresh` set. The windows are the caller's.
@@ -122,8 +123,11 @@ bool startsequence(State& st, Services& sv, const std::function<void()>& afterSe
 // the day totals, the summary lists and the day table. When the lock stays
 // busy, no step runs and `refresh` is set again for the next activation.
 // `waiting` runs between tries of a lock another copy holds; `wait` as for
-// withFileLock.
-bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting = {}, LockWait* wait = nullptr);
+// withFileLock. With `otherAhead`, the other program's file as read ahead
+// (readOtherProgramAhead) is used in place of reading it, when the steps
+// would read that very file.
+bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting = {}, LockWait* wait = nullptr,
+                  OtherProgramRead* otherAhead = nullptr);
 
 // Only the computations of the refresh cycle.
 void recompute(State& st);

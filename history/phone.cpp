@@ -137,6 +137,15 @@ std::optional<std::vector<bool>> strikesOf(const QString& path, const MidpointIn
 
 } // namespace
 
+OtherProgramRead readOtherProgramAhead(const QString& path) {
+    OtherProgramRead read;
+    MidpointIndex midpoints(FieldsFrom::End);
+    readOtherProgram(path, midpoints, &read);
+    read.path = path;
+    read.midpoints = std::move(midpoints);
+    return read;
+}
+
 void phonechk(State& st, Services& sv, OtherProgramRead* read, PendingRepeats* repeats, HistoryRead* history) {
     // No other program, or a path that names the program's own files.
     const QString phonepath = phoneInput(st, sv);
@@ -150,10 +159,16 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read, PendingRepeats* r
     // other program's file is only read, so a long line of it may be cut; the
     // history is written back and must be read whole.
     MidpointIndex midpoints(FieldsFrom::End);
-    OtherProgramRead kept;
-    const bool otherRead = readOtherProgram(phonepath, midpoints, read ? &kept : nullptr);
-    if (read)
-        *read = std::move(kept);
+    bool otherRead;
+    if (read && read->midpoints && read->path == phonepath) {
+        midpoints = *std::exchange(read->midpoints, std::nullopt);
+        otherRead = read->complete;
+    } else {
+        OtherProgramRead kept;
+        otherRead = readOtherProgram(phonepath, midpoints, read ? &kept : nullptr);
+        if (read)
+            *read = std::move(kept);
+    }
     if (!otherRead)
         return;
     midpoints.seal();

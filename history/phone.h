@@ -1,6 +1,7 @@
 #pragma once
 // The other communication program's history file.
 
+#include "core/midpointindex.h"
 #include "core/services.h"
 #include "core/state.h"
 #include "history/msnlog.h"
@@ -9,7 +10,7 @@
 #include <QList>
 #include <QStringList>
 
-class MidpointIndex;
+#include <optional>
 
 // Adds the connection of one line of the other program's file, as its bytes
 // were read (CP932), to the midpoints phonechk strikes by.
@@ -33,9 +34,20 @@ struct OtherProgramRead {
     bool complete = false;     // read to its end
     bool overCapacity = false; // more lines than the table holds: none kept
     QStringList lines;
+    // Read ahead of phonechk (readOtherProgramAhead): the file read and the
+    // midpoints of its lines, which phonechk then takes instead of reading
+    // the file again, when it is the file phonechk would read.
+    QString path;
+    std::optional<MidpointIndex> midpoints;
 };
 
-// With `read`, what it reads of the other program's file is left there. With
+// Reads the other program's file at `path` as phonechk would, for a phonechk
+// to come. It only reads, and touches nothing else, so it may run on a
+// thread of its own while the steps before phonechk wait for the disk.
+OtherProgramRead readOtherProgramAhead(const QString& path);
+
+// With `read`, what it reads of the other program's file is left there; a
+// `read` made ahead for the same file is taken instead of reading it. With
 // `repeats` pending for the history as it stands, a rewrite that strikes
 // drops them too, and they are no longer pending. With `history`, the
 // history is read there, or taken from there (see HistoryRead).

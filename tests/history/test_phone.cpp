@@ -193,6 +193,49 @@ private slots:
         QVERIFY(f.sv.messages.isEmpty());
     }
 
+    // The report reads the other program's file on a thread of its own
+    // before the steps; phonechk and loadphonelog take that read for the
+    // file they would read, and only for it, and end as if they had read it.
+    void aReadMadeAheadIsTakenForThatFileOnly_data() {
+        QTest::addColumn<bool>("sameFile");
+        QTest::newRow("made for the file phonechk reads: it is not read again") << true;
+        QTest::newRow("made for another file: the setting's file is read") << false;
+    }
+    void aReadMadeAheadIsTakenForThatFileOnly() {
+        QFETCH(bool, sameFile);
+        const QStringList history{h(u"09:00:00"_s, u"09:30:00"_s), h(u"10:00:00"_s, u"10:30:00"_s)};
+        // One line long enough for the day totals to read, one too short.
+        const QStringList other{u"a long name of a connection "_s + o(u"10:00:00"_s, u"10:20:00"_s),
+                                o(u"11:00:00"_s, u"11:10:00"_s)};
+        PhoneFixture inTurn;
+        PhoneFixture ahead;
+        for (PhoneFixture* f : {&inTurn, &ahead}) {
+            QVERIFY(writeTextLines(f->st.msnlogpath, history));
+            QVERIFY(writeTextLines(f->st.phonepath, other));
+        }
+        phonechk(inTurn.st, inTurn.sv);
+        loadphonelog(inTurn.st, inTurn.sv);
+
+        const QString elsewhere = ahead.sv.file(u"elsewhere.txt"_s);
+        QVERIFY(writeTextLines(elsewhere, {o(u"09:00:00"_s, u"09:20:00"_s)}));
+        OtherProgramRead read = readOtherProgramAhead(sameFile ? ahead.st.phonepath : elsewhere);
+        int opens = 0;
+        {
+            HookGuard guard([&](files::Op op, const QString& path) {
+                opens += op == files::Op::Open && path == ahead.st.phonepath;
+                return false;
+            });
+            phonechk(ahead.st, ahead.sv, &read);
+            loadphonelog(ahead.st, ahead.sv, &read);
+        }
+        QCOMPARE(opens, sameFile ? 0 : 1);
+        QCOMPARE(fileLines(ahead.st.msnlogpath), fileLines(inTurn.st.msnlogpath));
+        QCOMPARE(fileLines(ahead.st.msnlogpath), QStringList{history[0]});
+        QCOMPARE(ahead.st.phonelines, inTurn.st.phonelines);
+        QCOMPARE(ahead.st.phonelines, (QStringList{other[0], QString()}));
+        QVERIFY(ahead.sv.messages.isEmpty());
+    }
+
     void phonechkEndsQuietlyWhenAFileCannotBeRead() {
         PhoneFixture f;
         const QByteArray before = encodeCp932(h(u"10:00:00"_s, u"10:30:00"_s)) + "\r\n";
