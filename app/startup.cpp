@@ -202,10 +202,10 @@ bool startsequence(State& st, Services& sv, const std::function<void()>& afterSe
     const bool begun = loaded && ahead && ahead->begin(st, sv);
     if (afterSettings)
         afterSettings();
-    // Once told that another copy keeps the files, the user is not kept
-    // waiting a second time at this start.
     if (begun)
         return true;
+    // Once told that another copy keeps the files, the user is not kept
+    // waiting a second time at this start.
     const bool done = loaded && startfilesteps(st, sv, waiting, wait);
     st.refresh = true;
     return done;
