@@ -18,15 +18,14 @@ bool StartAhead::begin(State& st, Services& sv) {
     auto lock = std::make_unique<files::ExclusiveLock>(lockFile(sv), std::chrono::milliseconds(0));
     if (!lock->held())
         return false;
-    st_ = &st;
     held_ = std::make_unique<HeldMessages>(sv);
-    worker_ = std::thread([this, lock = std::move(lock)]() mutable {
+    worker_ = std::thread([this, &st, lock = std::move(lock)]() mutable {
         try {
-            runStartSteps(*st_, *held_);
+            runStartSteps(st, *held_);
             // Cleared as the first refresh clears it: a step that fails sets
             // it again, for the next activation.
-            st_->refresh = false;
-            runRefreshSteps(*st_, *held_);
+            st.refresh = false;
+            runRefreshSteps(st, *held_);
         } catch (...) {
             failure_ = std::current_exception();
         }

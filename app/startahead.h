@@ -38,7 +38,6 @@ public:
     void finish();
 
 private:
-    State* st_ = nullptr;
     std::unique_ptr<HeldMessages> held_;
     std::thread worker_;
     std::exception_ptr failure_;

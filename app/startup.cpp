@@ -232,8 +232,8 @@ void runRefreshSteps(State& st, Services& locked, OtherProgramRead* otherAhead) 
     PendingRepeats repeats;
     HistoryRead history;
     msnlogchk(st, locked, HistoryTable::LeaveEmpty, &repeats, &history);
-    // The other program's file is read once, by phonechk, and its
-    // lines handed to loadphonelog.
+    // The other program's file is read once, by phonechk unless it was
+    // read ahead, and its lines handed to loadphonelog.
     OtherProgramRead other = otherAhead ? std::move(*otherAhead) : OtherProgramRead{};
     phonechk(st, locked, &other, &repeats, &history);
     dropRepeats(st, locked, repeats, &history);
