@@ -9,6 +9,7 @@
 #include "core/modemlogconfig.h"
 #include "history/inputs.h"
 #include "history/phone.h"
+#include "history/readahead.h"
 #include "history/roadrecord.h"
 
 #include <QDir>
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <future>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -276,20 +276,24 @@ int runReport(const ReportOptions& options, QString& out) {
     State st;
     QStringList notes;
     // The other program's file is only read, never written: it is read on a
-    // thread of its own while the modem log's steps wait for the disk.
-    std::future<OtherProgramRead> otherAhead;
+    // thread of its own while the modem log's steps wait for the disk, and
+    // the history's lines are marked beside the archive's writes.
+    ReadAhead ahead;
     // Looked at before the file steps: once read, the modem log is archived and gone.
-    const bool started = startsequence(st, sv, [&] {
-        if (!st.settingsfailed)
-            if (const QString other = phoneInput(st, sv); !other.isEmpty())
-                otherAhead = std::async(std::launch::async, readOtherProgramAhead, other);
-        notes = modemLogNotes(sv, st.modempath);
-        // --alert prints nothing unless over; a message box's text still goes out.
-        if (options.format == ReportFormat::Alert)
-            return;
-        for (const QString& n : notes)
-            sayOnStderr(n);
-    });
+    const bool started = startsequence(
+        st, sv,
+        [&] {
+            if (!st.settingsfailed)
+                if (const QString other = phoneInput(st, sv); !other.isEmpty())
+                    ahead.readOther(other);
+            notes = modemLogNotes(sv, st.modempath);
+            // --alert prints nothing unless over; a message box's text still goes out.
+            if (options.format == ReportFormat::Alert)
+                return;
+            for (const QString& n : notes)
+                sayOnStderr(n);
+        },
+        {}, nullptr, nullptr, &ahead);
     todayperiod(st, sv.today());
     if (options.year && options.month)
         setperiod(st, *options.year, *options.month);
@@ -298,8 +302,7 @@ int runReport(const ReportOptions& options, QString& out) {
     if (!started && !st.settingsfailed)
         return kBusyStatus;
     st.refresh = true;
-    OtherProgramRead other = otherAhead.valid() ? otherAhead.get() : OtherProgramRead{};
-    if (!refreshcycle(st, sv, {}, nullptr, &other))
+    if (!refreshcycle(st, sv, {}, nullptr, &ahead))
         return kBusyStatus;
 
     Figures f = figures(st, today);

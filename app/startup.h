@@ -18,8 +18,8 @@
 #include <optional>
 #include <utility>
 
+class ReadAhead;
 class StartAhead;
-struct OtherProgramRead;
 
 // Shown (one line: a box in the windows, a line on standard error in the
 // report) when another copy keeps the lock.
@@ -101,12 +101,17 @@ bool versioncheck(State& st, Services& sv, const QString& stored);
 
 // The file steps of the start, under the lock: read the modem log, append,
 // archive, de-duplicate.
-bool startfilesteps(State& st, Services& sv, const std::function<void()>& waiting = {}, LockWait* wait = nullptr);
+// With `reads`, the history's lines are marked there for the refresh that
+// follows (see history/readahead.h).
+bool startfilesteps(State& st, Services& sv, const std::function<void()>& waiting = {}, LockWait* wait = nullptr,
+                    ReadAhead* reads = nullptr);
 
 // The steps themselves, for a caller that holds the lock: the start's, and
-// the seven of a refresh.
-void runStartSteps(State& st, Services& locked);
-void runRefreshSteps(State& st, Services& locked, OtherProgramRead* otherAhead = nullptr);
+// the seven of a refresh. With `ahead`, the history's lines are marked
+// there once the modem log is in the history, and the refresh takes what
+// it finds there, the other program's file read ahead included.
+void runStartSteps(State& st, Services& locked, ReadAhead* ahead = nullptr);
+void runRefreshSteps(State& st, Services& locked, ReadAhead* ahead = nullptr);
 
 // The whole start up to the moment the main window is shown: version, settings,
 // the file steps, and `refresh` set. The windows are the caller's.
@@ -115,19 +120,20 @@ void runRefreshSteps(State& st, Services& locked, OtherProgramRead* otherAhead =
 // lock. After a busy rebuild the start's file steps are not tried again.
 // With `ahead`, the file steps and the first refresh's run there, beside
 // what the caller does next, when the lock is free at once (see
-// app/startahead.h); `refresh` is then set as those steps leave it.
+// app/startahead.h); `refresh` is then set as those steps leave it. With
+// `reads`, the file steps mark the history there for the first refresh.
 bool startsequence(State& st, Services& sv, const std::function<void()>& afterSettings = {},
-                   const std::function<void()>& waiting = {}, LockWait* wait = nullptr, StartAhead* ahead = nullptr);
+                   const std::function<void()>& waiting = {}, LockWait* wait = nullptr, StartAhead* ahead = nullptr,
+                   ReadAhead* reads = nullptr);
 
 // The seven file steps when `refresh` is set (clearing it first), then always
 // the day totals, the summary lists and the day table. When the lock stays
 // busy, no step runs and `refresh` is set again for the next activation.
 // `waiting` runs between tries of a lock another copy holds; `wait` as for
-// withFileLock. With `otherAhead`, the other program's file as read ahead
-// (readOtherProgramAhead) is used in place of reading it, when the steps
-// would read that very file.
+// withFileLock. With `ahead`, what was read and marked there ahead
+// (history/readahead.h) is taken where it is of the files the steps read.
 bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting = {}, LockWait* wait = nullptr,
-                  OtherProgramRead* otherAhead = nullptr);
+                  ReadAhead* ahead = nullptr);
 
 // Only the computations of the refresh cycle.
 void recompute(State& st);

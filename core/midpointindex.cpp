@@ -78,6 +78,8 @@ void MidpointIndex::add(const TimedLine& other) {
 }
 
 void MidpointIndex::seal() {
+    if (sealed_)
+        return;
     // The midpoints are put in order of their dates by counting, in place, so
     // a large file's midpoints are never held twice; then each date's few are
     // sorted, cheaper than sorting them all together.

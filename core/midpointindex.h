@@ -20,7 +20,8 @@ public:
     // The same for a line already read.
     void add(const TimedLine& other);
 
-    // Sorts what was added, for the searches below; called once, after the last add.
+    // Sorts what was added, for the searches below; called after the last
+    // add. Once sealed, a second call changes nothing.
     void seal();
 
     // Both tests take a line with its `seconds` as connectionSeconds read them

@@ -96,11 +96,18 @@ void appendmsnlog(State& st, Services& sv) {
         noteFailure(st, u"the history could not be written: "_s + path);
 }
 
+void HistoryRead::forgetMarks() {
+    firsts.reset();
+    struck.reset();
+    struckBy.clear();
+}
+
 const files::LineBlock* historyLines(const QString& path, HistoryRead& read) {
     const files::Stamp now = files::stampOf(path);
     if (read.read && now.identity.valid && now == read.stamp)
         return &read.lines;
     read.read = false;
+    read.forgetMarks();
     read.stamp = now;
     if (!files::readLineBlock(path, read.lines, kHistoryCapacity))
         return nullptr;
@@ -119,6 +126,7 @@ bool rewriteHistory(const QString& path, HistoryRead& read, const QList<bool>& k
     if (!replaced)
         return false;
     read.lines = lines.kept(keep);
+    read.forgetMarks();
     read.stamp = files::stampOf(path);
     read.read = read.stamp.identity.valid;
     return true;
@@ -160,7 +168,8 @@ void msnlogchk(State& st, Services& sv, HistoryTable table, PendingRepeats* leav
     // The bytes as read are what is written back, so a line the code page
     // cannot express is neither altered nor taken for another line.
     const qsizetype count = lines.size();
-    const QList<bool> keep = firstOccurrences(lines);
+    const std::optional<QList<bool>> ahead = std::exchange(history.firsts, std::nullopt);
+    const QList<bool> keep = ahead && ahead->size() == count ? *ahead : firstOccurrences(lines);
     if (table == HistoryTable::Fill) {
         st.msnlines.reserve(count);
         for (qsizetype i = 0; i < count; ++i)

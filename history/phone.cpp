@@ -160,9 +160,11 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read, PendingRepeats* r
     // history is written back and must be read whole.
     MidpointIndex midpoints(FieldsFrom::End);
     bool otherRead;
+    bool readAhead = false;
     if (read && read->midpoints && read->path == phonepath) {
         midpoints = *std::exchange(read->midpoints, std::nullopt);
         otherRead = read->complete;
+        readAhead = true;
     } else {
         OtherProgramRead kept;
         otherRead = readOtherProgram(phonepath, midpoints, read ? &kept : nullptr);
@@ -171,11 +173,18 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read, PendingRepeats* r
     }
     if (!otherRead)
         return;
-    midpoints.seal();
     HistoryRead own;
     HistoryRead& historyRead = history ? *history : own;
     const files::LineBlock* lines = historyLines(st.msnlogpath, historyRead);
-    std::optional<std::vector<bool>> marks = strikesOf(st.msnlogpath, midpoints, lines);
+    // Marks made ahead hold for these lines and that read's midpoints alone.
+    std::optional<std::vector<bool>> marks;
+    if (lines && readAhead && historyRead.struck && historyRead.struckBy == phonepath &&
+        historyRead.struck->size() == std::size_t(lines->size())) {
+        marks = std::exchange(historyRead.struck, std::nullopt);
+    } else {
+        midpoints.seal();
+        marks = strikesOf(st.msnlogpath, midpoints, lines);
+    }
     if (!marks || std::find(marks->begin(), marks->end(), true) == marks->end())
         return; // nothing to strike: the file stays exactly as it is
     std::vector<bool>& struck = *marks;

@@ -12,6 +12,7 @@
 #include "history/modemlog.h"
 #include "history/msnlog.h"
 #include "history/phone.h"
+#include "history/readahead.h"
 #include "history/roadrecord.h"
 #include "history_support.h"
 #include "programhome.h"
@@ -256,16 +257,31 @@ private slots:
     // table's capacity repeats are no longer removed, so a connection
     // appended twice would stay twice: there every operation on the archive
     // fails in turn (it cannot be made, opened, written, flushed or closed).
+    // Marked ahead, the history is read between the append and the archive's
+    // writes, and the refresh that takes the marks runs under the faults too.
     void everyOperationOnTheModemLogsRoadMayFail_data() {
         QTest::addColumn<int>("filler");
         QTest::addColumn<QString>("only");
-        QTest::newRow("a history of a few lines") << 0 << QString();
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("a history of a few lines") << 0 << QString() << false;
+        QTest::newRow("a history of a few lines, marked ahead for the refresh that follows") << 0 << QString() << true;
         QTest::newRow("the archive failing where repeats are no longer removed")
-            << kHistoryCapacity - 2 << QString::fromUtf16(kArchiveFileName);
+            << kHistoryCapacity - 2 << QString::fromUtf16(kArchiveFileName) << false;
     }
     void everyOperationOnTheModemLogsRoadMayFail() {
         QFETCH(int, filler);
         QFETCH(QString, only);
+        QFETCH(bool, marked);
+        // The start's file steps, and with marks the refresh that takes them.
+        const auto steps = [&](State& st, Services& sv) {
+            if (!marked) {
+                startfilesteps(st, sv);
+                return;
+            }
+            ReadAhead reads;
+            startfilesteps(st, sv, {}, nullptr, &reads);
+            withFileLock(sv, [&](Services& locked) { runRefreshSteps(st, locked, &reads); });
+        };
         const auto counted = [&](const QString& path) { return only.isEmpty() || path.endsWith(u'/' + only); };
         QStringList earlier;
         for (int i = 0; i < filler; ++i)
@@ -300,8 +316,9 @@ private slots:
                 operations += counted(path);
                 return false;
             });
-            startfilesteps(st, sv);
+            steps(st, sv);
             files::setFailHook({});
+            QVERIFY(sv.messages.isEmpty());
         }
         QVERIFY(operations > (only.isEmpty() ? 10 : 2));
         int tried = 0;
@@ -317,9 +334,12 @@ private slots:
                     ++count;
                     return persistent ? count >= n : count == n;
                 });
-                startfilesteps(st, sv);
+                steps(st, sv);
                 files::setFailHook({});
                 ++tried;
+                // A refresh's rewrite that failed says so; the runs after it stay silent.
+                if (marked)
+                    sv.messages.clear();
                 const QString where =
                     u"failing operation "_s + QString::number(n) + (persistent ? u" and after"_s : u" once"_s);
                 // The driver goes on: in the log if it is still there, else in a new one.

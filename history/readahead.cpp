@@ -1,0 +1,60 @@
+#include "history/readahead.h"
+
+#include "core/files.h"
+
+#include <utility>
+
+void ReadAhead::readOther(const QString& path) {
+    other_ = std::async(std::launch::async, readOtherProgramAhead, path);
+}
+
+void ReadAhead::markHistory(const QString& path) {
+    if (std::exchange(marking_, true))
+        return;
+    // The lines stay where they are until the marks are done: the thread
+    // only reads them, and nothing else touches them meanwhile.
+    if (!historyLines(path, history_))
+        return;
+    marks_ = std::async(std::launch::async, [&lines = std::as_const(history_.lines), other = std::move(other_)]() mutable {
+        Marks m;
+        m.firsts = firstOccurrences(lines);
+        if (!other.valid())
+            return m;
+        m.other = other.get();
+        // As phonechk strikes: nothing from a file not read to its end, or
+        // from a history with a line too long to write back.
+        if (m.other.complete && m.other.midpoints && !lines.cut()) {
+            m.other.midpoints->seal();
+            std::vector<bool> struck;
+            struck.reserve(std::size_t(lines.size()));
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                struck.push_back(isStruck(*m.other.midpoints, lines[i]));
+            m.struck = std::move(struck);
+        }
+        return m;
+    });
+}
+
+void ReadAhead::finishMarks() {
+    if (!marks_.valid())
+        return;
+    Marks m = marks_.get();
+    history_.firsts = std::move(m.firsts);
+    if (m.struck) {
+        history_.struck = std::move(m.struck);
+        history_.struckBy = m.other.path;
+    }
+    otherRead_ = std::move(m.other);
+}
+
+HistoryRead ReadAhead::takeHistory() {
+    finishMarks();
+    return std::exchange(history_, HistoryRead{});
+}
+
+OtherProgramRead ReadAhead::takeOther() {
+    finishMarks();
+    if (other_.valid())
+        return other_.get();
+    return std::exchange(otherRead_, OtherProgramRead{});
+}

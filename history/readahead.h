@@ -1,0 +1,50 @@
+#pragma once
+// What a refresh's steps may find done ahead of them, on threads of their own,
+// while the steps before them wait for the disk: the other program's file
+// read (it is only ever read), and the history's lines marked, with their
+// repeats and with the lines the other program's connections strike. Nothing
+// there writes, and the history is read on the steps' own thread, so the file
+// operations come in the order of the steps. A step uses a mark only for the
+// lines it was made for: the history as read, unchanged since (HistoryRead).
+
+#include "history/msnlog.h"
+#include "history/phone.h"
+
+#include <QString>
+
+#include <future>
+
+class ReadAhead {
+public:
+    ReadAhead() = default;
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+    // Waits for what is still running.
+    ~ReadAhead() = default;
+
+    // Begins reading the other program's file at `path` (readOtherProgramAhead).
+    void readOther(const QString& path);
+    // Reads the history at `path` as it is now, on this thread, and begins
+    // marking its lines, after the other program's read when one was begun.
+    // Only the first call does so.
+    void markHistory(const QString& path);
+
+    // Each is taken once, after waiting for its thread; what was not begun
+    // is given empty, for the steps to read themselves.
+    HistoryRead takeHistory();
+    OtherProgramRead takeOther();
+
+private:
+    struct Marks {
+        OtherProgramRead other;
+        std::optional<QList<bool>> firsts;
+        std::optional<std::vector<bool>> struck;
+    };
+    void finishMarks();
+
+    std::future<OtherProgramRead> other_;
+    std::future<Marks> marks_;
+    bool marking_ = false;
+    HistoryRead history_;
+    OtherProgramRead otherRead_; // the other program's read, once the marks are done
+};
