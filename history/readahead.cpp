@@ -15,24 +15,25 @@ void ReadAhead::markHistory(const QString& path) {
     // only reads them, and nothing else touches them meanwhile.
     if (!historyLines(path, history_))
         return;
-    marks_ = std::async(std::launch::async, [&lines = std::as_const(history_.lines), other = std::move(other_)]() mutable {
-        Marks m;
-        m.firsts = firstOccurrences(lines);
-        if (!other.valid())
+    marks_ =
+        std::async(std::launch::async, [&lines = std::as_const(history_.lines), other = std::move(other_)]() mutable {
+            Marks m;
+            m.firsts = firstOccurrences(lines);
+            if (!other.valid())
+                return m;
+            m.other = other.get();
+            // As phonechk strikes: nothing from a file not read to its end, or
+            // from a history with a line too long to write back.
+            if (m.other.complete && m.other.midpoints && !lines.cut()) {
+                m.other.midpoints->seal();
+                std::vector<bool> struck;
+                struck.reserve(std::size_t(lines.size()));
+                for (qsizetype i = 0; i < lines.size(); ++i)
+                    struck.push_back(isStruck(*m.other.midpoints, lines[i]));
+                m.struck = std::move(struck);
+            }
             return m;
-        m.other = other.get();
-        // As phonechk strikes: nothing from a file not read to its end, or
-        // from a history with a line too long to write back.
-        if (m.other.complete && m.other.midpoints && !lines.cut()) {
-            m.other.midpoints->seal();
-            std::vector<bool> struck;
-            struck.reserve(std::size_t(lines.size()));
-            for (qsizetype i = 0; i < lines.size(); ++i)
-                struck.push_back(isStruck(*m.other.midpoints, lines[i]));
-            m.struck = std::move(struck);
-        }
-        return m;
-    });
+        });
 }
 
 void ReadAhead::finishMarks() {

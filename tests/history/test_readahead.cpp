@@ -89,7 +89,7 @@ private slots:
     void theStepsEndAsWithoutTheMarks_data() {
         QTest::addColumn<int>("meanwhile");
         QTest::addColumn<bool>("readAgain"); // the steps read the history again
-        QTest::addColumn<QStringList>("history");
+        QTest::addColumn<QStringList>("kept");
         const QStringList untouched{kRepeated, kKept};
         QTest::newRow("nothing happened since: the marks are taken and the file is not read again")
             << int(Meanwhile::Nothing) << false << untouched;
@@ -105,7 +105,7 @@ private slots:
     void theStepsEndAsWithoutTheMarks() {
         QFETCH(int, meanwhile);
         QFETCH(bool, readAgain);
-        QFETCH(QStringList, history);
+        QFETCH(QStringList, kept);
         const auto what = Meanwhile(meanwhile);
         Home inTurn;
         Home ahead;
@@ -121,17 +121,20 @@ private slots:
             reads.readOther(ahead.st.phonepath);
         reads.markHistory(ahead.st.msnlogpath);
         happen(what, ahead);
+        // Taken before the hook is set: no thread of theirs runs while it is.
+        HistoryRead history = reads.takeHistory();
+        OtherProgramRead other = reads.takeOther();
         int historyReads = 0;
         {
             HookGuard guard([&](files::Op op, const QString& path) {
                 historyReads += op == files::Op::Open && path == ahead.st.msnlogpath;
                 return false;
             });
-            refreshSteps(ahead, reads.takeHistory(), reads.takeOther());
+            refreshSteps(ahead, std::move(history), std::move(other));
         }
         QCOMPARE(historyReads > 0, readAgain);
-        QCOMPARE(fileLines(ahead.st.msnlogpath), history);
-        QCOMPARE(fileLines(inTurn.st.msnlogpath), history);
+        QCOMPARE(fileLines(ahead.st.msnlogpath), kept);
+        QCOMPARE(fileLines(inTurn.st.msnlogpath), kept);
         QCOMPARE(ahead.st.msnlines, inTurn.st.msnlines);
         QCOMPARE(ahead.st.phonelines, inTurn.st.phonelines);
         QVERIFY(ahead.sv.messages.isEmpty());
