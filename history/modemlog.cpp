@@ -160,10 +160,13 @@ ScanPass scanPass(const QString& path, const files::LineRange& range, const Open
     const MarkBytes& marks = markBytes();
     Scanner scanner(carried);
     ScanPass d;
+    // Each line is decoded into the same storage: the scanner keeps copies
+    // of only the few parts it needs.
+    QString scratch;
     const files::ReadEnd end = files::forEachLineIn(
         path, range,
         [&](QByteArrayView line) {
-            if (d.full || !mayMatter(line, marks) || scanner.feed(decodeCp932(line)))
+            if (d.full || !mayMatter(line, marks) || scanner.feed(decodeCp932(line, scratch)))
                 return true;
             d.full = true;
             return readPastCap;
