@@ -192,7 +192,7 @@ bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines
 
 LineBlock LineBlock::kept(const QList<bool>& keep) const {
     LineBlock block;
-    block.bytes_.reserve(bytes_.size());
+    block.reserve(used_);
     for (qsizetype i = 0; i < size(); ++i)
         if (keep[i])
             block.append((*this)[i]);

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -85,26 +86,34 @@ public:
         return QByteArrayView(bytes_.constData() + start, ends_[i] - start);
     }
     // The bytes of all lines, their ends not counted.
-    qint64 lineBytes() const { return bytes_.size(); }
+    qint64 lineBytes() const { return used_; }
     bool cut() const { return cut_; }
     void append(QByteArrayView line, bool cut = false) {
-        // Grown and copied by hand: QByteArray's own append goes through its
-        // general insert, several times the cost of the copy for a short line.
-        const qsizetype at = bytes_.size();
-        bytes_.resize(at + line.size());
+        // Copied by hand into room made ahead: QByteArray's own append goes
+        // through its general insert, and even a resize for every line costs
+        // more than the copy of a short one. The room past `used_` is never
+        // read.
+        const qsizetype at = used_;
+        if (bytes_.size() - at < line.size())
+            bytes_.resize(std::max(at + line.size(), 2 * bytes_.size()));
         if (!line.isEmpty())
             std::memcpy(bytes_.data() + at, line.data(), size_t(line.size()));
-        ends_.append(bytes_.size());
+        used_ = at + line.size();
+        ends_.append(used_);
         cut_ = cut_ || cut;
     }
     // Room for `bytes` of lines, so that reading a file moves them at most once.
-    void reserve(qint64 bytes) { bytes_.reserve(qsizetype(bytes)); }
+    void reserve(qint64 bytes) {
+        if (bytes > bytes_.size())
+            bytes_.resize(qsizetype(bytes));
+    }
     // The lines `keep` marks, in their order.
     LineBlock kept(const QList<bool>& keep) const;
     void clear() { *this = LineBlock(); }
 
 private:
-    QByteArray bytes_;
+    QByteArray bytes_; // the lines' bytes up to `used_`, then room
+    qsizetype used_ = 0;
     QList<qsizetype> ends_; // where each line ends in bytes_
     bool cut_ = false;
 };

@@ -79,6 +79,18 @@ bool mayMatter(QByteArrayView line, const MarkBytes& marks) {
     return false;
 }
 
+// The scanner's text tests, written out: the library's general forms cost
+// several times the compare itself for the few characters at stake, on
+// every line that may matter. Code units are compared as they are, as the
+// case-sensitive library forms compare them.
+bool sameText(QStringView a, QStringView b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool endsWithText(QStringView line, QStringView tail) {
+    return line.size() >= tail.size() && sameText(line.last(tail.size()), tail);
+}
+
 class Scanner {
 public:
     Scanner() = default;
@@ -88,11 +100,11 @@ public:
 
     // Applies the four tests to one decoded line; false ends the scan as failed.
     bool feed(QStringView line) {
-        if (line.mid(kReceivedAtColumn, kReceivedAt.size()) == kReceivedAt) {
+        if (sameText(line.mid(kReceivedAtColumn, kReceivedAt.size()), kReceivedAt)) {
             const QStringView kind = line.mid(kDialKindColumn, 2);
             // A tone dial ending in ";<cr>" only prepares the modem; a pulse
             // dial counts either way and keeps the ";" in its number.
-            if (kind == kPulseDial || (kind == kToneDial && !line.endsWith(kNoDialTail))) {
+            if (sameText(kind, kPulseDial) || (sameText(kind, kToneDial) && !endsWithText(line, kNoDialTail))) {
                 // A command too short to hold its "<cr>" is a garbled line,
                 // not a dial: it leaves the number as it was, and the lines
                 // after it are scanned as usual.
@@ -101,15 +113,15 @@ public:
                     dialled_ = rest.chopped(kCrLength).toString();
             }
         }
-        if (line.endsWith(kInitialising)) {
+        if (endsWithText(line, kInitialising)) {
             connectLine_.clear();
             connected_ = false;
         }
-        if (line.endsWith(kEstablished)) {
+        if (endsWithText(line, kEstablished)) {
             connectLine_ = line.toString();
             connected_ = true;
         }
-        if (line.endsWith(kCutting)) {
+        if (endsWithText(line, kCutting)) {
             if (!connected_) {
                 connectLine_.clear();
                 return true;
