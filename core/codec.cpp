@@ -123,6 +123,37 @@ QStringView decodeCp932(QByteArrayView bytes, QString& scratch) {
     return QStringView(scratch);
 }
 
+namespace {
+
+// Narrows the printable ASCII characters from s[i] on, as many as come in a
+// row, each to its own byte (the tables map them to themselves and never
+// swap one), and moves `i` and `out` past them. `out` must have room for
+// 2 * (n - i) bytes, as the encoder's buffer always has.
+inline void narrowPrintable(const char16_t* s, qsizetype n, qsizetype& i, char*& out) {
+#if defined(__SSE2__)
+    // Eight at a time: all eight are stored, and the output moves on past
+    // the printable ones before the first that is not.
+    const __m128i below = _mm_set1_epi16(0x20);
+    const __m128i above = _mm_set1_epi16(0x7E);
+    while (i + 8 <= n) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        // As signed units, 0x8000 and above are below 0x20 too.
+        const __m128i unprintable = _mm_or_si128(_mm_cmplt_epi16(units, below), _mm_cmpgt_epi16(units, above));
+        const unsigned stop = unsigned(_mm_movemask_epi8(unprintable));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+        const int printable = stop == 0 ? 8 : __builtin_ctz(stop) / 2;
+        out += printable;
+        i += printable;
+        if (printable < 8)
+            return;
+    }
+#endif
+    while (i < n && s[i] >= 0x20 && s[i] < 0x7F)
+        *out++ = char(s[i++]);
+}
+
+} // namespace
+
 QByteArray encodeCp932(QStringView text) {
     // One pass over the text. A text of ASCII alone is one byte for each
     // character; beside any other character the table maps ASCII too, and it
@@ -133,8 +164,14 @@ QByteArray encodeCp932(QStringView text) {
     char* const begin = out;
     bool high = false;
     bool swapped = false; // an ASCII character the table maps to another
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
+    const char16_t* const units = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        // Runs of printable ASCII, the most of every line, go many at once.
+        narrowPrintable(units, n, i, out);
+        if (i == n)
+            break;
+        const char16_t u = units[i];
         if (u < 0x80) {
             *out++ = char(u);
             swapped = swapped || cp932::kEncode[u] != u;
