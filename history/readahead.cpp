@@ -4,6 +4,11 @@
 
 #include <utility>
 
+ReadAhead::~ReadAhead() {
+    if (marks_.valid())
+        marks_.wait();
+}
+
 void ReadAhead::readOther(const QString& path) {
     other_ = std::async(std::launch::async, readOtherProgramAhead, path);
 }

@@ -3,7 +3,7 @@
 // while the steps before them wait for the disk: the other program's file
 // read (it is only ever read), and the history's lines marked, with their
 // repeats and with the lines the other program's connections strike. Nothing
-// there writes, and the history is read on the steps' own thread, so the file
+// there writes, and the history is read on the steps' own thread, so its file
 // operations come in the order of the steps. A step uses a mark only for the
 // lines it was made for: the history as read, unchanged since (HistoryRead).
 
@@ -19,8 +19,9 @@ public:
     ReadAhead() = default;
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
-    // Waits for what is still running.
-    ~ReadAhead() = default;
+    // Waits for what is still running: the marks' thread reads the lines
+    // held here until it ends.
+    ~ReadAhead();
 
     // Begins reading the other program's file at `path` (readOtherProgramAhead).
     void readOther(const QString& path);
@@ -42,9 +43,9 @@ private:
     };
     void finishMarks();
 
-    std::future<OtherProgramRead> other_;
-    std::future<Marks> marks_;
-    bool marking_ = false;
     HistoryRead history_;
     OtherProgramRead otherRead_; // the other program's read, once the marks are done
+    std::future<OtherProgramRead> other_;
+    std::future<Marks> marks_; // made from history_'s lines
+    bool marking_ = false;
 };

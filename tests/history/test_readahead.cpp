@@ -160,6 +160,24 @@ private slots:
         QCOMPARE(fileLines(home.st.msnlogpath), QStringList{kKept});
         QCOMPARE(home.st.phonecount, qint16(1));
     }
+
+    // Left untaken (the refresh found the files busy), the read ahead still
+    // lets its threads end before the lines they read go, and touches
+    // nothing: the history is as it was.
+    void aReadAheadLeftUntakenEndsItsThreadsFirst() {
+        Home home;
+        QStringList many;
+        for (int i = 0; i < 9000; ++i)
+            many.append(historyText(QString::number(i), kDate, u"10:00:00"_s, u"10:30:00"_s));
+        QVERIFY(writeTextLines(home.st.msnlogpath, many));
+        QVERIFY(writeTextLines(home.st.phonepath, {o(u"10:00:00"_s, u"10:20:00"_s)}));
+        for (int round = 0; round < 5; ++round) {
+            ReadAhead reads;
+            reads.readOther(home.st.phonepath);
+            reads.markHistory(home.st.msnlogpath);
+        }
+        QCOMPARE(fileLines(home.st.msnlogpath), many);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReadAhead)
