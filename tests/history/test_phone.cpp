@@ -9,6 +9,7 @@
 #include "history/msnlog.h"
 #include "history/phone.h"
 #include "history_support.h"
+#include "phone_support.h"
 
 #include <QDir>
 #include <QtTest>
@@ -23,20 +24,9 @@ QString h(const QString& from, const QString& to, const QString& date = kDate) {
     return historyText(u"0123"_s, date, from, to);
 }
 
-// The other program's lines need only end like a history line.
 QString o(const QString& from, const QString& to, const QString& date = kDate) {
-    return u"other program  "_s + date + u"(x) "_s + from + u'-' + to;
+    return otherProgramLine(date, from, to);
 }
-
-// A directory with a history and an other file, and a state pointing at both.
-struct PhoneFixture {
-    FakeServices sv;
-    State st;
-    PhoneFixture() {
-        st.msnlogpath = sv.file(u"msnlog.txt"_s);
-        st.phonepath = sv.file(u"phone.txt"_s);
-    }
-};
 
 } // namespace
 

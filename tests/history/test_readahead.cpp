@@ -9,6 +9,7 @@
 #include "history/phone.h"
 #include "history/readahead.h"
 #include "history_support.h"
+#include "phone_support.h"
 
 #include <QtTest>
 
@@ -22,9 +23,8 @@ QString h(const QString& from, const QString& to) {
     return historyText(u"0123"_s, kDate, from, to);
 }
 
-// The other program's lines need only end like a history line.
 QString o(const QString& from, const QString& to) {
-    return u"other program  "_s + kDate + u"(x) "_s + from + u'-' + to;
+    return otherProgramLine(kDate, from, to);
 }
 
 const QString kStruck = h(u"10:00:00"_s, u"10:30:00"_s); // the other program's 10:10:00 strikes it
@@ -32,14 +32,7 @@ const QString kRepeated = h(u"11:00:00"_s, u"11:30:00"_s);
 const QString kKept = h(u"12:00:00"_s, u"12:30:00"_s);
 const QString kAnother = h(u"13:00:00"_s, u"13:30:00"_s);
 
-struct Home {
-    FakeServices sv;
-    State st;
-    Home() {
-        st.msnlogpath = sv.file(u"msnlog.txt"_s);
-        st.phonepath = sv.file(u"phone.txt"_s);
-    }
-};
+using Home = PhoneFixture;
 
 // What may happen between the marks and the steps that take them.
 enum class Meanwhile {
