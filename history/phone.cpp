@@ -111,6 +111,16 @@ QList<bool> phoneStrikes(const QList<QByteArray>& otherLines, const QList<QByteA
     return struck;
 }
 
+std::optional<std::vector<bool>> lineStrikes(const MidpointIndex& midpoints, const files::LineBlock& lines) {
+    if (lines.cut())
+        return std::nullopt; // a line too long to write back
+    std::vector<bool> struck;
+    struck.reserve(std::size_t(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        struck.push_back(isStruck(midpoints, lines[i]));
+    return struck;
+}
+
 namespace {
 
 // For each history line, whether the midpoints strike it: from the lines
@@ -118,15 +128,9 @@ namespace {
 // file one line at a time. Nullopt when the history cannot be read whole.
 std::optional<std::vector<bool>> strikesOf(const QString& path, const MidpointIndex& midpoints,
                                            const files::LineBlock* lines) {
+    if (lines)
+        return lineStrikes(midpoints, *lines);
     std::vector<bool> struck;
-    if (lines) {
-        if (lines->cut())
-            return std::nullopt; // a line too long to write back
-        struck.reserve(std::size_t(lines->size()));
-        for (qsizetype i = 0; i < lines->size(); ++i)
-            struck.push_back(isStruck(midpoints, (*lines)[i]));
-        return struck;
-    }
     if (files::forEachWholeLine(path, [&](QByteArrayView line) {
             struck.push_back(isStruck(midpoints, line));
             return true;

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // Adds the connection of one line of the other program's file, as its bytes
 // were read (CP932), to the midpoints phonechk strikes by.
@@ -20,6 +21,10 @@ void addOtherConnection(MidpointIndex& midpoints, QByteArrayView otherLine);
 // program on the same date has its midpoint, a whole second, from one second
 // after the history connection's start up to one second after its end.
 bool isStruck(const MidpointIndex& midpoints, QByteArrayView historyLine);
+
+// For each of the lines, whether the sealed midpoints strike it; nullopt
+// when one of them is too long to be written back, as nothing is struck then.
+std::optional<std::vector<bool>> lineStrikes(const MidpointIndex& midpoints, const files::LineBlock& lines);
 
 // Both for whole files' lines at once: for each history line, whether it is
 // struck. phonechk runs the same two steps over the other program's file as

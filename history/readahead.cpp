@@ -27,15 +27,10 @@ void ReadAhead::markHistory(const QString& path) {
             if (!other.valid())
                 return m;
             m.other = other.get();
-            // As phonechk strikes: nothing from a file not read to its end, or
-            // from a history with a line too long to write back.
-            if (m.other.complete && m.other.midpoints && !lines.cut()) {
+            // As phonechk strikes: nothing from a file not read to its end.
+            if (m.other.complete && m.other.midpoints) {
                 m.other.midpoints->seal();
-                std::vector<bool> struck;
-                struck.reserve(std::size_t(lines.size()));
-                for (qsizetype i = 0; i < lines.size(); ++i)
-                    struck.push_back(isStruck(*m.other.midpoints, lines[i]));
-                m.struck = std::move(struck);
+                m.struck = lineStrikes(*m.other.midpoints, lines);
             }
             return m;
         });
