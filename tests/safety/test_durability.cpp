@@ -10,6 +10,7 @@
 #include "programhome.h"
 
 #include <QDir>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -74,6 +75,29 @@ bool succeeded(const QString& line, const QString& call) {
     return line.contains(call) && line.trimmed().endsWith(u"= 0"_s);
 }
 
+// The traced calls one a line, each where it ended. With more than one
+// thread, strace splits a call another thread interrupts into a line
+// "PID call(args <unfinished ...>" and a later "PID <... call resumed>rest";
+// the two are joined at the place of the second.
+QStringList wholeCalls(const QStringList& traced) {
+    static const QString kUnfinished = u" <unfinished ...>"_s;
+    static const QRegularExpression resumed(u"^(\\d+)\\s+<\\.\\.\\. \\w+ resumed>(.*)$"_s);
+    QHash<QString, QString> begun; // by thread
+    QStringList calls;
+    for (const QString& line : traced) {
+        if (line.endsWith(kUnfinished)) {
+            begun.insert(line.section(u' ', 0, 0), line.chopped(kUnfinished.size()));
+            continue;
+        }
+        if (const auto m = resumed.match(line); m.hasMatch() && begun.contains(m.captured(1))) {
+            calls.append(begun.take(m.captured(1)) + m.captured(2));
+            continue;
+        }
+        calls.append(line);
+    }
+    return calls;
+}
+
 const QStringList kReport{u"--report"_s, u"--today"_s, u"1997-05-20"_s};
 
 } // namespace
@@ -100,7 +124,7 @@ private slots:
                  0);
         QFile f(trace);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const QStringList calls = QString::fromUtf8(f.readAll()).split(u'\n');
+        const QStringList calls = wholeCalls(QString::fromUtf8(f.readAll()).split(u'\n'));
 
         // Follow what happens to each descriptor of a temporary history file.
         static const QRegularExpression openTemp(u"openat\\(.*\\.msnlog\\.txt\\.tmp\\.\\w+\".*\\) = (\\d+)"_s);
