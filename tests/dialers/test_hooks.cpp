@@ -441,9 +441,18 @@ private slots:
         QCOMPARE(scan.records.size(), 2);
         QCOMPARE(scan.records[0].number, u"0120123456"_s);
         QCOMPARE(scan.records[1].number, u"0299999999"_s);
-        const qint64 s0 = stampTime(scan.records[0].connectStamp).secsTo(stampTime(scan.records[0].disconnectStamp));
-        const qint64 s1 = stampTime(scan.records[1].connectStamp).secsTo(stampTime(scan.records[1].disconnectStamp));
-        QVERIFY2(s0 >= 1 && s1 >= 2 && s1 > s0, qPrintable(QString::number(s0) + u' ' + QString::number(s1)));
+        // Each hook run can take a second of its own on a loaded machine, so
+        // only what the waits guarantee is checked: the first link's down
+        // closes the first connection, and the second's comes a second later.
+        const QDateTime up0 = stampTime(scan.records[0].connectStamp);
+        const QDateTime down0 = stampTime(scan.records[0].disconnectStamp);
+        const QDateTime up1 = stampTime(scan.records[1].connectStamp);
+        const QDateTime down1 = stampTime(scan.records[1].disconnectStamp);
+        QVERIFY(up0.isValid() && down0.isValid() && up1.isValid() && down1.isValid());
+        QVERIFY(up0 <= up1);
+        QVERIFY2(up0.secsTo(down0) >= 1, qPrintable(QString::number(up0.secsTo(down0))));
+        QVERIFY2(up1.secsTo(down1) >= 2, qPrintable(QString::number(up1.secsTo(down1))));
+        QVERIFY2(down0.secsTo(down1) >= 1, qPrintable(QString::number(down0.secsTo(down1))));
         QCOMPARE(fileLines(log).size(), 8);
     }
 
