@@ -1,6 +1,6 @@
 // The window start: Qt, the settings and version check, the splash and the
-// first file steps (side by side), then the main window until it closes. Built into the windows'
-// library; main.cpp loads it only for the windows.
+// first file steps (side by side), then the main window until it closes.
+// Built into the windows' library; main.cpp loads it only for the windows.
 
 #include "windows.h"
 

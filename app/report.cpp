@@ -278,14 +278,14 @@ int runReport(const ReportOptions& options, QString& out) {
     // The other program's file is only read, never written: it is read on a
     // thread of its own while the modem log's steps wait for the disk, and
     // the history's lines are marked beside the archive's writes.
-    ReadAhead ahead;
+    ReadAhead reads;
     // Looked at before the file steps: once read, the modem log is archived and gone.
     const bool started = startsequence(
         st, sv,
         [&] {
             if (!st.settingsfailed)
                 if (const QString other = phoneInput(st, sv); !other.isEmpty())
-                    ahead.readOther(other);
+                    reads.readOther(other);
             notes = modemLogNotes(sv, st.modempath);
             // --alert prints nothing unless over; a message box's text still goes out.
             if (options.format == ReportFormat::Alert)
@@ -293,7 +293,7 @@ int runReport(const ReportOptions& options, QString& out) {
             for (const QString& n : notes)
                 sayOnStderr(n);
         },
-        {}, nullptr, nullptr, &ahead);
+        {}, nullptr, nullptr, &reads);
     todayperiod(st, sv.today());
     if (options.year && options.month)
         setperiod(st, *options.year, *options.month);
@@ -302,7 +302,7 @@ int runReport(const ReportOptions& options, QString& out) {
     if (!started && !st.settingsfailed)
         return kBusyStatus;
     st.refresh = true;
-    if (!refreshcycle(st, sv, {}, nullptr, &ahead))
+    if (!refreshcycle(st, sv, {}, nullptr, &reads))
         return kBusyStatus;
 
     Figures f = figures(st, today);

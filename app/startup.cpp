@@ -166,25 +166,25 @@ namespace {
 // The modem log's steps, the same at a start and at a refresh: its new
 // connections into the history, its lines into the archive. The history is
 // then as the refresh's steps will find it unless the log grows meanwhile,
-// so with `ahead` its lines are marked while the archive's writes wait for
+// so with `reads` its lines are marked while the archive's writes wait for
 // the disk.
-void modemlogsteps(State& st, Services& locked, ReadAhead* ahead) {
+void modemlogsteps(State& st, Services& locked, ReadAhead* reads) {
     readmodemlog(st, locked);
     appendmsnlog(st, locked);
-    if (ahead)
-        ahead->markHistory(historyFile(locked));
+    if (reads)
+        reads->markHistory(historyFile(locked));
     backupmodemlog(st, locked);
 }
 
 } // namespace
 
-void runStartSteps(State& st, Services& locked, ReadAhead* ahead) {
+void runStartSteps(State& st, Services& locked, ReadAhead* reads) {
     // With the lock held no rewrite of the history runs, so a temporary
     // file of it is what a crash left; it holds nothing the history lacks.
     // The same holds for the records of what the modem log carries over.
     files::removeStaleTemporaries(historyFile(locked));
     files::removeStaleTemporaries(progressFile(locked));
-    modemlogsteps(st, locked, ahead);
+    modemlogsteps(st, locked, reads);
     // The repeats are left to the first refresh, which always follows:
     // there they go out in the same rewrite as the struck lines.
 }
@@ -223,12 +223,12 @@ void recompute(State& st) {
     st.grid = dayGridLayout(st.gridset, st.start, st.daytotal);
 }
 
-void runRefreshSteps(State& st, Services& locked, ReadAhead* ahead) {
+void runRefreshSteps(State& st, Services& locked, ReadAhead* reads) {
     // The steps pass a refused input over on their own; the message
     // about it comes once here. The start's steps stay silent, as the
     // first activation's refresh always follows them.
     inputchk(st, locked);
-    modemlogsteps(st, locked, ahead);
+    modemlogsteps(st, locked, reads);
     // The table msnlogchk would fill is loaded afresh by loadmsnlog
     // below. Its rewrite is left to phonechk's, so the history is
     // rewritten once when it has both repeats and struck lines.
@@ -236,18 +236,18 @@ void runRefreshSteps(State& st, Services& locked, ReadAhead* ahead) {
     // handed on: phonechk strikes on them and loadmsnlog loads
     // them, each finding them as the rewrite before it left them.
     PendingRepeats repeats;
-    HistoryRead history = ahead ? ahead->takeHistory() : HistoryRead{};
+    HistoryRead history = reads ? reads->takeHistory() : HistoryRead{};
     msnlogchk(st, locked, HistoryTable::LeaveEmpty, &repeats, &history);
     // The other program's file is read once, by phonechk unless it was
     // read ahead, and its lines handed to loadphonelog.
-    OtherProgramRead other = ahead ? ahead->takeOther() : OtherProgramRead{};
+    OtherProgramRead other = reads ? reads->takeOther() : OtherProgramRead{};
     phonechk(st, locked, &other, &repeats, &history);
     dropRepeats(st, locked, repeats, &history);
     loadmsnlog(st, locked, &history);
     loadphonelog(st, locked, &other);
 }
 
-bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting, LockWait* wait, ReadAhead* ahead) {
+bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting, LockWait* wait, ReadAhead* reads) {
     bool done = true;
     if (st.settingsfailed) {
         // Tried again at every activation until it can be read.
@@ -264,7 +264,7 @@ bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting,
         // activation run the steps again.
         st.refresh = false;
         done = withFileLock(
-            sv, [&](Services& locked) { runRefreshSteps(st, locked, ahead); }, waiting, wait);
+            sv, [&](Services& locked) { runRefreshSteps(st, locked, reads); }, waiting, wait);
         // No step ran: the next activation tries again.
         if (!done)
             st.refresh = true;

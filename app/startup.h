@@ -107,11 +107,11 @@ bool startfilesteps(State& st, Services& sv, const std::function<void()>& waitin
                     ReadAhead* reads = nullptr);
 
 // The steps themselves, for a caller that holds the lock: the start's, and
-// the seven of a refresh. With `ahead`, the history's lines are marked
+// the seven of a refresh. With `reads`, the history's lines are marked
 // there once the modem log is in the history, and the refresh takes what
 // it finds there, the other program's file read ahead included.
-void runStartSteps(State& st, Services& locked, ReadAhead* ahead = nullptr);
-void runRefreshSteps(State& st, Services& locked, ReadAhead* ahead = nullptr);
+void runStartSteps(State& st, Services& locked, ReadAhead* reads = nullptr);
+void runRefreshSteps(State& st, Services& locked, ReadAhead* reads = nullptr);
 
 // The whole start up to the moment the main window is shown: version, settings,
 // the file steps, and `refresh` set. The windows are the caller's.
@@ -130,10 +130,10 @@ bool startsequence(State& st, Services& sv, const std::function<void()>& afterSe
 // the day totals, the summary lists and the day table. When the lock stays
 // busy, no step runs and `refresh` is set again for the next activation.
 // `waiting` runs between tries of a lock another copy holds; `wait` as for
-// withFileLock. With `ahead`, what was read and marked there ahead
+// withFileLock. With `reads`, what was read and marked there ahead
 // (history/readahead.h) is taken where it is of the files the steps read.
 bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting = {}, LockWait* wait = nullptr,
-                  ReadAhead* ahead = nullptr);
+                  ReadAhead* reads = nullptr);
 
 // Only the computations of the refresh cycle.
 void recompute(State& st);
