@@ -169,11 +169,18 @@ namespace {
 // so with `reads` its lines are marked while the archive's writes wait for
 // the disk.
 void modemlogsteps(State& st, Services& locked, ReadAhead* reads) {
-    readmodemlog(st, locked);
-    appendmsnlog(st, locked);
-    if (reads)
-        reads->markHistory(historyFile(locked));
-    backupmodemlog(st, locked);
+    // A stretch of more connections than connlog holds is read in batches,
+    // each one in the history and counted by the record before the next is
+    // scanned: a kill between two batches leaves what the one-batch road
+    // leaves. Each batch records 999 connections, so the loop ends.
+    do {
+        readmodemlog(st, locked);
+        appendmsnlog(st, locked);
+        // Marked once, after the last batch's lines are in the history.
+        if (reads && !st.modemwork.more)
+            reads->markHistory(historyFile(locked));
+        backupmodemlog(st, locked);
+    } while (readsOn(st));
 }
 
 } // namespace

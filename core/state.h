@@ -62,6 +62,8 @@ struct ModemlogWork {
     bool scanned = false;  // [at.read, to) was read to its end
     OpenConnection open;   // still open at `to`
     int found = 0;         // the connections [at.read, to) holds
+    bool more = false;     // the scan stopped at a full connlog: the stretch goes on after `to`
+    bool archived = false; // backupmodemlog recorded [0, to) as archived
     QByteArray digest;     // of [0, to), taken right after the scan; empty when no record is due
 };
 

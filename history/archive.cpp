@@ -93,6 +93,7 @@ void backupmodemlog(State& st, Services& sv) {
     const bool unchanged = work.recorded && work.to == work.at.read && work.open == work.at.open;
     if (!unchanged && !saveRoadRecord(st, sv, archived()))
         return;
+    st.modemwork.archived = true;
     // A log read where it lies is never removed: it is not the user's to
     // remove, and other users count its connections too.
     if (work.inPlace)

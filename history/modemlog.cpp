@@ -140,6 +140,7 @@ public:
     }
 
     QList<ConnRecord> takeRecords() { return std::move(records_); }
+    qsizetype recordCount() const { return records_.size(); }
 
     // The connection established and not yet cut, and the number the next
     // connection will get.
@@ -160,15 +161,19 @@ namespace {
 struct ScanPass {
     QList<ConnRecord> records;
     bool completed = false; // the range was read to its end
-    bool full = false;      // a 1000th connection was cut
+    bool full = false;      // connlog was filled (see AtCap)
     qint64 end = 0;         // the offset after the last line read
     OpenConnection open;
 };
 
+// What a pass does once connlog is full. The archive's rebuild takes the
+// 999 first and fails at a 1000th; the road stops right after the 999th
+// cut, so that the next scan takes up the stretch from there.
+enum class AtCap { FailAtNext, StopAfter };
+
 // The one pass of the scanning machine over a range, one line in memory at a
-// time. At the cap it stops, or, with `readPastCap`, reads on without
-// scanning, so that the range ends where the file does.
-ScanPass scanPass(const QString& path, const files::LineRange& range, const OpenConnection& carried, bool readPastCap) {
+// time.
+ScanPass scanPass(const QString& path, const files::LineRange& range, const OpenConnection& carried, AtCap atCap) {
     const MarkBytes& marks = markBytes();
     Scanner scanner(carried);
     ScanPass d;
@@ -178,10 +183,17 @@ ScanPass scanPass(const QString& path, const files::LineRange& range, const Open
     const files::ReadEnd end = files::forEachLineIn(
         path, range,
         [&](QByteArrayView line) {
-            if (d.full || !mayMatter(line, marks) || scanner.feed(decodeCp932(line, scratch)))
+            if (!mayMatter(line, marks))
                 return true;
-            d.full = true;
-            return readPastCap;
+            if (!scanner.feed(decodeCp932(line, scratch))) {
+                d.full = true;
+                return false;
+            }
+            if (atCap == AtCap::StopAfter && scanner.recordCount() == kConnlogCapacity) {
+                d.full = true;
+                return false;
+            }
+            return true;
         },
         &d.end);
     d.records = scanner.takeRecords();
@@ -193,20 +205,21 @@ ScanPass scanPass(const QString& path, const files::LineRange& range, const Open
 } // namespace
 
 ScanResult scanlog(const QString& path) {
-    ScanPass d = scanPass(path, files::LineRange{}, OpenConnection{}, false);
+    ScanPass d = scanPass(path, files::LineRange{}, OpenConnection{}, AtCap::FailAtNext);
     return ScanResult{std::move(d.records), d.completed && !d.full};
 }
 
 RangeScan scanRange(const QString& path, const files::LineRange& range, const OpenConnection& carried) {
-    ScanPass d = scanPass(path, range, carried, true);
+    ScanPass d = scanPass(path, range, carried, AtCap::StopAfter);
     RangeScan result;
     result.records = std::move(d.records);
-    result.completed = d.completed;
+    // Stopped at the cap, [from, end) was read whole all the same.
+    result.completed = d.completed || d.full;
+    result.full = d.full;
     result.end = d.end;
-    // At the cap the number dialled for the 1000th connection was used by it;
-    // nothing of a log cut short is carried into the next.
-    if (!d.full)
-        result.open = d.open;
+    // After a cut nothing is open and the dial was used: what is carried is
+    // what the scan saw, at the cap as anywhere.
+    result.open = d.open;
     return result;
 }
 
@@ -403,6 +416,7 @@ void readmodemlog(State& st, Services& sv) {
     st.connlogpending = true;
     work.to = scan.end;
     work.scanned = scan.completed;
+    work.more = scan.full;
     work.open = scan.open;
     work.found = static_cast<int>(scan.records.size());
     // A scan cut short before it passed the connections the record already
@@ -424,4 +438,8 @@ void readmodemlog(State& st, Services& sv) {
         }
     }
     st.modemwork = work;
+}
+
+bool readsOn(const State& st) {
+    return st.modemwork.more && st.modemwork.archived && !st.connlogpending;
 }

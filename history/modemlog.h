@@ -17,17 +17,23 @@ ScanResult scanlog(const QString& path);
 
 struct RangeScan {
     QList<ConnRecord> records; // at most kConnlogCapacity
-    bool completed = false;    // the range was read to its end
+    bool completed = false;    // [from, end) was read whole: to the range's end, or to the cap
+    bool full = false;         // stopped after a 999th cut: the range may go on after `end`
     qint64 end = 0;            // the offset after the last line read
     OpenConnection open;       // established and not yet cut at `end`
 };
 
 // Scans a part of the file, taking up the connection `carried` left open
-// where the scan before stopped. Lines after a 999th connection are read but
-// not scanned, so that `end` is where the range ends.
+// where the scan before stopped. A scan stops right after its 999th cut, so
+// that a scan from `end` with `open` finds the connections after it.
 RangeScan scanRange(const QString& path, const files::LineRange& range, const OpenConnection& carried);
 
 // Empties connlog, takes the modem log at modempath aside (or first finishes
 // one an earlier run took aside) and scans what of it was not read before,
 // into connlog and modemwork.
 void readmodemlog(State& st, Services& sv);
+
+// Whether the stretch goes on after a scan that filled connlog, and the
+// batch is through the history and the archive: the modem log's steps then
+// run again at once, from where the record now says.
+bool readsOn(const State& st);
