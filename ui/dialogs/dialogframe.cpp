@@ -19,7 +19,18 @@ void setupDialog(QWidget* window, const QString& title, int widthTwips, int heig
     window->setFont(designFont(kPGothic, 9));
     window->setWindowFlags(kDialogWindowFlags);
     window->setFixedSize(px(widthTwips), px(heightTwips));
+    useCommandButtons(window);
     centreOnScreen(window);
+}
+
+void useCommandButtons(QWidget* window) {
+    // An auto-default button takes Enter while it has the focus and lends the
+    // dialog's default back when the focus leaves it; without it, Enter on
+    // CANCEL would press the default OK and save what was to be cancelled.
+    // Outside a dialog Qt leaves it off, and Enter on a focused button would
+    // do nothing.
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        button->setAutoDefault(true);
 }
 
 void setBorder(QLabel* label) {

@@ -26,9 +26,16 @@ inline constexpr HeadingColours kOnCyanHeading{QColor(), QColor(0, 255, 255)};
 inline constexpr HeadingColours kBlueOnCyanHeading{QColor(0, 0, 255), QColor(0, 255, 255)};
 inline constexpr HeadingColours kCyanOnGreyHeading{QColor(0, 255, 255), QColor(64, 64, 64)};
 
-// Title, client size (twips), flags and icon; then centres the window by the
-// size it will have on screen. Call once the size is final, from the constructor.
+// Title, client size (twips), flags and icon, the buttons as command buttons;
+// then centres the window by the size it will have on screen. Call once the
+// size is final and the buttons are made, from the constructor.
 void setupDialog(QWidget* window, const QString& title, int widthTwips, int heightTwips);
+
+// The window's push buttons act as command buttons: Enter presses the focused
+// one, and the window's default button only while the focus is on a control
+// that is no button and has no Enter of its own (a text box, an option).
+// Call once the buttons are made.
+void useCommandButtons(QWidget* window);
 
 // The single sunken edge of a bordered label.
 void setBorder(QLabel* label);

@@ -47,8 +47,6 @@ kstart::kstart(State& st, Services& sv, QWidget* parent)
 
     place(Command1, 3060, 60, 792, 312);
     place(Command2, 3060, 420, 792, 312);
-    for (QPushButton* b : {Command1, Command2})
-        b->setAutoDefault(false);
     Command1->setDefault(true);
 
     // A hand-edited start day outside 1 to 31 is shown as the day 1 that every

@@ -23,8 +23,6 @@ modemset::modemset(State& st, Services& sv, QWidget* parent)
     place(Text1, 60, 360, 4035, 300);
     Text1->setText(st_.modempath);
     // Buttons in the window's own colour: ordinary buttons, as the style draws them.
-    for (QPushButton* b : {Command1, Command3, Command2})
-        b->setAutoDefault(false);
     Command1->setDefault(true);
     place(Command1, 120, 720, 1095, 255);
     place(Command3, 1560, 720, 1095, 255);

@@ -28,8 +28,6 @@ other::other(State& st, Services& sv, QWidget* parent)
     place(Command1, 3960, 720, 252, 312);
     place(Command2, 960, 1080, 912, 312);
     place(Command3, 2640, 1080, 852, 312);
-    for (QPushButton* b : {Command1, Command2, Command3})
-        b->setAutoDefault(false);
     Command2->setDefault(true);
 
     CommonDialog1.filter = u"通信履歴ﾌｧｲﾙ|Phone.txt|すべて|*.*|"_s;

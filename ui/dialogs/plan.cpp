@@ -27,8 +27,6 @@ plan::plan(State& st, Services& sv, QWidget* parent)
     place(plan2, 120, 480, 2775, 255);
     place(OK, 3660, 660, 795, 315);
     place(CANCEL, 3660, 1080, 795, 315);
-    for (QPushButton* b : {OK, CANCEL})
-        b->setAutoDefault(false);
     OK->setDefault(true);
 
     // Any value but 1 (a hand-edited setting) shows as the value plan; OK then stores 2.

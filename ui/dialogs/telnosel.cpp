@@ -38,8 +38,6 @@ telnosel::telnosel(State& st, Services& sv, QWidget* parent)
         setColours(l, palette().color(QPalette::WindowText), Qt::white);
         setBorder(l);
     }
-    for (QPushButton* b : {Command1, Command2, Command3, Command4})
-        b->setAutoDefault(false);
     Command1->setDefault(true);
 
     telnolist(st_);

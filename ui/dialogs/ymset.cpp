@@ -55,8 +55,6 @@ ymset::ymset(State& st, Services& sv, QWidget* parent)
     place(Command2, 2160, 960, 972, 312);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    for (QPushButton* b : {Command1, Command2})
-        b->setAutoDefault(false);
     Command1->setDefault(true);
 
     for (const auto& pair : {Image3, Image4}) {

@@ -26,5 +26,6 @@ gf3d::gf3d(const State& st, QWidget* parent) : QDialog(parent, kDialogWindowFlag
 
     nameControls({{Picture1, u"Picture1"}, {Command2, u"Command2"}});
     nameForReader(Picture1, u"３Ｄグラフ"_s, graph3dDescription(st_.daytotal, st_.start));
+    useCommandButtons(this);
     centreOnScreen(this);
 }

@@ -127,6 +127,7 @@ jmain::jmain(State& st, Services& sv, QWidget* parent) : QMainWindow(parent), st
     setWindowTitle(QString::fromUtf16(kProgramTitle));
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildControls();
+    useCommandButtons(this);
     buildMenus();
     nameControls({{Grid1, u"Grid1"},       {Picture1, u"Picture1"}, {Label3, u"Label3"},     {Label4, u"Label4"},
                   {Label1, u"Label1"},     {List1, u"List1"},       {Label2, u"Label2"},     {List2, u"List2"},

@@ -259,6 +259,8 @@ private slots:
     void menuBarHoldsEveryCaption();
     void exitButtonAndMenuItemClose_data();
     void exitButtonAndMenuItemClose();
+    void keysPressTheFocusedButton_data();
+    void keysPressTheFocusedButton();
     void theCaptionShowsTheRunningConnectionLive();
 };
 
@@ -806,6 +808,47 @@ void TestJmain::exitButtonAndMenuItemClose() {
     else
         controls(w).bend->trigger();
     QVERIFY(!w.isVisible());
+}
+
+// The window's buttons are command buttons: Enter presses the focused one as
+// Space does.
+void TestJmain::keysPressTheFocusedButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("Enter on グラフ opens the 3D graph") << u"Command2"_s << int(Qt::Key_Return) << u"gf3d"_s << false;
+    QTest::newRow("keypad Enter on グラフ opens the 3D graph")
+        << u"Command2"_s << int(Qt::Key_Enter) << u"gf3d"_s << false;
+    QTest::newRow("Space on グラフ opens the 3D graph") << u"Command2"_s << int(Qt::Key_Space) << u"gf3d"_s << false;
+    QTest::newRow("Enter on 終了 closes the window") << u"Command1"_s << int(Qt::Key_Return) << QString() << true;
+    QTest::newRow("Space on 終了 closes the window") << u"Command1"_s << int(Qt::Key_Space) << QString() << true;
+    QTest::newRow("Escape on 終了 leaves the window open")
+        << u"Command1"_s << int(Qt::Key_Escape) << QString() << false;
+}
+
+void TestJmain::keysPressTheFocusedButton() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QString, opened);
+    QFETCH(bool, closed);
+    Fixture f;
+    jmain& w = f.open();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto* focused = findControl<QPushButton>(w, button);
+    focused->setFocus(Qt::TabFocusReason);
+    QVERIFY(focused->hasFocus());
+    QString modal;
+    QTimer::singleShot(0, &w, [&modal] {
+        if (QWidget* up = QApplication::activeModalWidget()) {
+            modal = QString::fromLatin1(up->metaObject()->className());
+            up->close();
+        }
+    });
+    QTest::keyClick(focused, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(modal, opened);
+    QCOMPARE(w.isVisible(), !closed);
 }
 
 // While a connection to the chosen number is open the caption shows it live
