@@ -270,6 +270,11 @@ struct LinkFollow {
 };
 [[nodiscard]] LinkFollow followTrustedLinks(const QString& path);
 
+// True when a user other than the owner and root may read the file: it is
+// readable by others, or by a group that is not root's, and every folder on
+// the way lets them through. Such a file is shared, whoever owns it.
+[[nodiscard]] bool othersMayRead(const QString& path);
+
 // ---- Leases and the lock (filelease.cpp).
 
 // Whether some process holds the file open for writing. Unknown where the

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <climits>
 #include <grp.h>
@@ -75,6 +76,32 @@ LinkFollow followTrustedLinks(const QString& path) {
         p = QDir::isAbsolutePath(next) ? next : directoryOf(p) + u'/' + next;
     }
     return {{}, p};
+}
+
+namespace {
+
+// Whether a user who is neither the owner nor root may do what `others` and
+// `group` (the rights' bits for them) say. Group root is root's own.
+bool othersHave(const struct stat& st, mode_t others, mode_t group) {
+    return (st.st_mode & others) || ((st.st_mode & group) && st.st_gid != 0);
+}
+
+} // namespace
+
+bool othersMayRead(const QString& path) {
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) != 0 || !othersHave(st, S_IROTH, S_IRGRP))
+        return false;
+    // Through the real folders, so that a symlink's folder does not count.
+    QString folder = directoryOf(QFileInfo(path).canonicalFilePath());
+    for (;;) {
+        if (::stat(native(folder).constData(), &st) != 0 || !othersHave(st, S_IXOTH, S_IXGRP))
+            return false;
+        const QString up = directoryOf(folder);
+        if (up == folder)
+            return true;
+        folder = up;
+    }
 }
 
 } // namespace files

@@ -95,8 +95,10 @@ void backupmodemlog(State& st, Services& sv) {
         return;
     st.modemwork.archived = true;
     // A log read where it lies is never removed: it is not the user's to
-    // remove, and other users count its connections too.
-    if (work.inPlace)
+    // remove, and other users count its connections too. Nor is a log at its
+    // own name, which a writer may open while it goes: only a log taken
+    // aside is (the next run takes this one aside first).
+    if (work.inPlace || !isTakenName(log))
         return;
     // The log goes only when nothing was added to it since it was read and
     // no writer holds it open; otherwise the rest is read at the next refresh.

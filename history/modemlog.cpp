@@ -9,6 +9,7 @@
 #include "history/roadrecord.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string.h>
 #include <unistd.h>
@@ -225,12 +226,27 @@ RangeScan scanRange(const QString& path, const files::LineRange& range, const Op
 
 namespace {
 
-// The file the record speaks of, where it is now: at the record's path, or at
+// A log taken aside is trusted only where no one else could have put it.
+bool isTrustedTaken(const QString& path) {
+    return isTakenName(path) && files::isUsersAlone(path);
+}
+
+// The file the record speaks of, where it is now: at the record's path, at
 // the setting's log when the record was written just before a rename that
-// never happened. Found by identity, never by the path alone.
+// never happened, or taken aside from either since. Found by identity,
+// never by the path alone.
 QString recordedFile(const RoadRecord& record, const QString& target) {
-    for (const QString& candidate : {record.log, target})
-        if (!candidate.isEmpty() && files::identityOf(candidate) == record.identity)
+    QStringList candidates;
+    for (const QString& log : {record.log, target}) {
+        if (log.isEmpty())
+            continue;
+        candidates.append(log);
+        if (!isTakenName(log))
+            candidates.append(takenPath(log));
+    }
+    for (const QString& candidate : std::as_const(candidates))
+        if (files::identityOf(candidate) == record.identity &&
+            (!isTakenName(candidate) || candidate == record.log || isTrustedTaken(candidate)))
             return candidate;
     return {};
 }
@@ -240,16 +256,41 @@ QString recordedFile(const RoadRecord& record, const QString& target) {
 // Any other log is read where it lies and never renamed or removed: another
 // user could have put it there, or may read it too. The hooks' log is the
 // system's even for root, whose reading must not take connections away
-// from the users who dial.
+// from the users who dial: root's copy knows it by the configuration it
+// finds, and, whatever that says (a cron job may find another one, or
+// none), by every other user being able to read it, as the hooks make it.
 bool takesWholeRoad(const QString& path) {
     if (!files::isUsersAlone(path))
         return false;
-    return ::geteuid() != 0 || !files::sameFile(path, readModemlogConfig(modemlogConfigPath()).config.log);
+    if (::geteuid() != 0)
+        return true;
+    return !files::othersMayRead(path) && !files::sameFile(path, readModemlogConfig(modemlogConfigPath()).config.log);
 }
 
-// A log taken aside is trusted only where no one else could have put it.
-bool isTrustedTaken(const QString& path) {
-    return isTakenName(path) && files::isUsersAlone(path);
+// Whether a failed rename will fail again until the user changes something:
+// a folder that may not be changed, or another file at the taken name.
+bool renameRefused(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == EEXIST;
+}
+
+// Takes a log of the whole road aside from its own name, so that only the
+// taken name is ever removed: a writer that opens the log by name while it
+// goes would write into a file no longer there. Where it cannot be renamed
+// it is read where it is, and kept there; a log that will never go is said
+// once.
+void takeAside(const QString& log, Services& sv, ModemlogWork& work) {
+    const QString taken = takenPath(log);
+    work.at.log = taken;
+    if (files::renameNoReplace(log, taken))
+        return;
+    const int error = errno;
+    work.at.log = log;
+    if (!renameRefused(error) || work.at.told)
+        return;
+    sv.message(logNeverRemovedMessage(log));
+    work.at.told = true;
+    // Said: the record is written again even when nothing new was read.
+    work.recorded = false;
 }
 
 // What became of the log a record names: found (read on from where the
@@ -290,6 +331,10 @@ Recorded takeRecorded(const RoadRecord& record, const QString& target, const Sta
         // those connections first, and they are not appended again.
         work.recorded = record.appended == 0;
         work.inPlace = !isTakenName(file) && !takesWholeRoad(file);
+        // A run cut off between the record and the rename, or whose rename
+        // failed, left the log at its own name: it is taken aside now.
+        if (!isTakenName(file) && !work.inPlace)
+            takeAside(file, sv, work);
         return Recorded::Found;
     }
     // What was read is not there any more: a driver that keeps the log open
@@ -381,10 +426,8 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
     if (!saveRoadRecord(st, sv, recordFor(work, Stretch::Taken)))
         return false;
     // Taken aside by one atomic rename: the driver goes on in a new log, and
-    // what is read, archived and removed is this file alone. Where it cannot
-    // be renamed (a folder the user may not change), it is read where it is.
-    if (!files::renameNoReplace(target, taken))
-        work.at.log = target;
+    // what is read, archived and removed is this file alone.
+    takeAside(target, sv, work);
     return true;
 }
 

@@ -133,11 +133,11 @@ private slots:
         QVERIFY(read == RoadRecord{});
     }
 
-    // The writer opens, appends and closes, so between the scan and the
-    // delete only the log's size tells that it grew: a log read where it
-    // lies in the user's own folder (its rename failed) is then kept, and the
-    // new connection read at the next refresh.
-    void aLogThatGrewAfterItsScanIsNotRemoved() {
+    // A log whose rename failed is read at its own name and kept there: a
+    // writer may open it by that name at any moment. The writer opens,
+    // appends and closes, so the next refresh, which takes it aside, reads
+    // the new connection and removes the log.
+    void aLogReadAtItsOwnNameIsKeptUntilTakenAside() {
         FakeServices sv;
         State st;
         QVERIFY(QDir().mkpath(sv.file(u"driver"_s)));
@@ -147,15 +147,18 @@ private slots:
         const QStringList both = connectionsLog(2, u"0123"_s);
         QVERIFY(writeTextLines(st.modempath, first));
         const QString log = st.modempath;
-        HookGuard noRename([&](files::Op op, const QString& path) { return op == files::Op::Rename && path == log; });
-        readmodemlog(st, sv);
-        appendmsnlog(st, sv);
-        QFile more(st.modempath);
-        QVERIFY(more.open(QIODevice::Append));
-        QVERIFY(more.write(cp932Lines(both.mid(first.size()))) > 0);
-        more.close();
-        backupmodemlog(st, sv);
-        QCOMPARE(fileLines(st.modempath), both);
+        {
+            HookGuard noRename(
+                [&](files::Op op, const QString& path) { return op == files::Op::Rename && path == log; });
+            readmodemlog(st, sv);
+            appendmsnlog(st, sv);
+            QFile more(st.modempath);
+            QVERIFY(more.open(QIODevice::Append));
+            QVERIFY(more.write(cp932Lines(both.mid(first.size()))) > 0);
+            more.close();
+            backupmodemlog(st, sv);
+            QCOMPARE(fileLines(st.modempath), both);
+        }
         readmodemlog(st, sv);
         appendmsnlog(st, sv);
         backupmodemlog(st, sv);

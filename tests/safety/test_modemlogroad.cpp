@@ -18,8 +18,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -392,6 +394,59 @@ private slots:
         QCOMPARE(fileLines(r.history()).count(connectionHistoryLine(1, kNumber)), 1);
         QCOMPARE(fileLines(r.archive()), connections(0, 2));
         QVERIFY(r.sv.messages.isEmpty());
+    }
+
+    // A run killed after the record that names the taken name and before
+    // the rename leaves the log at its own name. The next run takes it aside
+    // before anything goes, so a writer that opens the log by its name while
+    // the read log is removed writes into a new log, never into the removed
+    // file: its connection is archived once and counted once.
+    void aWriterOpeningTheLogWhileItGoesLosesNothing() {
+        Road r;
+        QVERIFY(writeTextLines(r.log(), connections(0, 1)));
+        // What the killed run left: the record of the take, and no rename.
+        RoadRecord taken;
+        taken.log = takenPath(r.log());
+        taken.identity = files::identityOf(r.log());
+        QVERIFY(writeRoadRecord(r.sv, taken));
+        const QString next = r.sv.file(u"next-connection.txt"_s);
+        QVERIFY(writeTextLines(next, connections(1, 2)));
+
+        bool wrote = false;
+        QProcess writer;
+        {
+            HookGuard guard([&](files::Op op, const QString& path) {
+                if (op != files::Op::Remove || !path.startsWith(r.first + u'/') || wrote)
+                    return false;
+                wrote = true;
+                // The writer opens the log by its name while the file being
+                // removed is held under its lease: the writer is then either
+                // done, or waits for the lease to break.
+                const QByteArray inode = ':' + QByteArray::number(files::identityOf(path).inode) + ' ';
+                writer.start(u"sh"_s, {u"-c"_s, u"cat \"$1\" >> \"$2\""_s, u"sh"_s, next, r.log()});
+                if (!writer.waitForStarted())
+                    return false;
+                while (!writer.waitForFinished(20)) {
+                    QFile locks(u"/proc/locks"_s);
+                    if (locks.open(QIODevice::ReadOnly) &&
+                        std::ranges::any_of(locks.readAll().split('\n'), [&](const QByteArray& line) {
+                            return line.contains("BREAK") && line.contains(inode);
+                        }))
+                        break;
+                }
+                // The removal goes on; a writer still waiting finishes once
+                // the lease is given back.
+                return false;
+            });
+            r.run();
+        }
+        QVERIFY(wrote);
+        QVERIFY(writer.state() == QProcess::NotRunning || writer.waitForFinished(30000));
+        QCOMPARE(writer.exitCode(), 0);
+        r.run();
+        r.run();
+        QCOMPARE(fileLines(r.archive()), connections(0, 2));
+        QCOMPARE(fileLines(r.history()), historyOf(0, 2));
     }
 
     // With a history where repeats are no longer removed, an archive that

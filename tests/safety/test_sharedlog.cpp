@@ -174,14 +174,23 @@ private slots:
     }
 
     // Root's own reading (a cron alert) of the hooks' log leaves it to the
-    // users who dial, although root could take it aside.
+    // users who dial, although root could take it aside: whatever
+    // configuration root's copy finds, a log every user may read is theirs.
+    void rootLeavesTheHooksLogToEveryone_data() {
+        QTest::addColumn<QString>("confLog"); // what the configuration root's copy finds names
+        QTest::newRow("the configuration names the log") << u"log"_s;
+        QTest::newRow("the configuration names another log") << u"other"_s;
+        QTest::newRow("there is no configuration") << QString();
+    }
     void rootLeavesTheHooksLogToEveryone() {
+        QFETCH(QString, confLog);
         const QString dir = folder(u"log"_s, 0, 0755);
         const QString log = dir + u"/modemlog.txt"_s;
         const QStringList lines = connection(kAliceNumber, u"10:00:00"_s, u"10:30:00"_s);
         QVERIFY(place(log, lines, 0));
         const QString conf = tree->filePath(u"modemlog.conf"_s);
-        QVERIFY(place(conf, {u"log="_s + log}, 0));
+        if (!confLog.isEmpty())
+            QVERIFY(place(conf, {u"log="_s + (confLog == u"log"_s ? log : dir + u"/other.txt"_s)}, 0));
         const User root(0, log, kAliceNumber);
         const Report r = root.report({{u"DOZU32_MODEMLOG_CONF"_s, conf}});
         QCOMPARE(r.seconds, 1800);
