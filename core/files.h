@@ -254,16 +254,18 @@ struct Stamp {
 
 // True for the user's own regular file of one link (no symlink) in a folder
 // that is the user's and that no other user may write (a group write right
-// counts only for the user's own private group). Only such a file is the
-// user's to rename and remove: any other name another user could put in its
-// place, or the file is someone else's.
+// counts only for the user's own group with no one else in it), reached
+// through folders nobody else may change (or sticky ones, as /tmp). Only
+// such a file is the user's to rename and remove: any other name another
+// user could put in its place, or the file is someone else's.
 [[nodiscard]] bool isUsersAlone(const QString& path);
 
-// Where a symlink at `path` leads, followed to its end, when every link on
-// the way may be trusted: the link is the user's or root's and stands in a
-// folder no other user may write. Otherwise `target` is empty and `refused`
-// names the first link that may not be followed. A path that is no symlink
-// leads to itself.
+// Where `path` leads, every symlink on the way (at its end or in any folder
+// above) followed, when each may be trusted: the link is the user's or
+// root's, stands in a folder no other user may write, and no folder before
+// it may be changed by others (a sticky one counts as closed). Otherwise
+// `target` is empty and `refused` names the first link that may not be
+// followed. A path with no symlink on the way leads to itself.
 struct LinkFollow {
     QString target;
     QString refused;

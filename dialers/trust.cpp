@@ -1,5 +1,7 @@
 #include "dialers/trust.h"
 
+#include "core/trustpolicy.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,21 +24,22 @@ constexpr int kMaxLinks = 40;
 // The group an earlier version gave the log's folder.
 constexpr char kEarlierDialGroup[] = "dip";
 
-bool trustedOwner(uid_t uid) {
-    return uid == 0 || uid == ::geteuid();
-}
-
 // A folder on the way may be sticky instead of closed (an entry in it can be
 // replaced only by its owner, who is checked at the next step); the folder
-// written into may not.
+// written into may not. The answer is the one policy the program uses too.
 QString folderProblem(const struct stat& st, bool last) {
-    if (!S_ISDIR(st.st_mode))
+    switch (trust::judge(st, last ? trust::Role::Folder : trust::Role::Passage, trust::currentAsker())) {
+    case trust::Verdict::Trusted:
+        return {};
+    case trust::Verdict::WrongKind:
         return u"is not a folder"_s;
-    if (!trustedOwner(st.st_uid))
+    case trust::Verdict::OtherOwner:
         return u"is not root's"_s;
-    if ((st.st_mode & 022) != 0 && (last || (st.st_mode & S_ISVTX) == 0))
-        return u"may be written by other users"_s;
-    return {};
+    case trust::Verdict::OthersMayWrite:
+    case trust::Verdict::OtherLinks:
+        break;
+    }
+    return u"may be written by other users"_s;
 }
 
 bool madeByEarlierVersion(const struct stat& st) {
@@ -111,7 +114,7 @@ UniqueFd openTrustedFolder(const QString& path, const FolderMaking& making, QStr
         if (S_ISLNK(st.st_mode)) {
             // Its folder is trusted; the link itself must be root's too, or
             // in a sticky folder another user could have put it there.
-            if (!trustedOwner(st.st_uid))
+            if (trust::judge(st, trust::Role::Link, trust::currentAsker()) != trust::Verdict::Trusted)
                 return refuse(here, u"is a symlink that is not root's"_s);
             if (++links > kMaxLinks)
                 return refuse(here, u"leads through too many symlinks"_s);
@@ -156,24 +159,24 @@ bool isTrustedFile(int fd, const QString& name, QString& error) {
         error = u"cannot look at "_s + name + u": "_s + systemError(errno);
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
+    switch (trust::judge(st, trust::Role::File, trust::currentAsker())) {
+    case trust::Verdict::Trusted:
+        return true;
+    case trust::Verdict::WrongKind:
         error = name + u" is not a regular file: not used"_s;
-        return false;
-    }
-    // A hard link put there would lead a write into another file.
-    if (st.st_nlink != 1) {
+        break;
+    case trust::Verdict::OtherLinks:
+        // A hard link put there would lead a write into another file.
         error = name + u" has other hard links: not used"_s;
-        return false;
-    }
-    if (!trustedOwner(st.st_uid)) {
+        break;
+    case trust::Verdict::OtherOwner:
         error = name + u" is not root's: not used"_s;
-        return false;
-    }
-    if ((st.st_mode & 022) != 0) {
+        break;
+    case trust::Verdict::OthersMayWrite:
         error = name + u" may be written by other users: not used"_s;
-        return false;
+        break;
     }
-    return true;
+    return false;
 }
 
 UniqueFd openTrustedFileForReading(const QString& path, QString& error) {

@@ -371,11 +371,14 @@ private slots:
     void refusesWhatOthersMayChange_data() {
         QTest::addColumn<QString>("change"); // what is done to the scratch tree
         QTest::addColumn<bool>("written");
-        QTest::newRow("the log's folder may be written by its group") << u"folder 0775"_s << false;
+        QTest::newRow("the log's folder may be written by a group of other users") << u"folder 0775 users"_s << false;
+        QTest::newRow("the log's folder may be written by root's group, with nobody else in it")
+            << u"folder 0775"_s << true;
         QTest::newRow("the log's folder is another user's") << u"folder nobody"_s << false;
         QTest::newRow("the log's folder is sticky but written by all") << u"folder 1777"_s << false;
         QTest::newRow("the log is another user's") << u"log nobody"_s << false;
         QTest::newRow("the log may be written by all") << u"log 0666"_s << false;
+        QTest::newRow("the log may be written by a group of other users") << u"log 0664 users"_s << false;
         QTest::newRow("a folder above may be written by all") << u"above 0777"_s << false;
         QTest::newRow("a sticky folder above holding root's folder") << u"above 1777"_s << true;
         QTest::newRow("a sticky folder above holding another user's folder") << u"above 1777 nobody"_s << false;
@@ -412,8 +415,13 @@ private slots:
         } else {
             QVERIFY(mode(where, parts[1].toUInt(nullptr, 8)));
         }
-        if (parts.size() == 3)
+        if (parts.value(2) == u"nobody")
             QVERIFY(own(folder));
+        if (parts.value(2) == u"users") {
+            const struct group* users = ::getgrnam("users");
+            QVERIFY(users);
+            QCOMPARE(::chown(QFile::encodeName(where), uid_t(-1), users->gr_gid), 0);
+        }
         const Run run = writer({u"--log"_s, target, u"cut"_s}, conf);
         QCOMPARE(run.status, written ? 0 : 1);
         QCOMPARE(fileLines(target).size(), written ? 1 : 0);

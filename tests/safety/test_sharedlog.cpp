@@ -213,6 +213,8 @@ private slots:
         QTest::newRow("the user's own log in a folder every user may write") << kAlice << u"root"_s << 01777 << false;
         QTest::newRow("the user's own log in another user's folder") << kAlice << u"bob"_s << 0755 << false;
         QTest::newRow("the user's own log in a folder of a group of several") << kAlice << u"alice"_s << 0770 << false;
+        QTest::newRow("the user's own log in the user's own folder every user may write")
+            << kAlice << u"alice"_s << 0777 << false;
     }
     void aLogThatIsNotTheUsersAloneIsReadWhereItLies() {
         QFETCH(uid_t, logOwner);
@@ -274,6 +276,74 @@ private slots:
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QDir(mine).entryList(QDir::Files | QDir::Hidden), QStringList{u"letter.txt"_s});
         QCOMPARE(fileLines(user.home().archive()), QStringList());
+    }
+
+    // A family folder the users share (root:users 2775): another user may
+    // put anything in the place of a folder in it. A symlink there that
+    // leads to the user's private folder, anywhere on the way to the log,
+    // is refused with the message; nothing is read, taken aside or deleted.
+    void aLinkOnTheWayIsJudgedAsTheLastOneIs_data() {
+        QTest::addColumn<uid_t>("linkOwner");
+        QTest::newRow("another user's link in the family folder") << kBob;
+        QTest::newRow("the user's own link in the family folder") << kAlice;
+        QTest::newRow("root's link in the family folder") << uid_t(0);
+    }
+    void aLinkOnTheWayIsJudgedAsTheLastOneIs() {
+        QFETCH(uid_t, linkOwner);
+        const QString family = folder(u"family"_s, 0, 02775);
+        QVERIFY(!family.isEmpty());
+        QCOMPARE(::chown(QFile::encodeName(family).constData(), 0, 100), 0); // users
+        QVERIFY(setMode(family, 02775));
+        const QString mine = folder(u"private"_s, kAlice, 0700);
+        const QString letter = mine + u"/modem.log"_s;
+        const QStringList text = connection(kAliceNumber, u"10:00:00"_s, u"13:00:00"_s);
+        QVERIFY(place(letter, text, kAlice, 0600));
+        const QString link = family + u"/dialup"_s;
+        QVERIFY(QFile::link(mine, link));
+        QVERIFY(own(link, linkOwner));
+
+        const User alice(kAlice, link + u"/modem.log"_s, kAliceNumber);
+        const Report r = alice.report();
+        QCOMPARE(r.seconds, 0);
+        QCOMPARE(r.messages, QStringList{untrustedLinkMessage(link)});
+        QCOMPARE(fileLines(letter), text);
+        QCOMPARE(QDir(mine).entryList(QDir::Files | QDir::Hidden), QStringList{u"modem.log"_s});
+        QCOMPARE(fileLines(alice.home().archive()), QStringList());
+    }
+
+    // The user's own log in the user's own folder, but below the family
+    // folder: another user could put something else in that folder's place,
+    // so the log is read where it lies and never taken aside or deleted.
+    void aLogBelowAFolderOthersMayWriteIsReadWhereItLies() {
+        const QString family = folder(u"family"_s, 0, 02775);
+        QVERIFY(!family.isEmpty());
+        QCOMPARE(::chown(QFile::encodeName(family).constData(), 0, 100), 0);
+        QVERIFY(setMode(family, 02775));
+        const QString dialup = folder(u"family/dialup"_s, kAlice, 0700);
+        const QString log = dialup + u"/modem.log"_s;
+        const QStringList lines = connection(kAliceNumber, u"10:00:00"_s, u"10:30:00"_s);
+        QVERIFY(place(log, lines, kAlice, 0600));
+        const User alice(kAlice, log, kAliceNumber);
+        const Report r = alice.report();
+        QCOMPARE(r.messages, QStringList());
+        QCOMPARE(r.seconds, 1800);
+        QCOMPARE(fileLines(log), lines);
+        QVERIFY(!QFile::exists(takenPath(log)));
+    }
+
+    // Root's link to a folder, in root's own folder on the way, is followed.
+    void aTrustedLinkOnTheWayIsFollowed() {
+        const QString dir = folder(u"log"_s, 0, 0755);
+        const QString log = dir + u"/modemlog.txt"_s;
+        QVERIFY(place(log, connection(kAliceNumber, u"10:00:00"_s, u"10:30:00"_s), 0));
+        const QString system = folder(u"system"_s, 0, 0755);
+        const QString link = system + u"/dozu32"_s;
+        QVERIFY(QFile::link(dir, link));
+        const User alice(kAlice, link + u"/modemlog.txt"_s, kAliceNumber);
+        const Report r = alice.report();
+        QCOMPARE(r.messages, QStringList());
+        QCOMPARE(r.seconds, 1800);
+        QVERIFY(QFile::exists(log));
     }
 
     // The user's link in a folder of their own to root's log is followed.
