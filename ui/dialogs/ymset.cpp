@@ -9,6 +9,7 @@
 #include "ui/dialogs/messages.h"
 #include "ui/twips.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,6 +72,9 @@ ymset::ymset(State& st, Services& sv, QWidget* parent)
 
     Text1->setText(st_.dispyear);
     Text2->setText(monthBoxText(st_.dispmonth));
+    // The arrows are for the mouse alone: the keyboard steps the box it is in.
+    Text1->installEventFilter(this);
+    Text2->installEventFilter(this);
 
     nameControls({{Label1, u"Label1"},
                   {Text1, u"Text1"},
@@ -112,6 +116,22 @@ void ymset::connectArrows(const std::array<Picture*, 2>& pair) {
     };
     connect(up, &Picture::released, this, raise);
     connect(down, &Picture::released, this, raise);
+}
+
+bool ymset::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == Text1 || watched == Text2) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        if (plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            const int delta = key->key() == Qt::Key_Up ? +1 : -1;
+            if (watched == Text1)
+                stepYear(delta);
+            else
+                stepMonth(delta);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ymset::stepYear(int delta) {

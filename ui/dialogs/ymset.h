@@ -1,6 +1,7 @@
 #pragma once
-// The display year and month: which billing period is shown. Arrows step the
-// year (1995 to 2200, wrapping) and the month (1 to 12, wrapping).
+// The display year and month: which billing period is shown. Arrows, and Up
+// and Down in the boxes, step the year (1995 to 2200, wrapping) and the month
+// (1 to 12, wrapping).
 
 #include "core/services.h"
 #include "core/state.h"
@@ -18,6 +19,10 @@ class ymset : public QDialog {
     Q_OBJECT
 public:
     explicit ymset(State& st, Services& sv, QWidget* parent = nullptr);
+
+protected:
+    // Up and Down in a box step it as its arrows do.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* Label1;

@@ -1,4 +1,5 @@
-// The display year and month dialog: arrows, their faces, and the period it sets.
+// The display year and month dialog: arrows, their faces, the keys that step
+// as they do, and the period it sets.
 
 #include "dialogtest.h"
 #include "fakeservices.h"
@@ -142,32 +143,38 @@ void TestYmset::arrows_data() {
     QTest::addColumn<QString>("arrow"); // "year up", "year down", "month up", "month down"
     QTest::addColumn<QString>("yearAfter");
     QTest::addColumn<QString>("monthAfter");
-
-    QTest::newRow("year up from 2200 wraps to 1995") << u"2200"_s << u"05"_s << u"year up"_s << u"1995"_s << u"05"_s;
-    QTest::newRow("year down from 1995 wraps to 2200")
-        << u"1995"_s << u"05"_s << u"year down"_s << u"2200"_s << u"05"_s;
-    QTest::newRow("year up from an empty box gives 0001") << u""_s << u"05"_s << u"year up"_s << u"0001"_s << u"05"_s;
-    QTest::newRow("year up from 2300 gives 1995") << u"2300"_s << u"05"_s << u"year up"_s << u"1995"_s << u"05"_s;
-    QTest::newRow("year down from 2300 gives 2299") << u"2300"_s << u"05"_s << u"year down"_s << u"2299"_s << u"05"_s;
-    QTest::newRow("year up from 1990 gives 1991") << u"1990"_s << u"05"_s << u"year up"_s << u"1991"_s << u"05"_s;
-    QTest::newRow("year up to 2200 stays") << u"2199"_s << u"05"_s << u"year up"_s << u"2200"_s << u"05"_s;
-    QTest::newRow("year down to 1995 stays") << u"1996"_s << u"05"_s << u"year down"_s << u"1995"_s << u"05"_s;
-    QTest::newRow("year down from 1990 gives 2200") << u"1990"_s << u"05"_s << u"year down"_s << u"2200"_s << u"05"_s;
-    QTest::newRow("a year's half rounds away from zero for display")
-        << u"1996.5"_s << u"05"_s << u"year up"_s << u"1998"_s << u"05"_s;
-    QTest::newRow("a year's fraction survives the step")
-        << u"1997.4"_s << u"05"_s << u"year down"_s << u"1996"_s << u"05"_s;
-    QTest::newRow("month up from 12 gives 01") << u"1997"_s << u"12"_s << u"month up"_s << u"1997"_s << u"01"_s;
-    QTest::newRow("month up from 11 gives 12") << u"1997"_s << u"11"_s << u"month up"_s << u"1997"_s << u"12"_s;
-    QTest::newRow("month down from 02 gives 01") << u"1997"_s << u"02"_s << u"month down"_s << u"1997"_s << u"01"_s;
-    QTest::newRow("month down from 01 gives 12") << u"1997"_s << u"01"_s << u"month down"_s << u"1997"_s << u"12"_s;
-    QTest::newRow("month down from an empty box gives 12")
-        << u"1997"_s << u""_s << u"month down"_s << u"1997"_s << u"12"_s;
-    QTest::newRow("month up from 2.5 gives 03 as 2.5 converts to 2")
-        << u"1997"_s << u"2.5"_s << u"month up"_s << u"1997"_s << u"03"_s;
-    QTest::newRow("month up from 3.5 gives 05 as 3.5 converts to 4")
-        << u"1997"_s << u"3.5"_s << u"month up"_s << u"1997"_s << u"05"_s;
-    QTest::newRow("month up from 4 gives 05") << u"1997"_s << u"4"_s << u"month up"_s << u"1997"_s << u"05"_s;
+    QTest::addColumn<bool>("byKey"); // Up or Down in the arrow's box, not a click on it
+    struct Row {
+        const char* name;
+        QString year, month, arrow, yearAfter, monthAfter;
+    };
+    const QList<Row> rows = {
+        {"year up from 2200 wraps to 1995", u"2200"_s, u"05"_s, u"year up"_s, u"1995"_s, u"05"_s},
+        {"year down from 1995 wraps to 2200", u"1995"_s, u"05"_s, u"year down"_s, u"2200"_s, u"05"_s},
+        {"year up from an empty box gives 0001", u""_s, u"05"_s, u"year up"_s, u"0001"_s, u"05"_s},
+        {"year up from 2300 gives 1995", u"2300"_s, u"05"_s, u"year up"_s, u"1995"_s, u"05"_s},
+        {"year down from 2300 gives 2299", u"2300"_s, u"05"_s, u"year down"_s, u"2299"_s, u"05"_s},
+        {"year up from 1990 gives 1991", u"1990"_s, u"05"_s, u"year up"_s, u"1991"_s, u"05"_s},
+        {"year up to 2200 stays", u"2199"_s, u"05"_s, u"year up"_s, u"2200"_s, u"05"_s},
+        {"year down to 1995 stays", u"1996"_s, u"05"_s, u"year down"_s, u"1995"_s, u"05"_s},
+        {"year down from 1990 gives 2200", u"1990"_s, u"05"_s, u"year down"_s, u"2200"_s, u"05"_s},
+        {"a year's half rounds away from zero for display", u"1996.5"_s, u"05"_s, u"year up"_s, u"1998"_s, u"05"_s},
+        {"a year's fraction survives the step", u"1997.4"_s, u"05"_s, u"year down"_s, u"1996"_s, u"05"_s},
+        {"month up from 12 gives 01", u"1997"_s, u"12"_s, u"month up"_s, u"1997"_s, u"01"_s},
+        {"month up from 11 gives 12", u"1997"_s, u"11"_s, u"month up"_s, u"1997"_s, u"12"_s},
+        {"month down from 02 gives 01", u"1997"_s, u"02"_s, u"month down"_s, u"1997"_s, u"01"_s},
+        {"month down from 01 gives 12", u"1997"_s, u"01"_s, u"month down"_s, u"1997"_s, u"12"_s},
+        {"month down from an empty box gives 12", u"1997"_s, u""_s, u"month down"_s, u"1997"_s, u"12"_s},
+        {"month up from 2.5 gives 03 as 2.5 converts to 2", u"1997"_s, u"2.5"_s, u"month up"_s, u"1997"_s, u"03"_s},
+        {"month up from 3.5 gives 05 as 3.5 converts to 4", u"1997"_s, u"3.5"_s, u"month up"_s, u"1997"_s, u"05"_s},
+        {"month up from 4 gives 05", u"1997"_s, u"4"_s, u"month up"_s, u"1997"_s, u"05"_s},
+    };
+    for (const Row& r : rows) {
+        QTest::addRow("%s, by its arrow", r.name)
+            << r.year << r.month << r.arrow << r.yearAfter << r.monthAfter << false;
+        QTest::addRow("%s, by %s in the box", r.name, r.arrow.endsWith(u"up"_s) ? "Up" : "Down")
+            << r.year << r.month << r.arrow << r.yearAfter << r.monthAfter << true;
+    }
 }
 
 void TestYmset::arrows() {
@@ -176,6 +183,7 @@ void TestYmset::arrows() {
     QFETCH(QString, arrow);
     QFETCH(QString, yearAfter);
     QFETCH(QString, monthAfter);
+    QFETCH(bool, byKey);
 
     State st;
     FakeServices sv;
@@ -187,7 +195,13 @@ void TestYmset::arrows() {
                       : arrow == u"year down"_s ? controls(dlg).Image3[1]
                       : arrow == u"month up"_s  ? controls(dlg).Image4[0]
                                                 : controls(dlg).Image4[1];
-    click(target);
+    if (byKey) {
+        QLineEdit* box = arrow.startsWith(u"year"_s) ? controls(dlg).Text1 : controls(dlg).Text2;
+        box->setFocus();
+        QTest::keyClick(box, arrow.endsWith(u"up"_s) ? Qt::Key_Up : Qt::Key_Down);
+    } else {
+        click(target);
+    }
     QCOMPARE(controls(dlg).Text1->text(), yearAfter);
     QCOMPARE(controls(dlg).Text2->text(), monthAfter);
     QVERIFY(sv.messages.isEmpty());
