@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
@@ -26,7 +27,8 @@ constexpr int kAnswerMs = 25000;
 
 class BusSender final : public NotificationSender {
 public:
-    void send(const QString& summary, const QString& body, bool urgent,
+    void send(const QString& summary, const QString& body, bool urgent, uint replaces,
+              const std::function<void(uint id)>& shown,
               const std::function<void(const QString& why)>& failed) override {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
@@ -39,14 +41,18 @@ public:
         // A byte, as the desktop notifications protocol defines its hints: 1 normal, 2 critical.
         hints.insert(u"urgency"_s, QVariant::fromValue(uchar(urgent ? 2 : 1)));
         hints.insert(u"desktop-entry"_s, QString::fromUtf8(DOZU_DESKTOP_ID));
-        call << QString::fromUtf16(kProgramTitle) << uint(0) << QString::fromUtf8(DOZU_DESKTOP_ID) << summary << body
+        call << QString::fromUtf16(kProgramTitle) << replaces << QString::fromUtf8(DOZU_DESKTOP_ID) << summary << body
              << QStringList() << hints << qint32(-1);
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerMs), &context_);
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context_, [failed](QDBusPendingCallWatcher* w) {
-            if (w->isError())
-                failed(u"no notification service on the session bus ("_s + w->error().name() + u')');
-            w->deleteLater();
-        });
+        QObject::connect(
+            watcher, &QDBusPendingCallWatcher::finished, &context_, [shown, failed](QDBusPendingCallWatcher* w) {
+                const QDBusPendingReply<uint> reply = *w;
+                if (reply.isError())
+                    failed(u"no notification service on the session bus ("_s + reply.error().name() + u')');
+                else
+                    shown(reply.value());
+                w->deleteLater();
+            });
     }
 
 private:

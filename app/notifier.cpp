@@ -6,6 +6,10 @@
 using namespace Qt::Literals::StringLiterals;
 
 DesktopNotifier::DesktopNotifier() = default;
+
+DesktopNotifier::DesktopNotifier(std::unique_ptr<NotificationSender> sender)
+    : sender_(std::move(sender)), loadTried_(true) {}
+
 DesktopNotifier::~DesktopNotifier() = default;
 
 void DesktopNotifier::noteOnce(const QString& why) {
@@ -26,6 +30,35 @@ void DesktopNotifier::send(const QString& summary, const QString& body, bool urg
         else
             noteOnce(u"cannot load the desktop notifications ("_s + error + u')');
     }
-    if (sender_)
-        sender_->send(summary, body, urgent, [this](const QString& why) { noteOnce(why); });
+    if (!sender_)
+        return;
+    const Pending warning{summary, body, urgent};
+    if (waiting_)
+        next_ = warning;
+    else
+        sendNow(warning);
+}
+
+void DesktopNotifier::sendNow(const Pending& warning) {
+    waiting_ = true;
+    // The sender goes with this notifier, and its answers with it.
+    sender_->send(
+        warning.summary, warning.body, warning.urgent, shownId_,
+        [this](uint id) {
+            shownId_ = id;
+            answered();
+        },
+        [this](const QString& why) {
+            noteOnce(why);
+            answered();
+        });
+}
+
+void DesktopNotifier::answered() {
+    waiting_ = false;
+    if (next_) {
+        const Pending warning = *std::move(next_);
+        next_.reset();
+        sendNow(warning);
+    }
 }
