@@ -249,6 +249,8 @@ int Follow::run(int endFd) {
     watch_ = std::make_unique<LiveWatch>(st_, sv_, clock_, LiveWatch::configuredStateFolder());
     QObject::connect(watch_.get(), &LiveWatch::tick, watch_.get(), [this] { onTick(); });
     QObject::connect(watch_.get(), &LiveWatch::logChanged, watch_.get(), [this] { onLogChanged(); });
+    QObject::connect(watch_.get(), &LiveWatch::passedOver, watch_.get(),
+                     [](const QString& note) { sayOnStderr(note); });
     watch_->start();
     show();
     if (ended_)

@@ -2,27 +2,24 @@
 
 #include "core/codec.h"
 #include "core/connectionstate.h"
-#include "core/files.h"
 #include "core/historyline.h"
+#include "core/trustpolicy.h"
+#include "core/uniquefd.h"
 #include "history/roadrecord.h"
 
-#include <QDir>
+#include <QFile>
 
-#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
 qint64 LiveClock::boottimeNs() const {
-    timespec ts{};
-    ::clock_gettime(CLOCK_BOOTTIME, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    return bootClockNs();
 }
 
 QString LiveClock::bootId() const {
-    QByteArray bytes;
-    if (files::loadFile(u"/proc/sys/kernel/random/boot_id"_s, bytes, 256) != files::Load::Read)
-        return {};
-    return QString::fromLatin1(bytes.trimmed());
+    return currentBootId();
 }
 
 QDateTime LiveClock::now() const {
@@ -36,25 +33,42 @@ bool isChosen(const QString& number, const State& st) {
     return (!st.telno.isEmpty() && field == st.telno) || (!st.telno2.isEmpty() && field == st.telno2);
 }
 
-std::optional<RunningConnection> fromStateFolder(const QString& folder, const State& st, const LiveClock& clock) {
+// Only what the hooks' writer can have put there is shown: the state
+// folder and each file in it must be such that nobody but root (and the
+// user, who fools only themself) may change them, and a file must be the
+// state of the link it is named after. A folder other users may write
+// would let any of them show this user a made-up connection and set off
+// the warnings.
+std::optional<RunningConnection> fromStateFolder(const QString& folder, const State& st, const LiveClock& clock,
+                                                 QStringList* notes) {
     std::optional<RunningConnection> best;
-    const QStringList names =
-        QDir(folder).entryList({u"*"_s + QString::fromUtf16(kStateSuffix)}, QDir::Files, QDir::Name);
-    if (names.isEmpty())
+    const UniqueFd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat seen {};
+    if (!dir.valid() || ::fstat(dir.get(), &seen) != 0)
+        return best;
+    const trust::Asker who = trust::currentAsker();
+    if (const QString problem = trust::problem(trust::judge(seen, trust::Role::Folder, who), trust::Role::Folder, who);
+        !problem.isEmpty()) {
+        if (notes)
+            notes->append(u"the state folder "_s + folder + u" "_s + problem + u": its connections are not shown"_s);
+        return best;
+    }
+    const QStringList interfaces = stateInterfaces(dir.get());
+    if (interfaces.isEmpty())
         return best;
     const QString boot = clock.bootId();
     const qint64 nowNs = clock.boottimeNs();
-    for (const QString& name : names) {
-        QByteArray bytes;
-        if (files::loadFile(folder + u'/' + name, bytes, kMaxStateSize) != files::Load::Read)
+    for (const QString& interface : interfaces) {
+        ConnectionState c;
+        QString error;
+        const StateRead read = readStateFile(dir.get(), folder, interface, c, error);
+        if (read == StateRead::Unusable && notes)
+            notes->append(error);
+        if (read != StateRead::Read || !isChosen(c.number, st) || !isOpenNow(c, boot, nowNs))
             continue;
-        QString why;
-        const std::optional<ConnectionState> c = parseState(bytes, why);
-        if (!c || !isChosen(c->number, st) || (!boot.isEmpty() && c->bootId != boot) || c->boottimeNs > nowNs)
-            continue;
-        const Fixed running = fixedSeconds((nowNs - c->boottimeNs) / 1000000000);
+        const Fixed running = fixedSeconds((nowNs - c.boottimeNs) / 1000000000);
         if (!best || running > best->running)
-            best = RunningConnection{c->interface, c->number, c->started, running};
+            best = RunningConnection{c.interface, c.number, c.started, running};
     }
     return best;
 }
@@ -77,10 +91,10 @@ std::optional<RunningConnection> fromRecord(const State& st, Services& sv, const
 } // namespace
 
 std::optional<RunningConnection> runningConnection(const QString& stateFolder, const State& st, Services& sv,
-                                                   const LiveClock& clock) {
+                                                   const LiveClock& clock, QStringList* notes) {
     if (st.telno.isEmpty() && st.telno2.isEmpty())
         return std::nullopt;
-    if (std::optional<RunningConnection> c = fromStateFolder(stateFolder, st, clock))
+    if (std::optional<RunningConnection> c = fromStateFolder(stateFolder, st, clock, notes))
         return c;
     return fromRecord(st, sv, clock);
 }

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -34,7 +35,10 @@ struct RunningConnection {
 
 // The open connection to `telno` or `telno2` (history number fields, padded
 // to 30 characters), the longest-running one when there are several; nothing
-// when none is open to a chosen number. A state file of an earlier boot is
-// no open connection: the hooks write it out at the next link-up.
+// when none is open to a chosen number. A state file of an earlier boot, or
+// of a down that could not write its lines, is no open connection: the hooks
+// write it out at the next link-up. Only a state folder and state files
+// nobody else may change count; each one passed over for that is named in
+// `notes`.
 std::optional<RunningConnection> runningConnection(const QString& stateFolder, const State& st, Services& sv,
-                                                   const LiveClock& clock);
+                                                   const LiveClock& clock, QStringList* notes = nullptr);

@@ -66,7 +66,13 @@ void LiveWatch::onNotice() {
 }
 
 void LiveWatch::look() {
-    current_ = runningConnection(stateFolder_, st_, sv_, clock_);
+    QStringList notes;
+    current_ = runningConnection(stateFolder_, st_, sv_, clock_, &notes);
+    for (const QString& note : std::as_const(notes))
+        if (!said_.contains(note)) {
+            said_.insert(note);
+            emit passedOver(note);
+        }
     if (current_) {
         if (!ticker_.isActive())
             ticker_.start();

@@ -10,6 +10,7 @@
 
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 #include <optional>
@@ -37,6 +38,9 @@ signals:
     // A connection that was open is gone, or the modem log changed: the file
     // steps have something to read.
     void logChanged();
+    // A state file (or the state folder) passed over because someone else
+    // may have changed it: said once for each.
+    void passedOver(const QString& note);
 
 private:
     void look();
@@ -50,4 +54,5 @@ private:
     QFileSystemWatcher watcher_;
     QTimer ticker_;
     std::optional<RunningConnection> current_;
+    QSet<QString> said_;
 };

@@ -71,4 +71,22 @@ Verdict judge(const struct stat& st, Role role, const Asker& who, Owner owner) {
     return Verdict::Trusted;
 }
 
+QString problem(Verdict verdict, Role role, const Asker& who) {
+    switch (verdict) {
+    case Verdict::Trusted:
+        return {};
+    case Verdict::WrongKind:
+        return role == Role::File   ? QStringLiteral("is not a regular file")
+               : role == Role::Link ? QStringLiteral("is not a symlink")
+                                    : QStringLiteral("is not a folder");
+    case Verdict::OtherOwner:
+        return who.uid == 0 ? QStringLiteral("is not root's") : QStringLiteral("is neither root's nor the user's");
+    case Verdict::OthersMayWrite:
+        return QStringLiteral("may be written by other users");
+    case Verdict::OtherLinks:
+        return QStringLiteral("has other hard links");
+    }
+    return {};
+}
+
 } // namespace trust

@@ -6,6 +6,7 @@
 // any user can be worked out by anyone, root included.
 
 #include <QList>
+#include <QString>
 
 #include <functional>
 #include <sys/stat.h>
@@ -55,6 +56,10 @@ enum class Verdict {
 
 // May anyone but the asker (and root) change what `st` describes, in `role`?
 Verdict judge(const struct stat& st, Role role, const Asker& who, Owner owner = Owner::AskerOrRoot);
+
+// What is wrong, for a message: "is not root's", "may be written by other
+// users"; empty for Trusted.
+QString problem(Verdict verdict, Role role, const Asker& who);
 
 // True when nobody but the asker is in `group` and it is the asker's own:
 // a write right for it lets no one else in.

@@ -142,7 +142,7 @@ Outcome connectionUp(const ModemlogConfig& config, const QString& log, const Lin
 
     const QDateTime now = QDateTime::currentDateTime();
     ConnectionState c;
-    c.boottimeNs = boottimeNs();
+    c.boottimeNs = bootClockNs();
     c.interface = link.interface;
     c.number = link.number;
     c.bps = link.bps;
@@ -165,7 +165,7 @@ Outcome connectionDown(const ModemlogConfig& config, const QString& log, const Q
     std::optional<Folders> f = openFolders(config, out);
     if (!f)
         return out;
-    const qint64 now = boottimeNs();
+    const qint64 now = bootClockNs();
     const QString bootId = currentBootId();
     ConnectionState c;
     StateRead read = StateRead::Missing;

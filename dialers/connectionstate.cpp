@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,50 +63,6 @@ bool writeStateFile(int folder, const QString& folderPath, const ConnectionState
     return true;
 }
 
-StateRead readStateFile(int folder, const QString& folderPath, const QString& interface, ConnectionState& c,
-                        QString& error) {
-    const QString path = pathIn(folderPath, fileName(interface));
-    UniqueFd fd(::openat(folder, QFile::encodeName(fileName(interface)).constData(),
-                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.valid()) {
-        if (errno == ENOENT)
-            return StateRead::Missing;
-        error = errno == ELOOP ? path + u" is a symbolic link: not used"_s
-                               : u"cannot open "_s + path + u": "_s + systemError(errno);
-        return StateRead::Unusable;
-    }
-    if (!isTrustedFile(fd.get(), path, error))
-        return StateRead::Unusable;
-    QByteArray text(kMaxStateSize + 1, '\0');
-    qsizetype got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd.get(), text.data() + got, static_cast<size_t>(text.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = u"cannot read "_s + path + u": "_s + systemError(errno);
-            return StateRead::Unusable;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    if (got > kMaxStateSize) {
-        error = path + u" is too large for a state file: not used"_s;
-        return StateRead::Unusable;
-    }
-    text.truncate(got);
-    QString why;
-    const std::optional<ConnectionState> read = parseState(text, why);
-    if (!read || read->interface != interface) {
-        error = path + u" is no state file of "_s + interface + u" ("_s +
-                (why.isEmpty() ? u"another interface"_s : why) + u"): not used"_s;
-        return StateRead::Unusable;
-    }
-    c = *read;
-    return StateRead::Read;
-}
-
 bool removeStateFile(int folder, const QString& folderPath, const QString& interface, QString& error) {
     const QString name = fileName(interface);
     if (::unlinkat(folder, QFile::encodeName(name).constData(), 0) != 0 && errno != ENOENT) {
@@ -116,29 +71,4 @@ bool removeStateFile(int folder, const QString& folderPath, const QString& inter
     }
     ::fsync(folder);
     return true;
-}
-
-QStringList stateInterfaces(int folder) {
-    QStringList found;
-    const int copy = ::dup(folder);
-    if (copy < 0)
-        return found;
-    DIR* d = ::fdopendir(copy);
-    if (!d) {
-        ::close(copy);
-        return found;
-    }
-    ::rewinddir(d);
-    const QString suffix = QString::fromUtf16(kStateSuffix);
-    while (const struct dirent* e = ::readdir(d)) {
-        const QString name = QFile::decodeName(e->d_name);
-        if (!name.endsWith(suffix))
-            continue;
-        const QString interface = name.chopped(suffix.size());
-        if (isInterfaceName(interface))
-            found.append(interface);
-    }
-    ::closedir(d);
-    found.sort();
-    return found;
 }

@@ -16,12 +16,5 @@
 
 bool writeStateFile(int folder, const QString& folderPath, const ConnectionState& c, QString& error);
 
-enum class StateRead { Missing, Read, Unusable };
-StateRead readStateFile(int folder, const QString& folderPath, const QString& interface, ConnectionState& c,
-                        QString& error);
-
 // Removes the interface's state file when there is one.
 bool removeStateFile(int folder, const QString& folderPath, const QString& interface, QString& error);
-
-// The interfaces with a state file in the folder.
-QStringList stateInterfaces(int folder);

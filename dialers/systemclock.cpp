@@ -1,35 +1,17 @@
 #include "dialers/systemclock.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
-
-#include <ctime>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr char kBootIdFile[] = "/proc/sys/kernel/random/boot_id";
-
 // By absolute path: the writer runs as root with whatever PATH its caller had.
 constexpr const char* kJournalctl[] = {"/usr/bin/journalctl", "/bin/journalctl"};
 
 } // namespace
-
-qint64 boottimeNs() {
-    struct timespec t {};
-    ::clock_gettime(CLOCK_BOOTTIME, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-QString currentBootId() {
-    QFile f(QString::fromLatin1(kBootIdFile));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(f.read(64)).trimmed();
-}
 
 std::optional<qint64> lastJournalEntryMs(const QString& bootId) {
     QString journalctl;

@@ -28,18 +28,9 @@ constexpr char kEarlierDialGroup[] = "dip";
 // replaced only by its owner, who is checked at the next step); the folder
 // written into may not. The answer is the one policy the program uses too.
 QString folderProblem(const struct stat& st, bool last) {
-    switch (trust::judge(st, last ? trust::Role::Folder : trust::Role::Passage, trust::currentAsker())) {
-    case trust::Verdict::Trusted:
-        return {};
-    case trust::Verdict::WrongKind:
-        return u"is not a folder"_s;
-    case trust::Verdict::OtherOwner:
-        return u"is not root's"_s;
-    case trust::Verdict::OthersMayWrite:
-    case trust::Verdict::OtherLinks:
-        break;
-    }
-    return u"may be written by other users"_s;
+    const trust::Role role = last ? trust::Role::Folder : trust::Role::Passage;
+    const trust::Asker who = trust::currentAsker();
+    return trust::problem(trust::judge(st, role, who), role, who);
 }
 
 bool madeByEarlierVersion(const struct stat& st) {
@@ -159,24 +150,14 @@ bool isTrustedFile(int fd, const QString& name, QString& error) {
         error = u"cannot look at "_s + name + u": "_s + systemError(errno);
         return false;
     }
-    switch (trust::judge(st, trust::Role::File, trust::currentAsker())) {
-    case trust::Verdict::Trusted:
-        return true;
-    case trust::Verdict::WrongKind:
-        error = name + u" is not a regular file: not used"_s;
-        break;
-    case trust::Verdict::OtherLinks:
-        // A hard link put there would lead a write into another file.
-        error = name + u" has other hard links: not used"_s;
-        break;
-    case trust::Verdict::OtherOwner:
-        error = name + u" is not root's: not used"_s;
-        break;
-    case trust::Verdict::OthersMayWrite:
-        error = name + u" may be written by other users: not used"_s;
-        break;
+    const trust::Asker who = trust::currentAsker();
+    // A hard link put there would lead a write into another file.
+    if (const QString problem = trust::problem(trust::judge(st, trust::Role::File, who), trust::Role::File, who);
+        !problem.isEmpty()) {
+        error = name + u" "_s + problem + u": not used"_s;
+        return false;
     }
-    return false;
+    return true;
 }
 
 UniqueFd openTrustedFileForReading(const QString& path, QString& error) {

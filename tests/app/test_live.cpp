@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -158,16 +161,28 @@ private slots:
     void theOpenConnectionIsTimedByTheBootClock_data() {
         QTest::addColumn<QString>("setUp");
         QTest::addColumn<qint64>("running"); // -1: none
-        QTest::newRow("a connection to the chosen number") << u"chosen"_s << qint64(600);
-        QTest::newRow("a connection to another number is not shown") << u"other"_s << qint64(-1);
-        QTest::newRow("a state file of an earlier boot is no open connection") << u"earlier boot"_s << qint64(-1);
-        QTest::newRow("two modems up: the one open longest") << u"two"_s << qint64(900);
-        QTest::newRow("a state file that is no state file is passed over") << u"garbled"_s << qint64(600);
-        QTest::newRow("the wall clock set back an hour changes nothing") << u"clock step"_s << qint64(600);
+        QTest::addColumn<int>("notes");      // state files passed over, and said
+        QTest::newRow("a connection to the chosen number") << u"chosen"_s << qint64(600) << 0;
+        QTest::newRow("a connection to another number is not shown") << u"other"_s << qint64(-1) << 0;
+        QTest::newRow("a state file of an earlier boot is no open connection") << u"earlier boot"_s << qint64(-1) << 0;
+        QTest::newRow("two modems up: the one open longest") << u"two"_s << qint64(900) << 0;
+        QTest::newRow("a state file that is no state file is passed over") << u"garbled"_s << qint64(600) << 1;
+        QTest::newRow("the wall clock set back an hour changes nothing") << u"clock step"_s << qint64(600) << 0;
+        QTest::newRow("a connection whose down could not write is over at once") << u"ended"_s << qint64(-1) << 0;
+        QTest::newRow("another user's state file is passed over") << u"another user's"_s << qint64(-1) << 1;
+        QTest::newRow("a state file others may write is passed over") << u"writable"_s << qint64(-1) << 1;
+        QTest::newRow("a state file with a second hard link is passed over") << u"hard link"_s << qint64(-1) << 1;
+        QTest::newRow("a symlink at a state file's name is passed over") << u"symlink"_s << qint64(-1) << 1;
+        QTest::newRow("a state file named after another interface is passed over") << u"renamed"_s << qint64(-1) << 1;
+        QTest::newRow("a state folder other users may write is passed over") << u"open folder"_s << qint64(-1) << 1;
     }
     void theOpenConnectionIsTimedByTheBootClock() {
         QFETCH(QString, setUp);
         QFETCH(qint64, running);
+        QFETCH(int, notes);
+        const bool needsRoot = setUp == u"another user's"_s || setUp == u"open folder"_s;
+        if (needsRoot && ::geteuid() != 0)
+            QSKIP("needs root to give the file to another user");
         FakeServices sv;
         const State st = standardApril(0);
         FixedClock clock;
@@ -176,14 +191,35 @@ private slots:
         ConnectionState c = stateOf(u"ppp0"_s, number, 600, clock);
         if (setUp == u"earlier boot"_s)
             c.bootId = u"another boot"_s;
+        if (setUp == u"ended"_s)
+            c.endedNs = clock.boottime - 60 * kSecond;
+        if (setUp == u"renamed"_s)
+            c.interface = u"ppp1"_s;
         QVERIFY(writeState(folder.path(), c));
+        const QByteArray state = QFile::encodeName(folder.filePath(c.interface + u".state"_s));
+        if (setUp == u"renamed"_s)
+            QVERIFY(QFile::rename(folder.filePath(u"ppp1.state"_s), folder.filePath(u"ppp0.state"_s)));
+        if (setUp == u"another user's"_s)
+            QCOMPARE(::chown(state.constData(), 65534, 65534), 0);
+        if (setUp == u"writable"_s)
+            QCOMPARE(::chmod(state.constData(), 0666), 0);
+        if (setUp == u"hard link"_s)
+            QCOMPARE(::link(state.constData(), QFile::encodeName(folder.filePath(u"kept"_s)).constData()), 0);
+        if (setUp == u"symlink"_s) {
+            QVERIFY(QFile::rename(folder.filePath(u"ppp0.state"_s), folder.filePath(u"elsewhere"_s)));
+            QVERIFY(QFile::link(folder.filePath(u"elsewhere"_s), folder.filePath(u"ppp0.state"_s)));
+        }
+        if (setUp == u"open folder"_s)
+            QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 01777), 0);
         if (setUp == u"two"_s)
             QVERIFY(writeState(folder.path(), stateOf(u"ppp1"_s, kChosen, 900, clock)));
         if (setUp == u"garbled"_s)
             QVERIFY(writeBytes(folder.filePath(u"ppp9.state"_s), "not a state file\n"));
         if (setUp == u"clock step"_s)
             clock.wall = clock.wall.addSecs(-3600);
-        const std::optional<RunningConnection> open = runningConnection(folder.path(), st, sv, clock);
+        QStringList said;
+        const std::optional<RunningConnection> open = runningConnection(folder.path(), st, sv, clock, &said);
+        QCOMPARE(said.size(), notes);
         QCOMPARE(open.has_value(), running >= 0);
         if (open) {
             QCOMPARE(open->running, fixedSeconds(running));

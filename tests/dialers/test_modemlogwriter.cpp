@@ -487,6 +487,54 @@ private slots:
         QCOMPARE(fileLines(log).size(), 4);
     }
 
+    // A state file another user may have changed (its group holds other
+    // users) could make root write a made-up connection: it is not used.
+    void aStateFileOthersMayChangeIsNotUsed() {
+        if (::geteuid() != 0)
+            QSKIP("needs root: the state file is given to a group of users");
+        writeState();
+        QCOMPARE(writer({u"up"_s, u"--interface"_s, u"ppp0"_s, u"0120123456"_s}, conf).status, 0);
+        const QByteArray state = QFile::encodeName(dir.filePath(u"run/ppp0.state"_s));
+        const struct group* users = ::getgrnam("users");
+        QVERIFY(users);
+        QCOMPARE(::chown(state.constData(), 0, users->gr_gid), 0);
+        QCOMPARE(::chmod(state.constData(), 0664), 0);
+        const Run down = writer({u"down"_s, u"--interface"_s, u"ppp0"_s}, conf);
+        QCOMPARE(down.status, 1);
+        QVERIFY2(down.errors.contains(u"may be written by other users"_s), qPrintable(down.errors));
+        QVERIFY(!QFileInfo::exists(log));
+    }
+
+    // A reboot between up and down: the state's boot clock is another
+    // boot's, so no time on this boot's clock says how long it lasted. The
+    // down writes it as one left open by an earlier boot, never timed across
+    // the two boots.
+    void aDownAfterARebootIsNotTimedAcrossTheBoots() {
+        writeState();
+        QCOMPARE(writer({u"up"_s, u"--interface"_s, u"ppp0"_s, u"0120123456"_s}, conf).status, 0);
+        for (const QString& folder : {u"run"_s, u"keep"_s}) {
+            const QString state = dir.filePath(folder + u"/ppp0.state"_s);
+            QByteArray text = readBytes(state);
+            const qsizetype at = text.indexOf("boot_id=");
+            QVERIFY(at > 0);
+            text.truncate(at);
+            text += "boot_id=00000000-0000-4000-8000-000000000000\n";
+            // Early in that boot: this boot's clock is far past it.
+            text.replace(text.indexOf("boottime_ns="),
+                         text.indexOf('\n', text.indexOf("boottime_ns=")) - text.indexOf("boottime_ns="),
+                         "boottime_ns=1000000000");
+            QVERIFY(writeBytes(state, text));
+        }
+        const Run down = writer({u"down"_s, u"--interface"_s, u"ppp0"_s}, conf);
+        QCOMPARE(down.status, 0);
+        QVERIFY2(down.errors.contains(u"left open by an earlier boot"_s), qPrintable(down.errors));
+        const ScanResult scan = scanlog(log);
+        QCOMPARE(scan.records.size(), 1);
+        if (down.errors.contains(u"the journal keeps nothing"_s))
+            QCOMPARE(scan.records[0].disconnectStamp, scan.records[0].connectStamp);
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"run/ppp0.state"_s)));
+    }
+
     // The duration is the time the connection was up, whatever the wall
     // clock did in between: the cut is stamped as the start plus the time
     // elapsed on CLOCK_BOOTTIME. The wall clock is set by faketime, the boot
