@@ -13,9 +13,11 @@
 #include "programhome.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cerrno>
@@ -548,7 +550,14 @@ private slots:
                 QSKIP("setpriv is not installed");
             const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
                                   QFile::ReadOther | QFile::ExeOther;
-            for (const QString& folder : {home.root(), home.config(), home.dataRoot()})
+            const QStringList folders{home.root(), home.config(), home.dataRoot(), home.data()};
+            // Whatever happens below, the home is made writable again, or
+            // its temporary folder could not be removed.
+            const auto writable = qScopeGuard([&] {
+                for (const QString& folder : folders)
+                    QFile::setPermissions(folder, readOnly | QFile::WriteOwner);
+            });
+            for (const QString& folder : folders.mid(0, 3))
                 QVERIFY(QFile::setPermissions(folder, readOnly | (root ? QFile::WriteOwner : QFile::Permissions())));
             QVERIFY(QFile::setPermissions(home.data(), readOnly));
             run = root ? home.run(
@@ -556,7 +565,6 @@ private slots:
                                  report,
                              {.launcher = setpriv})
                        : home.run(report);
-            QVERIFY(QFile::setPermissions(home.data(), readOnly | QFile::WriteOwner));
         } else {
             run = home.run(report);
         }

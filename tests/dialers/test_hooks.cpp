@@ -31,6 +31,11 @@ const QString kHooks = QString::fromUtf8(DOZU_HOOKS_DIR);
 const QString kDebianIpUp = u"/etc/ppp/ip-up"_s;
 const QString kDebianIpDown = u"/etc/ppp/ip-down"_s;
 
+// What a user who is not root can check: the install, the report, and a hook
+// refusing the user's own writer.
+const QList<QByteArray> kRunWithoutRoot{"theInstallStaysInsideItsPrefix", "theReportNamesTheHooksLogWhenNoneIsSet",
+                                        "aHookRunsOnlyAWriterNobodyElseCanChange"};
+
 struct Run {
     int status = -1;
     QString errors;
@@ -201,6 +206,12 @@ private slots:
         conf = path(u"modemlog.conf"_s);
         log = path(u"log/modemlog.txt"_s);
         home = std::make_unique<ProgramHome>();
+        // The hooks run a writer only when it and every folder above it are
+        // root's, as pppd and NetworkManager run them; a user's copy of the
+        // writer is refused, and that refusal is all a user can check.
+        if (::geteuid() != 0 && !kRunWithoutRoot.contains(QByteArray(QTest::currentTestFunction())))
+            QSKIP("needs root: the hooks run only a writer that is root's up to /, as pppd and NetworkManager "
+                  "run them");
         if (!QFile::exists(kDebianIpUp) || !QFile::exists(kDebianIpDown))
             QSKIP("needs Debian's /etc/ppp/ip-up and ip-down (package ppp)");
         QVERIFY(!debianScript(kDebianIpUp, u"ip-up"_s).isEmpty());
@@ -502,17 +513,21 @@ private slots:
     void aHookRunsOnlyAWriterNobodyElseCanChange() {
         QFETCH(QString, change);
         QFETCH(QString, said);
-        if (::geteuid() != 0)
-            QSKIP("needs root, as the hooks run");
+        // A user's writer copy is already not root's: the refusals of an
+        // owner other than root hold for it as they stand.
+        const bool asRoot = ::geteuid() == 0;
+        if (!asRoot && said != u"is not root's"_s)
+            QSKIP("needs root: the writer must be root's to be run at all");
         writeConf(u"0570000123"_s);
         const QStringList parts = change.split(u' ');
         const QString target = parts[0] == u"writer" ? writerCopy() : parts[0] == u"folder" ? path(u"bin"_s) : root;
         const QByteArray native = QFile::encodeName(target);
         if (parts[1] == u"gone")
             QVERIFY(QFile::remove(target));
-        else if (parts[1] == u"nobody")
-            QCOMPARE(::chown(native.constData(), 65534, static_cast<gid_t>(-1)), 0);
-        else
+        else if (parts[1] == u"nobody") {
+            if (asRoot)
+                QCOMPARE(::chown(native.constData(), 65534, static_cast<gid_t>(-1)), 0);
+        } else
             QCOMPARE(::chmod(native.constData(), parts[1].toUInt(nullptr, 8)), 0);
         const QString file = keyfile("[connection]\ntype=gsm\n[gsm]\nnumber=*99#\n");
         const QList<Run> runs{pppd(false, u"provider"_s), networkManager(u"up"_s, file)};
@@ -528,7 +543,8 @@ private slots:
         }
         const bool recorded = said.isEmpty() && parts[1] != u"gone";
         QCOMPARE(QDir(path(u"run"_s)).entryList(QDir::Files).size(), recorded ? 2 : 0);
-        ::chown(QFile::encodeName(root).constData(), 0, static_cast<gid_t>(-1));
+        if (asRoot)
+            ::chown(QFile::encodeName(root).constData(), 0, static_cast<gid_t>(-1));
     }
 
     // An install into a prefix or a DESTDIR writes nothing outside it; the

@@ -1,15 +1,18 @@
 #pragma once
 // A recording stand-in for the platform: messages are kept instead of shown,
 // the file dialog answers from a queue, the date is fixed, the settings live in
-// memory and the program directory is a fresh temporary directory.
+// memory and the program directory is a folder of a fresh temporary directory.
 
 #include "core/services.h"
 #include "memorysettings.h"
 
 #include <QDate>
+#include <QDir>
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
+
+using Qt::Literals::StringLiterals::operator""_s;
 
 struct RecordedMessage {
     QString text;
@@ -18,10 +21,12 @@ struct RecordedMessage {
 
 class FakeServices final : public Services {
 public:
-    FakeServices() : date_(1997, 4, 20) {}
+    FakeServices() : date_(1997, 4, 20) { QDir().mkpath(programDir()); }
 
     void message(const QString& text, Icon icon = Icon::None) override { messages.append({text, icon}); }
-    QString programDir() override { return dir_.path(); }
+    // A folder inside the temporary one, so that a test's files beside the
+    // program directory ("../settings.ini") stay in its own scratch space.
+    QString programDir() override { return home_.filePath(u"program"_s); }
     QDate today() override { return date_; }
     SettingsStore& settings() override { return store; }
     QString openFile(const QString& filter, const QString& startName) override {
@@ -55,7 +60,7 @@ public:
     QStringList helpShown;
 
 private:
-    QTemporaryDir dir_;
+    QTemporaryDir home_;
     QDate date_;
 };
 
