@@ -6,6 +6,7 @@
 #include "app/modules.h"
 #include "app/report.h"
 #include "core/version.h"
+#include "core/xdgfolders.h"
 #include "windows.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,8 @@ bool hasHome() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before anything reads them: a relative XDG folder is no folder at all.
+    ignoreRelativeXdgFolders();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));

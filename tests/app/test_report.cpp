@@ -497,6 +497,40 @@ private slots:
         QVERIFY(!help.output.contains("-platform <"));
     }
 
+    // A relative XDG folder is invalid and ignored: the folders under HOME
+    // are used, and nothing is made in the working folder.
+    void aRelativeXdgFolderIsIgnored_data() {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("total"); // of the one line
+        // Settings from HOME name no modem log; a history there holds nothing
+        // yet, but the modem log the settings name is read into it.
+        QTest::newRow("a relative XDG_CONFIG_HOME") << u"rel-config"_s << home.dataRoot() << u"0秒"_s;
+        QTest::newRow("a relative XDG_DATA_HOME") << home.config() << u"rel-data"_s << u"30分00秒"_s;
+        QTest::newRow("both relative, one with ./") << u"./rel-config"_s << u"rel-data"_s << u"0秒"_s;
+        QTest::newRow("a tilde is no home") << u"~/config"_s << u"~/data"_s << u"0秒"_s;
+        QTest::newRow("both absolute, as a check") << home.config() << home.dataRoot() << u"1時間30分00秒"_s;
+    }
+    void aRelativeXdgFolderIsIgnored() {
+        QFETCH(QString, config);
+        QFETCH(QString, data);
+        QFETCH(QString, total);
+        prepare();
+        const QString user = home.path(u"user"_s);
+        const ProgramRun run =
+            home.run({u"--oneline"_s, u"--today=1997-04-20"_s},
+                     {.set = {{u"HOME"_s, user}, {u"XDG_CONFIG_HOME"_s, config}, {u"XDG_DATA_HOME"_s, data}}});
+        QVERIFY2(run.status == 0, run.errors.constData());
+        // The program ran in the home: no folder named by a relative value is there.
+        for (const QString& name : {u"rel-config"_s, u"rel-data"_s, u"~"_s})
+            QVERIFY2(!QFileInfo::exists(home.path(name)), qPrintable(name));
+        const bool configMoved = !config.startsWith(u'/');
+        const bool dataMoved = !data.startsWith(u'/');
+        QCOMPARE(QFileInfo::exists(user + u"/.config/dadu32raz.ini"_s), configMoved);
+        QCOMPARE(QFileInfo::exists(user + u"/.local/share/dozu32"_s), dataMoved);
+        QVERIFY2(run.output.contains(u" 合計 "_s.toUtf8() + total.toUtf8() + ' '), run.output.constData());
+    }
+
     // As cron sees it: the status is the program's, the note goes to standard
     // error in the report and is held back by the alert.
     void theProgramExitsWithTheAlertsStatus() {
