@@ -5,6 +5,7 @@
 #include "app/follow.h"
 #include "app/modules.h"
 #include "app/report.h"
+#include "core/programinfo.h"
 #include "core/version.h"
 #include "core/xdgfolders.h"
 #include "windows.h"
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     case Command::Version:
-        print(stdout, QString::fromUtf16(kProgramTitle) + u' ' + QString::fromUtf16(kVersion) + u'\n');
+        print(stdout, versionText(u"dozu32"_s));
         return 0;
     case Command::Usage:
         print(stderr, u"dozu32: "_s + line.error + u" (see dozu32 --help)\n"_s);

@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 
+#include "core/programinfo.h"
 #include "core/version.h"
 
 #include <QCommandLineOption>
@@ -216,7 +217,7 @@ QString windowProblem(const ReportOptions& options) {
 } // namespace
 
 QString helpText() {
-    return Parser().parser.helpText();
+    return Parser().parser.helpText() + u'\n' + bugReportText();
 }
 
 // The checks run in a fixed order, so that a line with several faults is

@@ -11,6 +11,7 @@
 //   dozu32-modemlog [--log FILE] cut
 
 #include "core/modemlogconfig.h"
+#include "core/programinfo.h"
 #include "dialers/connections.h"
 #include "dialers/connectionstate.h"
 #include "dialers/dialsource.h"
@@ -42,6 +43,11 @@ constexpr char kUsage[] = "usage: dozu32-modemlog [--log FILE] up --interface NA
                           "       dozu32-modemlog [--log FILE] dial [NUMBER | --peer FILE | --keyfile FILE]\n"
                           "       dozu32-modemlog [--log FILE] connect [BPS]\n"
                           "       dozu32-modemlog [--log FILE] cut\n";
+
+// The rest of --help, after the usage.
+const QString kAbout = u"Appends the dial, connect and cut lines of a modem log, in the layout Dozu32 For msn reads;\n"
+                       "the pppd and NetworkManager hooks call it with up and down. The log is --log FILE, else\n"
+                       "log= of the configuration (man dozu32-modemlog).\n"_s;
 
 void say(const QString& text) {
     std::fputs((u"dozu32-modemlog: "_s + text + u'\n').toLocal8Bit().constData(), stderr);
@@ -229,6 +235,11 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 2 && (arguments[1] == u"--help" || arguments[1] == u"-h")) {
         std::fputs(kUsage, stdout);
+        std::fputs((u"\n"_s + kAbout + u"\n"_s + bugReportText()).toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (arguments.size() == 2 && arguments[1] == u"--version") {
+        std::fputs(versionText(u"dozu32-modemlog"_s).toLocal8Bit().constData(), stdout);
         return 0;
     }
     QString error;

@@ -484,17 +484,47 @@ private slots:
         QCOMPARE(empty.entries(), QStringList());
     }
 
+    // Both programs of the package answer as the GNU coding standards ask:
+    // the name and version on the first line, the copyright and the licence
+    // under it; --help ends with where to report problems.
+    void versionAndHelpPrintAndExitWithZero_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("option");
+        const QString writer = QString::fromUtf8(DOZU_MODEMLOG_BINARY);
+        QTest::newRow("dozu32 --version") << programBinary() << u"--version"_s;
+        QTest::newRow("dozu32 -v") << programBinary() << u"-v"_s;
+        QTest::newRow("dozu32-modemlog --version") << writer << u"--version"_s;
+        QTest::newRow("dozu32 --help") << programBinary() << u"--help"_s;
+        QTest::newRow("dozu32-modemlog --help") << writer << u"--help"_s;
+    }
     void versionAndHelpPrintAndExitWithZero() {
-        const ProgramRun version = home.run({u"--version"_s});
-        QCOMPARE(version.status, 0);
-        QCOMPARE(version.output, u"Dozu32 For msn %1\n"_s.arg(buildVersion()).toUtf8());
-        const ProgramRun help = home.run({u"--help"_s});
-        QCOMPARE(help.status, 0);
+        QFETCH(QString, program);
+        QFETCH(QString, option);
+        const ProgramHome empty(false);
+        const ProgramRun run = empty.run({option}, {.launcher = program});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.errors, QByteArray());
+        // Neither answer touches a file.
+        QCOMPARE(empty.entries(), QStringList());
+        const QStringList lines = QString::fromUtf8(run.output).split(u'\n');
+        QCOMPARE(lines.last(), QString());
+        if (option != u"--help"_s) {
+            QCOMPARE(lines.size(), 6);
+            QCOMPARE(lines[0], QFileInfo(program).fileName() + u" (Dozu32 For msn) "_s + buildVersion());
+            QCOMPARE(lines[1], u"Copyright (C) 2026 The Dozu32 For msn developers"_s);
+            QCOMPARE(lines[2], u"License MIT: <https://opensource.org/licenses/MIT>"_s);
+            return;
+        }
+        QVERIFY(lines.size() > 4);
+        QVERIFY2(lines[lines.size() - 3].startsWith(u"Report bugs to: <https://"_s), run.output.constData());
+        QVERIFY2(lines[lines.size() - 2].startsWith(u"Dozu32 For msn home page: <https://"_s), run.output.constData());
+        if (program != programBinary())
+            return;
         // Every option the parser knows, and none of Qt's, which only pass through.
-        for (const char* option : {"--report", "--json", "--oneline", "--csv", "--alert", "--today <date>",
-                                   "--month <year-month>", "--version"})
-            QVERIFY2(help.output.contains(option), option);
-        QVERIFY(!help.output.contains("-platform <"));
+        for (const char* o : {"--report", "--json", "--oneline", "--csv", "--alert", "--today <date>",
+                              "--month <year-month>", "--version"})
+            QVERIFY2(run.output.contains(o), o);
+        QVERIFY(!run.output.contains("-platform <"));
     }
 
     // A relative XDG folder is invalid and ignored: the folders under HOME
