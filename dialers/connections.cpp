@@ -74,17 +74,22 @@ QString described(const ConnectionState& c) {
 }
 
 // A connection whose down never came: written out with the best end known.
-// Of an earlier boot that is the last entry the journal keeps of it; else
-// (and in this boot, where pppd was killed or the hook failed) the end is not
-// known, and the connection is written with no time rather than a made-up one.
+// A down that could not write kept its end on the boot clock, which gives
+// the real duration. Of an earlier boot the end is the last entry the
+// journal keeps of it; else (and in this boot, where pppd was killed or the
+// hook failed) the end is not known, and the connection is written with no
+// time rather than a made-up one.
 void writeOutUnfinished(const ModemlogConfig& config, const QString& log, Folders& f, const ConnectionState& c,
                         bool earlierBoot, Outcome& out) {
     std::optional<qint64> endMs;
-    if (earlierBoot)
+    if (c.endedNs < 0 && earlierBoot)
         endMs = lastJournalEntryMs(c.bootId);
     QString how;
     qint64 elapsed = 0;
-    if (endMs) {
+    if (c.endedNs >= 0) {
+        elapsed = (c.endedNs - c.boottimeNs) / 1000000;
+        how = u"ending at its down, "_s + shownStamp(eventStamp(stampTime(c.stamp).addMSecs(elapsed)));
+    } else if (endMs) {
         elapsed = qMax<qint64>(*endMs - c.started.toMSecsSinceEpoch(), 0);
         how = u"ending at the earlier boot's last journal entry, "_s +
               shownStamp(eventStamp(stampTime(c.stamp).addMSecs(elapsed)));
@@ -95,13 +100,30 @@ void writeOutUnfinished(const ModemlogConfig& config, const QString& log, Folder
     QString error;
     if (!writeConnection(log, c, elapsed, error)) {
         out.ok = false;
-        out.said.append(described(c) + u" was left open and cannot be written out, kept for the next try: "_s + error);
+        out.said.append(described(c) + (c.endedNs >= 0 ? u" is over"_s : u" was left open"_s) +
+                        u" and cannot be written out, kept for the next try: "_s + error);
         return;
     }
-    if (removeBoth(config, f, c.interface, out))
+    if (!removeBoth(config, f, c.interface, out))
+        return;
+    if (c.endedNs >= 0)
+        out.said.append(described(c) + u" went down while the log could not take it; written to the log "_s + how);
+    else
         out.said.append(described(c) + u" was left open"_s +
                         (earlierBoot ? u" by an earlier boot"_s : u" by a link that went down unseen"_s) +
                         u"; written to the log "_s + how);
+}
+
+// A down whose lines could not be written: its end goes into both state
+// files, so the live view takes it as over at once and the next up writes
+// it with its real duration.
+void keepEnd(const ModemlogConfig& config, Folders& f, ConnectionState c, qint64 endedNs, Outcome& out) {
+    c.endedNs = endedNs;
+    QString error;
+    if (writeStateFile(f.keep.get(), config.keep, c, error) && writeStateFile(f.state.get(), config.state, c, error))
+        out.said.append(described(c) + u" is over; its end is kept and it is written at the next link-up"_s);
+    else
+        out.said.append(error);
 }
 
 // Every kept connection of an earlier boot, and an open one of this link.
@@ -113,8 +135,8 @@ void writeOutLeftOpen(const ModemlogConfig& config, const QString& log, Folders&
         const StateRead read = readStateFile(f.keep.get(), config.keep, name, c, error);
         if (read == StateRead::Unusable)
             out.said.append(error + u" (left where it is)"_s);
-        if (read == StateRead::Read && c.bootId != bootId)
-            writeOutUnfinished(config, log, f, c, true, out);
+        if (read == StateRead::Read && (c.bootId != bootId || c.endedNs >= 0))
+            writeOutUnfinished(config, log, f, c, c.bootId != bootId, out);
     }
     for (const UniqueFd* folder : {&f.state, &f.keep}) {
         const QString& path = folder == &f.state ? config.state : config.keep;
@@ -190,11 +212,15 @@ Outcome connectionDown(const ModemlogConfig& config, const QString& log, const Q
         writeOutUnfinished(config, log, *f, c, true, out);
         return out;
     }
+    // A second down of a connection that is over already times it as the
+    // first did.
+    const qint64 end = c.endedNs >= 0 ? c.endedNs : now;
     QString error;
-    if (!writeConnection(log, c, (now - c.boottimeNs) / 1000000, error)) {
-        // The state stays, so the connection is written out at the next up.
+    if (!writeConnection(log, c, (end - c.boottimeNs) / 1000000, error)) {
         out.ok = false;
         out.said.append(error);
+        if (c.endedNs < 0)
+            keepEnd(config, *f, c, now, out);
         return out;
     }
     removeBoth(config, *f, interface, out);

@@ -11,5 +11,7 @@
 // creating it 0644 when missing and making its folder root's 0755 when that
 // is missing (a folder an earlier version gave the group dip is narrowed to
 // that). The data is on disk when this returns true; otherwise `error` says
-// why (only a full disk can have let part of the bytes in).
+// why. A write cut short (a full disk) is cut back, so the log holds all of
+// the bytes or none; a last line left without its end by a crash is ended
+// first.
 bool appendToLog(const QString& path, const QByteArray& bytes, QString& error);

@@ -380,8 +380,9 @@ private slots:
     }
 
     // Whatever goes wrong, a hook exits 0 and says what: here the log's path
-    // is a symlink (found at the down, when the connection is written), and
-    // a line of the configuration is bad.
+    // is a symlink (found at the down, when the connection is written, and
+    // at each up after it, which tries to write the connection that is
+    // over), and a line of the configuration is bad.
     void aHookThatCannotWriteStillLetsTheConnectionUp() {
         QVERIFY(writeBytes(conf, (u"colour=blue\nlog="_s + log + u"\nstate="_s + path(u"run"_s) + u"\nkeep="_s +
                                   path(u"keep"_s) + u"\n"_s)
@@ -395,7 +396,7 @@ private slots:
         for (qsizetype i = 0; i < runs.size(); ++i) {
             const Run& run = runs[i];
             QCOMPARE(run.status, 0);
-            QCOMPARE(run.errors.contains(u"is a symbolic link: not written through"_s), i % 2 == 1);
+            QCOMPARE(run.errors.contains(u"is a symbolic link: not written through"_s), i >= 1);
             QVERIFY2(run.errors.contains(u"unknown key \"colour\""_s), qPrintable(run.errors));
             QVERIFY2(run.errors.startsWith(u"dozu32 ("_s), qPrintable(run.errors));
         }

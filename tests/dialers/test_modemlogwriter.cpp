@@ -3,7 +3,9 @@
 // the wall clock does; and what it refuses to write to when run as root.
 
 #include "core/codec.h"
+#include "core/connectionstate.h"
 #include "core/modemlogconfig.h"
+#include "core/modemlogformat.h"
 #include "dialers/event.h"
 #include "fakeservices.h"
 #include "history/modemlog.h"
@@ -485,6 +487,102 @@ private slots:
         QCOMPARE(again.status, 0);
         QVERIFY2(again.errors.contains(u"no connection of ppp0 is open"_s), qPrintable(again.errors));
         QCOMPARE(fileLines(log).size(), 4);
+    }
+
+    // The log's disk fills up (a small tmpfs in a mount namespace of its
+    // own): the down cannot write, its part-written lines are cut back, its
+    // end is kept in the state file (the live view takes the link as down at
+    // once), and once there is room the next up of any link writes it with
+    // its real duration, every event on a line of its own.
+    void aDownThatCannotWriteKeepsItsTime() {
+        if (::geteuid() != 0 || QStandardPaths::findExecutable(u"unshare"_s).isEmpty())
+            QSKIP("needs root and unshare to mount a small disk of its own");
+        writeState();
+        const QString folder = QFileInfo(log).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        // Earlier connections fill most of the log's first page.
+        QByteArray seed;
+        const QDateTime earlier(QDate(1997, 4, 1), QTime(10, 0));
+        while (seed.size() < 3900)
+            seed += eventBytes(eventLines(earlier, ModemEvent::Dial, u"0120123456"_s) +
+                               eventLines(earlier, ModemEvent::Connect, {}, u"115200"_s) +
+                               eventLines(earlier.addSecs(60), ModemEvent::Cut));
+        const QString seedFile = dir.filePath(u"seed"_s);
+        QVERIFY(writeBytes(seedFile, seed));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QCOMPARE(writer({u"up"_s, u"--interface"_s, u"ppp0"_s, u"0299999999"_s}, conf).status, 0);
+        QTest::qWait(2100);
+        const QString out = dir.filePath(u"out"_s);
+        QVERIFY(QDir().mkpath(out));
+        const QString script = u"set -u\n"
+                               u"mount -t tmpfs -o size=16k,mode=0755 dozu32-full \"$1\" || exit 9\n"
+                               u"cp \"$2\" \"$1/modemlog.txt\"\n"
+                               u"dd if=/dev/zero of=\"$1/filler\" bs=4096 count=16 2>/dev/null\n"
+                               u"\"$3\" down --interface ppp0 2>\"$4/down.errors\"\n"
+                               u"echo $? >\"$4/down.status\"\n"
+                               u"cp \"$1/modemlog.txt\" \"$4/after-down\"\n"
+                               u"cp \"$5/ppp0.state\" \"$4/state-after-down\"\n"
+                               u"rm \"$1/filler\"\n"
+                               u"\"$3\" up --interface ppp1 0120123456 2>\"$4/up.errors\"\n"
+                               u"cp \"$1/modemlog.txt\" \"$4/after-up\"\n"_s;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromUtf8(kModemlogConfVariable), conf);
+        p.setProcessEnvironment(env);
+        p.start(u"unshare"_s, {u"-m"_s, u"--propagation"_s, u"private"_s, u"sh"_s, u"-c"_s, script, u"sh"_s, folder,
+                               seedFile, QString::fromUtf8(DOZU_MODEMLOG_BINARY), out, dir.filePath(u"run"_s)});
+        QVERIFY(p.waitForFinished(60000));
+        if (p.exitCode() == 9)
+            QSKIP("no tmpfs can be mounted here");
+        const qint64 upperMs = elapsed.elapsed();
+        QCOMPARE(readBytes(out + u"/down.status"_s).trimmed(), QByteArray("1"));
+        const QString downSaid = QString::fromLocal8Bit(readBytes(out + u"/down.errors"_s));
+        QVERIFY2(downSaid.contains(u"its end is kept"_s), qPrintable(downSaid));
+        // Cut back to what was there.
+        QCOMPARE(readBytes(out + u"/after-down"_s), seed);
+        // Over, for the live view, as soon as the down came.
+        QString why;
+        const std::optional<ConnectionState> kept = parseState(readBytes(out + u"/state-after-down"_s), u"ppp0", why);
+        QVERIFY2(kept, qPrintable(why));
+        QVERIFY(kept->endedNs >= kept->boottimeNs + 2000000000);
+        QVERIFY(!isOpenNow(*kept, currentBootId(), bootClockNs()));
+
+        const QString upSaid = QString::fromLocal8Bit(readBytes(out + u"/up.errors"_s));
+        QVERIFY2(upSaid.contains(u"went down while the log could not take it"_s), qPrintable(upSaid));
+        QVERIFY(!upSaid.contains(u"never seen"_s));
+        const QByteArray after = readBytes(out + u"/after-up"_s);
+        QVERIFY(after.startsWith(seed));
+        const QByteArray added = after.mid(seed.size());
+        const QString logCopy = dir.filePath(u"added.txt"_s);
+        QVERIFY(writeBytes(logCopy, added));
+        const ScanResult scan = scanlog(logCopy);
+        QCOMPARE(scan.records.size(), 1);
+        QCOMPARE(scan.records[0].number, u"0299999999"_s);
+        const QString format = u"MM-dd-yyyy HH:mm:ss"_s;
+        const qint64 seconds = QDateTime::fromString(scan.records[0].connectStamp, format)
+                                   .secsTo(QDateTime::fromString(scan.records[0].disconnectStamp, format));
+        QVERIFY2(seconds >= 2 && seconds <= upperMs / 1000 + 1, qPrintable(QString::number(seconds)));
+        // Every line is one event: each begins with its stamp.
+        for (const QByteArray& line : added.split('\n'))
+            QVERIFY2(line.isEmpty() || QDateTime::fromString(QString::fromLatin1(line.left(19)), format).isValid(),
+                     line.constData());
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"run/ppp0.state"_s)));
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"keep/ppp0.state"_s)));
+    }
+
+    // A log whose last line a crash left without its end: the next event
+    // starts on a line of its own.
+    void anEventAfterATornLineStartsALineOfItsOwn() {
+        QVERIFY(QDir().mkpath(QFileInfo(log).absolutePath()));
+        QVERIFY(writeBytes(log, "04-01-1997 10:00:00.00 - 受信 : AT"));
+        QCOMPARE(writer({u"--log"_s, log, u"cut"_s}, conf).status, 0);
+        const QList<QByteArray> lines = readBytes(log).split('\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QByteArray("04-01-1997 10:00:00.00 - 受信 : AT\r"));
+        QVERIFY(lines[1].endsWith(encodeCp932(modemline::kCutting.toString()) + '\r'));
+        QVERIFY(QDateTime::fromString(QString::fromLatin1(lines[1].left(19)), u"MM-dd-yyyy HH:mm:ss"_s).isValid());
+        QCOMPARE(lines[2], QByteArray());
     }
 
     // A state file another user may have changed (its group holds other
