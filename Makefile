@@ -83,6 +83,7 @@ bench:
 	cmake --build build-bench
 	for s in bench/bench_*.cpp; do b=build-bench/bench/$$(basename $$s .cpp); echo; echo "# $$(basename $$b)"; \
 	    QT_QPA_PLATFORM=offscreen $$b || exit 1; done
+	echo; echo "# bench_startup openbox"; build-bench/bench/bench_startup openbox
 
 # A month of made-up data in a scratch home under the build tree.
 DEMO = $(abspath $(BUILD))/demo

@@ -1,16 +1,18 @@
-// A whole start without windows, `dozu32 --report --json`, against the floor of
-// the same kind: a bare QtCore program that only reads the same three files
-// and decodes each of them once with the program's own converter, keeping the
-// decoded text a start keeps. Both run as fresh processes on the largest home
-// (a 9000-line history with repeats, another program's file of 10000 lines, a
-// modem log of 999 connections), on a user's usual one (the history a start on
-// the largest left, clean, and a new log), and the report once more on a home
-// without files. Before every timed run the home is a fresh copy, flushed to
-// disk, made outside the timing; each round runs the cases in a new order, so
-// neither always follows the other. Time is the wall clock from the start of a
-// process to its end, memory its peak resident size; each process is started
-// through the small runner, so nothing of this benchmark's own size is in its
-// peak.
+// A whole start without windows, `dozu32 --report --json`, against two floors
+// of the same kind: bare QtCore programs that only read the same three files
+// and decode each of them once, keeping the decoded text a start keeps, one
+// with Qt's converter (floor_qtdecode, linked to Qt's core alone) and one with
+// the program's own (floor_readdecode). All run as fresh processes on the
+// largest home (a 9000-line history with repeats, another program's file of
+// 10000 lines, a modem log of 999 connections), on a user's usual one (the
+// history a start on the largest left, clean, and a new log), and the report
+// once more on a home without files. Before every timed run the home is a
+// fresh copy, flushed to disk, made outside the timing; each round runs the
+// cases in a new order, so none always follows another. Time is the wall
+// clock from the start of a process to its end, memory its peak resident
+// size; each process is started through the small runner, so nothing of this
+// benchmark's own size is in its peak. Every ratio is given of the medians
+// and round by round, each round's runs a moment apart.
 
 #include "core/files.h"
 #include "support_bench.h"
@@ -71,14 +73,27 @@ void printRatios(const Series& report, const Series& floor) {
              bench::median(report.peak) / bench::median(floor.peak), 2);
 }
 
-// The wall ratio round by round, each round's two runs a moment apart, so it
-// is less moved by the machine's other work than the medians are.
-void printRounds(const char* home, const Series& report, const Series& floor) {
+// The middle, lowest and highest of one figure's ratio, round by round.
+struct Spread {
+    double median, low, high;
+};
+Spread roundRatios(const std::vector<double>& a, const std::vector<double>& b) {
     std::vector<double> rounds;
-    for (std::size_t i = 0; i < report.ms.size(); ++i)
-        rounds.push_back(report.ms[i] / floor.ms[i]);
-    std::printf("(%s: the wall ratio round by round: median %.2f, from %.2f to %.2f)\n", home, bench::median(rounds),
-                *std::min_element(rounds.begin(), rounds.end()), *std::max_element(rounds.begin(), rounds.end()));
+    for (std::size_t i = 0; i < a.size(); ++i)
+        rounds.push_back(a[i] / b[i]);
+    return {bench::median(rounds), *std::min_element(rounds.begin(), rounds.end()),
+            *std::max_element(rounds.begin(), rounds.end())};
+}
+
+// The report against one floor, every figure's ratio taken round by round:
+// each round's runs a moment apart, so the ratio is less moved by the
+// machine's other work than the medians' ratio is.
+void printRounds(const char* name, const Series& report, const Series& floor) {
+    const Spread ms = roundRatios(report.ms, floor.ms);
+    const Spread cpu = roundRatios(report.cpuMs, floor.cpuMs);
+    const Spread peak = roundRatios(report.peak, floor.peak);
+    std::printf("| %-40s | %4.2f (%4.2f-%5.2f) | %4.2f (%4.2f-%5.2f) | %4.2f (%4.2f-%5.2f) |\n", name, ms.median,
+                ms.low, ms.high, cpu.median, cpu.low, cpu.high, peak.median, peak.low, peak.high);
 }
 
 } // namespace
@@ -96,6 +111,8 @@ int main(int argc, char** argv) {
     // The modem log first: its text is the one the floor lets go.
     const std::vector<QByteArray> floor{DOZU_FLOOR, QFile::encodeName(home.modemlog()),
                                         QFile::encodeName(home.history()), QFile::encodeName(home.other())};
+    std::vector<QByteArray> floorQt = floor;
+    floorQt.front() = DOZU_FLOOR_QT;
     if (!benchhome::writeUsualStore(stores, [&] { return bench::runMeasured(report).status == 0; })) {
         std::fprintf(stderr, "could not write the usual home\n");
         return 1;
@@ -108,19 +125,20 @@ int main(int argc, char** argv) {
     }
 
     Series reportLargest{"dozu32 --report --json, largest home", {}, {}, {}};
-    Series floorLargest{"floor: read and decode the 3 files", {}, {}, {}};
+    Series floorLargest{"floor: the 3 files, own converter", {}, {}, {}};
+    Series floorQtLargest{"floor: the 3 files, Qt's converter", {}, {}, {}};
     Series reportUsual{"dozu32 --report --json, usual home", {}, {}, {}};
-    Series floorUsual{"floor: read and decode the 3 files", {}, {}, {}};
+    Series floorUsual{"floor: the 3 files, own converter", {}, {}, {}};
+    Series floorQtUsual{"floor: the 3 files, Qt's converter", {}, {}, {}};
     Series reportNoFiles{"dozu32 --report --json, a home without files", {}, {}, {}};
     struct Step {
         const QString* store;
         const std::vector<QByteArray>* command;
         Series* series;
     };
-    std::vector<Step> steps{{&stores.largest, &floor, &floorLargest},
-                            {&stores.largest, &report, &reportLargest},
-                            {&stores.usual, &floor, &floorUsual},
-                            {&stores.usual, &report, &reportUsual},
+    std::vector<Step> steps{{&stores.largest, &floor, &floorLargest},   {&stores.largest, &floorQt, &floorQtLargest},
+                            {&stores.largest, &report, &reportLargest}, {&stores.usual, &floor, &floorUsual},
+                            {&stores.usual, &floorQt, &floorQtUsual},   {&stores.usual, &report, &reportUsual},
                             {&stores.noFiles, &report, &reportNoFiles}};
     // One round uncounted first, to bring the programs into the cache; then
     // interleaved, so a slow moment of the machine hits all alike, in an order
@@ -151,9 +169,13 @@ int main(int argc, char** argv) {
     std::printf("|%s|%s|%s|%s|\n", "------------------------------------------------", "-----------", "-----------",
                 "-----------");
     printRow(reportLargest);
+    printRow(floorQtLargest);
+    printRatios(reportLargest, floorQtLargest);
     printRow(floorLargest);
     printRatios(reportLargest, floorLargest);
     printRow(reportUsual);
+    printRow(floorQtUsual);
+    printRatios(reportUsual, floorQtUsual);
     printRow(floorUsual);
     printRatios(reportUsual, floorUsual);
     printRow(reportNoFiles);
@@ -164,9 +186,14 @@ int main(int argc, char** argv) {
     }
     const bench::ProcessRun large = bench::runMeasured(report);
     printRow("report, 10^6-line history, 50 MB other file", large.ms, large.cpuMs, large.peakMiB);
-    std::printf("\n");
-    printRounds("largest home", reportLargest, floorLargest);
-    printRounds("usual home", reportUsual, floorUsual);
+    std::printf("\nThe report against each floor, round by round: median (lowest-highest)\n\n");
+    std::printf("| %-40s | %-17s | %-17s | %-17s |\n", "report / floor", "wall", "cpu", "peak");
+    std::printf("|%s|%s|%s|%s|\n", "------------------------------------------", "-------------------",
+                "-------------------", "-------------------");
+    printRounds("largest home / Qt's converter", reportLargest, floorQtLargest);
+    printRounds("largest home / own converter", reportLargest, floorLargest);
+    printRounds("usual home / Qt's converter", reportUsual, floorQtUsual);
+    printRounds("usual home / own converter", reportUsual, floorUsual);
     // A history past the table's limit cannot be loaded: the report shows that
     // message and exits with 4, as after any file step that showed its failure.
     constexpr int kFileStepFailed = 4;

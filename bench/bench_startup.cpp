@@ -9,14 +9,19 @@
 // the real program on the offscreen platform; one watcher, preloaded into the
 // windows, tells the moment of the paint and the processor time up to it.
 // A platform named as the first argument (`xcb`, under a real X server) is
-// used in place of the offscreen one.
+// used in place of the offscreen one; `openbox` starts a screen of the
+// benchmark's own, an Xvfb on a free display with openbox on it, and runs
+// every window there on xcb, so each is framed, mapped and exposed through a
+// window manager as on a desktop.
 
 #include "support_bench.h"
 #include "support_home.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,10 +46,64 @@ struct Run {
 // The platform the windows start on.
 QString gPlatform = u"offscreen"_s;
 
+// An Xvfb on a display it chooses itself, and openbox on it, for as long as
+// this lives.
+class Screen {
+public:
+    Screen() = default;
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+    ~Screen() {
+        for (QProcess* p : {&wm_, &xvfb_}) {
+            p->terminate();
+            if (!p->waitForFinished(3000)) {
+                p->kill();
+                p->waitForFinished();
+            }
+        }
+    }
+
+    // The display's name once the window manager has taken it, else empty.
+    QString start() {
+        xvfb_.setStandardErrorFile(QProcess::nullDevice());
+        xvfb_.start(u"Xvfb"_s,
+                    {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s, u"tcp"_s});
+        QByteArray number;
+        while (!number.endsWith('\n') && xvfb_.waitForReadyRead(10000))
+            number += xvfb_.readAll();
+        if (number.trimmed().isEmpty())
+            return {};
+        const QString display = u":"_s + QString::fromLatin1(number.trimmed());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DISPLAY"_s, display);
+        wm_.setProcessEnvironment(env);
+        wm_.setStandardOutputFile(QProcess::nullDevice());
+        wm_.setStandardErrorFile(QProcess::nullDevice());
+        wm_.start(u"openbox"_s, {});
+        // openbox tells nothing when it is ready; the display names its window
+        // manager once it has taken the screen.
+        const QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            QProcess check;
+            check.setProcessEnvironment(env);
+            check.start(u"wmctrl"_s, {u"-m"_s});
+            if (check.waitForFinished(3000) && check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0 &&
+                check.readAllStandardOutput().contains("Openbox"))
+                return display;
+            QThread::msleep(50);
+        }
+        return {};
+    }
+
+private:
+    QProcess xvfb_;
+    QProcess wm_;
+};
+
 // A window program up to the watcher's line.
 Run spawnWindow(const QString& program) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, gPlatform);
+    env.insert(u"QT_QPA_PLATFORM"_s, gPlatform.section(u' ', 0, 0));
     env.insert(u"LD_PRELOAD"_s, QString::fromLocal8Bit(DOZU_WATCH));
     QProcess p;
     p.setProcessEnvironment(env);
@@ -97,8 +156,18 @@ struct Case {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc > 1)
+    Screen screen;
+    if (argc > 1 && qstrcmp(argv[1], "openbox") == 0) {
+        const QString display = screen.start();
+        if (display.isEmpty()) {
+            std::fprintf(stderr, "could not start Xvfb with openbox (scripts/deps bench)\n");
+            return 1;
+        }
+        qputenv("DISPLAY", display.toLocal8Bit());
+        gPlatform = u"xcb under openbox"_s;
+    } else if (argc > 1) {
         gPlatform = QString::fromLocal8Bit(argv[1]);
+    }
     QTemporaryDir dir;
     benchhome::Stores stores;
     if (!benchhome::prepareStores(dir.path(), stores))
