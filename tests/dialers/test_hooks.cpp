@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,15 +107,24 @@ class TestHooks : public QObject {
     }
 
     // pppd's variables for its scripts, with the scratch configuration and peers.
-    QStringList pppdVariables(const QString& callFile, bool down, const QString& interface, const QString& tty) const {
-        QStringList v{u"IFNAME="_s + interface,
-                      u"DEVICE="_s + tty,
+    // pppd's link: its interface, its tty (empty for none) and its ipparam,
+    // the user who ran pppd and pppd's process.
+    struct Link {
+        QString interface;
+        QString tty;
+        QString ipparam;
+        QString origUid = u"1000"_s;
+        qint64 pppdPid = ::getpid();
+    };
+    QStringList pppdVariables(const QString& callFile, bool down, const Link& link) const {
+        QStringList v{u"IFNAME="_s + link.interface,
+                      u"DEVICE="_s + link.tty,
                       u"SPEED=115200"_s,
                       u"IPLOCAL=192.0.2.2"_s,
                       u"IPREMOTE=192.0.2.1"_s,
-                      u"ORIG_UID=1000"_s,
+                      u"ORIG_UID="_s + link.origUid,
                       u"PPPLOGNAME=user"_s,
-                      u"PPPD_PID="_s + QString::number(::getpid()),
+                      u"PPPD_PID="_s + QString::number(link.pppdPid),
                       u"DOZU32_MODEMLOG_CONF="_s + conf,
                       u"DOZU32_PPP_PEERS="_s + path(u"peers"_s)};
         if (!callFile.isEmpty())
@@ -123,19 +133,13 @@ class TestHooks : public QObject {
             v << u"CONNECT_TIME=2"_s << u"BYTES_SENT=1200"_s << u"BYTES_RCVD=34000"_s;
         return v;
     }
-    // pppd's link: its interface, its tty (empty for none) and its ipparam.
-    struct Link {
-        QString interface;
-        QString tty;
-        QString ipparam;
-    };
     static Link modem(const QString& interface = u"ppp0"_s, const QString& tty = u"/dev/ttyS0"_s) {
         return {interface, tty, {}};
     }
     Run pppd(bool down, const QString& callFile) { return pppd(down, callFile, modem()); }
     Run pppd(bool down, const QString& callFile, const Link& link) {
         const QString script = path(down ? u"ppp/ip-down"_s : u"ppp/ip-up"_s);
-        return cleared(pppdVariables(callFile, down, link.interface, link.tty),
+        return cleared(pppdVariables(callFile, down, link),
                        {u"/bin/sh"_s, script, link.interface, link.tty, u"115200"_s, u"192.0.2.2"_s, u"192.0.2.1"_s,
                         link.ipparam});
     }
@@ -358,22 +362,67 @@ private slots:
         verifyCountedOnce(u"0120123456"_s);
     }
 
-    // NetworkManager dials a serial modem through a pppd of its own: pppd's
-    // hooks run too, and the connection must be in the log once.
-    void networkManagersOwnPppdIsRecordedOnce_data() {
-        QTest::addColumn<QString>("ipparam");
-        QTest::newRow("NetworkManager's PPP object") << u"/org/freedesktop/NetworkManager/PPP/3"_s;
-        QTest::newRow("a VPN service of NetworkManager") << u"nm-l2tp-service-8d7c5a2e"_s;
+    // A process named `parent` (a copy of sh) with one child: the child
+    // stands for pppd, the parent for whoever ran it. Its pid, or 0.
+    qint64 pppdUnder(const QString& parent, QProcess& p) {
+        const QString program = path(parent);
+        if (!QFile::exists(program) && !QFile::copy(u"/bin/sh"_s, program))
+            return 0;
+        p.start(program, {u"-c"_s, u"sleep 600 & echo $!; wait"_s});
+        if (!p.waitForStarted() || !p.waitForReadyRead(10000))
+            return 0;
+        return p.readLine().trimmed().toLongLong();
     }
-    void networkManagersOwnPppdIsRecordedOnce() {
+
+    // Who ran pppd decides which hook records its connection, never its
+    // ipparam: NetworkManager's own pppd (run by root, NetworkManager its
+    // parent) is left to the dispatcher hook, so the connection is in the
+    // log once; every other pppd is recorded by pppd's hook, whatever it
+    // passes as ipparam.
+    void whoRanPppdDecides_data() {
+        QTest::addColumn<QString>("parent"); // the name of pppd's parent
+        QTest::addColumn<QString>("origUid");
+        QTest::addColumn<QString>("ipparam");
+        QTest::addColumn<bool>("byPppdHook");
+        QTest::newRow("NetworkManager's pppd, its PPP object as ipparam")
+            << u"NetworkManager"_s << u"0"_s << u"/org/freedesktop/NetworkManager/PPP/3"_s << false;
+        QTest::newRow("NetworkManager's pppd for a VPN service")
+            << u"NetworkManager"_s << u"0"_s << u"nm-l2tp-service-8d7c5a2e"_s << false;
+        QTest::newRow("a user's pppd with NetworkManager's ipparam")
+            << u"pon"_s << u"1000"_s << u"/org/freedesktop/NetworkManager/PPP/3"_s << true;
+        QTest::newRow("a user's pppd under a program the user named NetworkManager")
+            << u"NetworkManager"_s << u"1000"_s << u"nm-l2tp-service-8d7c5a2e"_s << true;
+        QTest::newRow("root's pppd from a shell with NetworkManager's ipparam")
+            << u"pon"_s << u"0"_s << u"/org/freedesktop/NetworkManager/PPP/3"_s << true;
+    }
+    void whoRanPppdDecides() {
+        QFETCH(QString, parent);
+        QFETCH(QString, origUid);
         QFETCH(QString, ipparam);
+        QFETCH(bool, byPppdHook);
+        if (!byPppdHook && ::geteuid() != 0)
+            QSKIP("needs root: NetworkManager runs pppd as root");
         writeConf(u"0570000123"_s);
+        QProcess runner;
+        const qint64 pid = pppdUnder(parent, runner);
+        QVERIFY(pid > 0);
+        const Link link{u"ppp0"_s, u"/dev/ttyS0"_s, ipparam, origUid, pid};
+        QCOMPARE(pppd(false, u"provider"_s, link).status, 0);
+        QCOMPARE(QFileInfo::exists(path(u"run/ppp0.state"_s)), byPppdHook);
+        QTest::qWait(1100);
+        QCOMPARE(pppd(true, u"provider"_s, link).status, 0);
+        ::kill(pid_t(pid), SIGTERM);
+        runner.kill();
+        runner.waitForFinished();
+        if (byPppdHook) {
+            verifyCountedOnce(u"0120123456"_s);
+            return;
+        }
+        // NetworkManager's dispatcher records it, once.
+        QVERIFY(!QFileInfo::exists(log));
         const QString file = keyfile("[connection]\ntype=gsm\n[gsm]\nnumber=0120123456\n");
-        QCOMPARE(pppd(false, {}, {u"ppp0"_s, u"/dev/ttyS0"_s, ipparam}).status, 0);
-        QVERIFY(!QFileInfo::exists(path(u"run"_s)));
         QCOMPARE(networkManager(u"up"_s, file).status, 0);
         QTest::qWait(1100);
-        QCOMPARE(pppd(true, {}, {u"ppp0"_s, u"/dev/ttyS0"_s, ipparam}).status, 0);
         QCOMPARE(networkManager(u"down"_s, file).status, 0);
         QCOMPARE(fileLines(log).size(), 4);
         verifyCountedOnce(u"0120123456"_s);
