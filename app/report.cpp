@@ -149,8 +149,15 @@ QJsonArray toJson(const QStringList& list) {
     return a;
 }
 
+// The plan the charges were computed for: the tariffs charge every `ktype`
+// but the standard plan's 1 as the value plan (a hand-edited 0, 3 or text).
+int chargedPlan(qint16 ktype) {
+    return ktype == 1 ? 1 : 2;
+}
+
 QJsonObject jsonObject(const State& st, const QStringList& messages, const Figures& f) {
     QJsonObject o;
+    o[u"jsonversion"_s] = kJsonVersion;
     o[u"caption"_s] = mainCaption(st);
     QJsonObject period;
     period[u"dispyear"_s] = st.dispyear;
@@ -177,7 +184,7 @@ QJsonObject jsonObject(const State& st, const QStringList& messages, const Figur
     plans[u"1"_s] = QJsonObject{{u"list1"_s, toJson(f.plan1.list1)}, {u"list2"_s, toJson(f.plan1.list2)}};
     plans[u"2"_s] = QJsonObject{{u"list1"_s, toJson(f.plan2.list1)}, {u"list2"_s, toJson(f.plan2.list2)}};
     o[u"plans"_s] = plans;
-    o[u"plan"_s] = st.ktype;
+    o[u"plan"_s] = chargedPlan(st.ktype);
     o[u"total_seconds"_s] = wholeSeconds(f.current.seconds);
     o[u"allowance_seconds"_s] = wholeSeconds(f.current.allowance);
     o[u"left_seconds"_s] = wholeSeconds(f.current.left);

@@ -25,6 +25,11 @@ inline constexpr int kFailedStatus = 4;
 // The exit status when the report could not be written to standard output.
 inline constexpr int kOutputStatus = 5;
 
+// The layout of the --json object and of the --json --follow lines, as
+// "jsonversion": raised whenever a key is removed or changes its meaning
+// (new keys leave it as it is).
+inline constexpr int kJsonVersion = 1;
+
 // Runs the report and writes it to `out`; returns the exit status (for
 // --alert 1 when the period is over the allowance, kBusyStatus when the files
 // were kept by another copy, kFailedStatus after a failure, otherwise 0).

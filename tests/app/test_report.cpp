@@ -245,6 +245,12 @@ private slots:
             << QList<qint64>{1, 16200, 7200, 0, 9000, 2450, 4500};
         QTest::newRow("the value plan in the settings")
             << QStringList{} << u"ktype=2\n"_s << u"1997-4"_s << QList<qint64>{2, 5400, 72000, 66600, 0, 1200, 4500};
+        // A hand-edited plan that names neither is charged as the value
+        // plan, and "plan" says so: it names a key of charge_cents.
+        for (const QString& ktype : {u"0"_s, u"3"_s, u"-1"_s, u"value"_s})
+            QTest::addRow("a hand-edited ktype=%s is charged and named as the value plan", qPrintable(ktype))
+                << QStringList{} << u"ktype="_s + ktype + u"\n"_s << u"1997-4"_s
+                << QList<qint64>{2, 5400, 72000, 66600, 0, 1200, 4500};
         QTest::newRow("the value plan over its 20 hours, a connection past midnight")
             << QStringList{kNumber + u"1997.04.01(　) 00:00:00～23:59:59"_s,
                            kNumber + u"1997.04.02(　) 23:00:00～00:30:00"_s}
@@ -270,6 +276,9 @@ private slots:
                                 o[u"charge_cents"_s][u"1"_s].toInteger(),
                                 o[u"charge_cents"_s][u"2"_s].toInteger()};
         QCOMPARE(got, expected);
+        // The layout's version, raised whenever a key changes its meaning.
+        QCOMPARE(o[u"jsonversion"_s].toVariant().typeId(), QMetaType::LongLong);
+        QCOMPARE(o[u"jsonversion"_s].toInteger(), 1);
         // Integers in the text itself, not numbers that happen to be whole.
         QVERIFY(o[u"total_seconds"_s].toVariant().typeId() == QMetaType::LongLong);
 
