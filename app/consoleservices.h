@@ -19,9 +19,15 @@ public:
 
     const QStringList& messages() const { return messages_; }
 
+    // For a run whose silence means "all is well" (--alert under cron): the
+    // update notice goes to the system log instead of standard error, so a
+    // new version mails no one. Every other message is still printed.
+    void sendNoticeToSystemLog() { noticeToSystemLog_ = true; }
+
 private:
     IniSettingsStore settings_;
     QString programdir_;
     QDate today_;
     QStringList messages_;
+    bool noticeToSystemLog_ = false;
 };

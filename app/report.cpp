@@ -280,6 +280,8 @@ int displayWidth(QStringView text) {
 int runReport(const ReportOptions& options, QString& out) {
     const QDate today = options.today.value_or(QDate::currentDate());
     ConsoleServices sv(today);
+    if (options.format == ReportFormat::Alert)
+        sv.sendNoticeToSystemLog();
     State st;
     QStringList notes;
     // The other program's file is only read, never written: it is read on a

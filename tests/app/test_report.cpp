@@ -583,8 +583,21 @@ private slots:
         QCOMPARE(report.status, 0);
         QVERIFY(report.errors.startsWith("dozu32: no modem log"));
         QCOMPARE(report.errors.count('\n'), qsizetype(1));
+        // The first run of a new version within the allowance says nothing
+        // either: its update notice goes to the system log, not to cron's mail.
         prepare();
-        QCOMPARE(home.run({u"--alert"_s}).status, 0);
+        const ProgramRun within = home.run({u"--alert"_s, u"--today=1997-04-20"_s});
+        QCOMPARE(within.status, 0);
+        QCOMPARE(within.output, QByteArray());
+        QCOMPARE(within.errors, QByteArray());
+        // The update was made all the same: the next report has no notice.
+        const ProgramRun after = home.run({u"--json"_s, u"--today=1997-04-20"_s});
+        QCOMPARE(after.status, 0);
+        QCOMPARE(QJsonDocument::fromJson(after.output)[u"messages"_s].toArray(), QJsonArray());
+        // Elsewhere the notice is still said on standard error.
+        prepare();
+        QVERIFY(
+            home.run({u"--oneline"_s, u"--today=1997-04-20"_s}).errors.startsWith("旧バージョンからの更新を行います"));
     }
 
     // A lock that cannot be made stops the run as another copy would (status
