@@ -17,6 +17,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -41,6 +42,27 @@ constexpr int kBusyRetryMs = 5000;
 
 qint64 wholeSeconds(Fixed f) {
     return f >= 0 ? (f + kFixedOne / 2) / kFixedOne : -((-f + kFixedOne / 2) / kFixedOne);
+}
+
+// The state of a line in one word, for a status bar's style: the files kept
+// by another copy (the figures are the last ones read), over the allowance,
+// at or under the first warning's time left, connected, or within.
+QString barClass(bool busy, const ChargeResult& figures, Fixed warnAt, bool connected) {
+    if (busy)
+        return u"busy"_s;
+    if (figures.over > 0)
+        return u"over"_s;
+    if (warnAt > 0 && figures.left <= warnAt)
+        return u"warning"_s;
+    return connected ? u"connected"_s : u"within"_s;
+}
+
+// How much of the allowance is used, in whole percent from 0 to 100.
+int usedPercentage(const ChargeResult& figures) {
+    if (figures.allowance <= 0)
+        return 0;
+    const Fixed used = std::clamp<Fixed>(figures.seconds, 0, figures.allowance);
+    return int((used * 100 + figures.allowance / 2) / figures.allowance);
 }
 
 // The signals that end a follow arrive as data on a signalfd, read in the
@@ -73,6 +95,8 @@ private:
     void onTick();
     void show();
     QString line() const;
+    QString onelineText(const std::optional<RunningConnection>& c, const std::optional<LiveView>& view) const;
+    void addBarKeys(QJsonObject& o, const std::optional<LiveView>& view) const;
     QJsonObject liveObject(const RunningConnection& c, const LiveView& view) const;
     void write(const QString& text);
     void end(int status);
@@ -89,6 +113,8 @@ private:
     QStringList notes_;
     qsizetype messagesFrom_ = 0; // the messages of the last refresh start here
     QString last_;               // the last line printed
+    bool busy_ = false;          // the last refresh found the files kept by another copy
+    Fixed warnAt_ = 0;           // the first warning's time left: a bar's "warning" from there
     bool ended_ = false;
     int status_ = 0;
 };
@@ -111,7 +137,10 @@ bool Follow::refresh() {
 }
 
 void Follow::runSteps() {
-    if (!refresh()) {
+    busy_ = !refresh();
+    if (busy_) {
+        // A bar says the figures wait for the other copy.
+        show();
         steps_.start(kBusyRetryMs);
         return;
     }
@@ -155,6 +184,33 @@ QJsonObject Follow::liveObject(const RunningConnection& c, const LiveView& view)
     return o;
 }
 
+QString Follow::onelineText(const std::optional<RunningConnection>& c, const std::optional<LiveView>& view) const {
+    QString text = reportLine(st_, today());
+    if (c)
+        text += u' ' + liveText(*view);
+    return text;
+}
+
+// What a status bar's JSON module reads of each line as it comes (waybar's
+// custom module with "return-type": "json"), so that it needs no adapter:
+// the one line, the lists' lines, the state in a word and the allowance used,
+// counting the open connection when it is in the shown period.
+void Follow::addBarKeys(QJsonObject& o, const std::optional<LiveView>& view) const {
+    const std::optional<RunningConnection>& c = watch_->current();
+    o[u"text"_s] = onelineText(c, view);
+    QStringList tooltip;
+    if (view)
+        tooltip += liveLines(*view);
+    tooltip += st_.List1;
+    tooltip += st_.List2;
+    o[u"tooltip"_s] = tooltip.join(u'\n');
+    const ChargeResult figures = view && view->inPeriod
+                                     ? view->figures.charge
+                                     : chargeLists(st_.daytotal, st_.dispyear, st_.dispmonth, st_.ktype);
+    o[u"class"_s] = barClass(busy_, figures, warnAt_, c.has_value());
+    o[u"percentage"_s] = usedPercentage(figures);
+}
+
 QString Follow::line() const {
     const std::optional<RunningConnection>& c = watch_->current();
     std::optional<LiveView> view;
@@ -163,12 +219,10 @@ QString Follow::line() const {
     if (options_.format == ReportFormat::Json) {
         QJsonObject o = reportObject(st_, sv_.messages().mid(messagesFrom_), notes_, today());
         o[u"live"_s] = c ? QJsonValue(liveObject(*c, *view)) : QJsonValue(QJsonValue::Null);
+        addBarKeys(o, view);
         return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
     }
-    QString text = reportLine(st_, today());
-    if (c)
-        text += u' ' + liveText(*view);
-    return text;
+    return onelineText(c, view);
 }
 
 void Follow::show() {
@@ -218,6 +272,9 @@ int Follow::run(int endFd) {
         return kBusyStatus;
     // The notes said at the start stand for the first line.
     notes_ = startNotes;
+    const QList<int> thresholds = warningThresholds(sv_.settings());
+    for (int minutes : thresholds)
+        warnAt_ = std::max(warnAt_, Fixed(minutes) * 60 * kFixedOne);
 
     steps_.setSingleShot(true);
     QObject::connect(&steps_, &QTimer::timeout, &steps_, [this] { runSteps(); });
@@ -231,11 +288,12 @@ int Follow::run(int endFd) {
     });
 
     // A pipe whose reader went away shows an error on its writing end at
-    // once; without this watch an idle follow would learn of it only at its
-    // next line, which may be hours away.
+    // once, a socket (a bar or a journal that reads through one) a hang-up;
+    // without this watch an idle follow would learn of it only at its next
+    // line, which may be hours away.
     std::unique_ptr<QSocketNotifier> hangup;
     struct stat out {};
-    if (print_ && ::fstat(STDOUT_FILENO, &out) == 0 && S_ISFIFO(out.st_mode)) {
+    if (print_ && ::fstat(STDOUT_FILENO, &out) == 0 && (S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode))) {
         hangup = std::make_unique<QSocketNotifier>(STDOUT_FILENO, QSocketNotifier::Read);
         QObject::connect(hangup.get(), &QSocketNotifier::activated, hangup.get(), [&] {
             pollfd p{STDOUT_FILENO, 0, 0};

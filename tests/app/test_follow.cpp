@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -156,6 +157,12 @@ struct Follower {
     }
 };
 
+// The --oneline line of a run once, without its end.
+QString onceLine(const World& w) {
+    const ProgramRun once = w.home.run({u"--oneline"_s}, {.set = {{u"DOZU32_MODEMLOG_CONF"_s, w.conf}}});
+    return once.status == 0 ? QString::fromUtf8(once.output).chopped(1) : QString();
+}
+
 bool isLive(const QString& line) {
     return line.contains(u"接続中"_s);
 }
@@ -265,24 +272,107 @@ private slots:
         QVERIFY(!gone.isEmpty());
         QCOMPARE(f.terminate(), 0);
 
-        // The same keys as the report's own --json, and the live one.
+        // The same keys as the report's own --json, the live one and a bar's.
         const ProgramRun once = home.run({u"--json"_s}, {.set = {{u"DOZU32_MODEMLOG_CONF"_s, w.conf}}});
         QCOMPARE(once.status, 0);
         QStringList keys = QJsonDocument::fromJson(once.output).object().keys();
-        keys.append(u"live"_s);
+        keys << u"live"_s << u"text"_s << u"tooltip"_s << u"class"_s << u"percentage"_s;
         keys.sort();
         QCOMPARE(first.keys(), keys);
     }
 
+    // Each JSON line is what a status bar's JSON module reads as it comes
+    // (waybar's "return-type": "json"), with no adapter between: the one
+    // line as --oneline prints it, the lists' lines, the state in a word and
+    // the allowance used, counting the open connection.
+    void theJsonLinesAreWhatABarReads_data() {
+        QTest::addColumn<int>("finished"); // seconds connected today before the follow starts
+        QTest::addColumn<int>("ago");      // the open connection came up this long ago; -1 for none
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("percentage");
+        QTest::newRow("idle, within the allowance") << 0 << -1 << u"within"_s << 0;
+        QTest::newRow("connected, within the allowance") << 1800 << 30 << u"connected"_s << 25;
+        QTest::newRow("idle, 20 minutes left: under the first warning's 30") << 6000 << -1 << u"warning"_s << 83;
+        QTest::newRow("connected past the allowance") << 7180 << 60 << u"over"_s << 100;
+    }
+    void theJsonLinesAreWhatABarReads() {
+        QFETCH(int, finished);
+        QFETCH(int, ago);
+        QFETCH(QString, state);
+        QFETCH(int, percentage);
+        World w;
+        if (finished > 0)
+            QVERIFY(w.appendFinished(QDateTime(QDate::currentDate(), QTime(0, 0, 1)), finished));
+        if (ago >= 0)
+            QVERIFY(w.open(ago));
+        Follower f(w, {u"--json"_s, u"--follow"_s});
+        QJsonParseError error{};
+        const QJsonObject line = QJsonDocument::fromJson(f.line().toUtf8(), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(line[u"class"_s].toString(), state);
+        QCOMPARE(line[u"percentage"_s].toVariant().typeId(), QMetaType::LongLong);
+        // The open connection's first seconds may pass the next whole percent.
+        const int used = line[u"percentage"_s].toInt();
+        QVERIFY2(used == percentage || (ago >= 0 && used == percentage + 1), qPrintable(QString::number(used)));
+        QCOMPARE(f.terminate(), 0);
+        // The text is the --oneline line, with the live text while connected.
+        const QString text = line[u"text"_s].toString();
+        const QString live = ago >= 0 ? u" "_s + line[u"live"_s][u"text"_s].toString() : QString();
+        QCOMPARE(text, onceLine(w) + live);
+        QStringList tooltip = line[u"tooltip"_s].toString().split(u'\n');
+        if (ago >= 0) {
+            // First how long, the time left or over and the charge, counting the connection.
+            QVERIFY2(tooltip.first().startsWith(u"接続中 "_s), qPrintable(line[u"tooltip"_s].toString()));
+            tooltip = tooltip.mid(3);
+        }
+        QStringList lists;
+        for (const QString& list : {u"list1"_s, u"list2"_s})
+            for (const QJsonValue& l : line[list].toArray())
+                lists << l.toString();
+        QCOMPARE(tooltip, lists);
+    }
+
+    // While another copy keeps the files the line a bar reads says so
+    // ("busy", the figures the last ones read), and the next refresh after
+    // the copy let go counts what came meanwhile.
+    void aBarIsToldWhileAnotherCopyKeepsTheFiles() {
+        if (QStandardPaths::findExecutable(u"flock"_s).isEmpty())
+            QSKIP("needs flock (package util-linux)");
+        World w;
+        Follower f(w, {u"--json"_s, u"--follow"_s});
+        const auto classOf = [](const QString& l) {
+            return QJsonDocument::fromJson(l.toUtf8())[u"class"_s].toString();
+        };
+        QCOMPARE(classOf(f.line()), u"within"_s);
+        QProcess holder;
+        holder.start(u"flock"_s, {w.home.lock(), u"-c"_s, u"echo held; read -r end"_s});
+        QVERIFY(holder.waitForReadyRead(20000));
+        QCOMPARE(holder.readLine(), QByteArray("held\n"));
+        QVERIFY(w.appendFinished(QDateTime(QDate::currentDate(), QTime(0, 0, 1)), 600));
+        const QString busy = f.line();
+        QCOMPARE(classOf(busy), u"busy"_s);
+        QCOMPARE(QJsonDocument::fromJson(busy.toUtf8())[u"total_seconds"_s].toInt(), 0);
+        // Its input ended, the holder lets go.
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(20000));
+        const QString counted = f.line();
+        QCOMPARE(classOf(counted), u"within"_s);
+        QCOMPARE(QJsonDocument::fromJson(counted.toUtf8())[u"total_seconds"_s].toInt(), 600);
+        QCOMPARE(f.terminate(), 0);
+    }
+
     // A reader that goes away ends the follow with status 0, whether it
-    // was printing every second or waiting for a change.
+    // was printing every second or waiting for a change, in both forms.
     void aReaderGoneEndsTheFollow_data() {
+        QTest::addColumn<QString>("form");
         QTest::addColumn<bool>("connected");
         QTest::addColumn<int>("lines");
-        QTest::newRow("three lines read while connected") << true << 3;
-        QTest::newRow("the one line read while idle") << false << 1;
+        QTest::newRow("three lines read while connected") << u"--oneline"_s << true << 3;
+        QTest::newRow("the one line read while idle") << u"--oneline"_s << false << 1;
+        QTest::newRow("a bar's JSON: the one line read while idle") << u"--json"_s << false << 1;
     }
     void aReaderGoneEndsTheFollow() {
+        QFETCH(QString, form);
         QFETCH(bool, connected);
         QFETCH(int, lines);
         World w;
@@ -290,8 +380,8 @@ private slots:
             QVERIFY(w.open(5));
         QProcess sh;
         sh.setProcessEnvironment(w.environment());
-        sh.start(u"bash"_s, {u"-c"_s, u"\"$0\" --oneline --follow | head -n \"$1\"; echo \"status ${PIPESTATUS[0]}\""_s,
-                             programBinary(), QString::number(lines)});
+        sh.start(u"bash"_s, {u"-c"_s, u"\"$0\" \"$2\" --follow | head -n \"$1\"; echo \"status ${PIPESTATUS[0]}\""_s,
+                             programBinary(), QString::number(lines), form});
         QVERIFY(sh.waitForFinished(30000));
         const QStringList out = QString::fromUtf8(sh.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(out.size(), lines + 1);
