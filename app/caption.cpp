@@ -11,3 +11,7 @@ QString periodText(const State& st) {
 QString mainCaption(const State& st) {
     return QString::fromUtf16(kProgramTitle) + u" ["_s + periodText(st) + u']';
 }
+
+QString liveCaption(const State& st) {
+    return mainCaption(st) + u"　接続中"_s;
+}

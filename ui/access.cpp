@@ -115,7 +115,14 @@ public:
     }
 };
 
+// The announcer's: a notification, which a screen reader reads as it shows.
+class AnnouncerInterface final : public QAccessibleWidget {
+public:
+    explicit AnnouncerInterface(QWidget* announcer) : QAccessibleWidget(announcer, QAccessible::Notification) {}
+};
+
 constexpr char kReadWithNeighbour[] = "dozuReadWithNeighbour";
+constexpr char kAnnouncer[] = "dozuAnnouncer";
 
 QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
     Q_UNUSED(className);
@@ -126,6 +133,8 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
         return new NotReadInterface(widget, QAccessible::StaticText);
     if (qobject_cast<TwipsCanvas*>(widget))
         return new GraphInterface(widget);
+    if (widget->property(kAnnouncer).toBool())
+        return new AnnouncerInterface(widget);
     return nullptr;
 }
 
@@ -184,4 +193,20 @@ void announceNameChange(QObject* control) {
 void announceDescriptionChange(QObject* control) {
     QAccessibleEvent event(control, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
+}
+
+Announcer::Announcer(QWidget* parent) : QWidget(parent) {
+    setProperty(kAnnouncer, true);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, 0, 0);
+}
+
+void Announcer::say(const QString& text) {
+    ++sayings_;
+    setAccessibleName(text);
+    // A notification that shows is read out: the text, once, whatever has
+    // the focus. Qt of this version has no announcement event of its own.
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }

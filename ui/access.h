@@ -6,10 +6,10 @@
 
 #include <QColor>
 #include <QString>
+#include <QWidget>
 
 class QObject;
 class QPalette;
-class QWidget;
 
 // The contrast of two colours as WCAG reckons it, from 1 (the same) to 21.
 double contrastRatio(const QColor& a, const QColor& b);
@@ -36,3 +36,19 @@ void readWithNeighbour(QWidget* control);
 // Tells a screen reader that the control's name or description has changed.
 void announceNameChange(QObject* control);
 void announceDescriptionChange(QObject* control);
+
+// Where a window tells a screen reader news that no focus move carries (a
+// connection begun, a warning, a wait): a notification, read out at once
+// wherever the focus is. It takes no room and draws nothing.
+class Announcer final : public QWidget {
+public:
+    explicit Announcer(QWidget* parent);
+    // Read out once, now.
+    void say(const QString& text);
+    // What was said last, and how many times anything was said.
+    QString said() const { return accessibleName(); }
+    int sayings() const { return sayings_; }
+
+private:
+    int sayings_ = 0;
+};

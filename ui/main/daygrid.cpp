@@ -94,6 +94,25 @@ DayGrid::DayGrid(QWidget* parent) : QTableWidget(parent) {
 }
 
 void DayGrid::showLayout(const GridLayout& layout) {
+    // A refresh that finds the same days (every activation, each try while
+    // another copy keeps the files) leaves the table and its current cell
+    // alone: rebuilt, the table would tell a screen reader its current cell
+    // again each time.
+    const bool sameShape = layout.cols == shown_.cols && layout.rows == shown_.rows && layout.widths == shown_.widths &&
+                           layout.cells.value(0) == shown_.cells.value(0);
+    if (sameShape) {
+        for (int r = 1; r < layout.rows; ++r) {
+            const QStringList row = layout.cells.value(r);
+            const QStringList was = shown_.cells.value(r);
+            for (int c = 0; c < layout.cols; ++c) {
+                if (row.value(c) != was.value(c))
+                    setCell(r - 1, c, row.value(c));
+            }
+        }
+        shown_ = layout;
+        return;
+    }
+    shown_ = layout;
     // The user's place in the table outlives the rewrite: the same cell, or
     // the nearest one the new layout has, and the same scroll.
     const QModelIndex current = currentIndex();
@@ -114,18 +133,8 @@ void DayGrid::showLayout(const GridLayout& layout) {
 
     for (int r = 1; r < layout.rows; ++r) {
         const QStringList row = layout.cells.value(r);
-        for (int c = 0; c < layout.cols; ++c) {
-            const QString text = row.value(c);
-            auto* item = new QTableWidgetItem(text);
-            item->setFlags(Qt::ItemIsEnabled);
-            // Numbers to the right and words to the left, as a grid of
-            // figures usually reads; the day numbers are the numbers here.
-            item->setTextAlignment(Qt::AlignVCenter | (allDigits(text) ? Qt::AlignRight : Qt::AlignLeft));
-            // The day column of the first half stands out like the header row.
-            if (c == 0)
-                item->setBackground(palette().button());
-            setItem(r - 1, c, item);
-        }
+        for (int c = 0; c < layout.cols; ++c)
+            setCell(r - 1, c, row.value(c));
     }
 
     if (wasRow >= 0 && rowCount() > 0 && columnCount() > 0) {
@@ -134,6 +143,22 @@ void DayGrid::showLayout(const GridLayout& layout) {
         selectionModel()->setCurrentIndex(again, QItemSelectionModel::NoUpdate);
     }
     verticalScrollBar()->setValue(scrolled);
+}
+
+void DayGrid::setCell(int row, int column, const QString& text) {
+    QTableWidgetItem* cell = item(row, column);
+    if (!cell) {
+        cell = new QTableWidgetItem;
+        cell->setFlags(Qt::ItemIsEnabled);
+        // The day column of the first half stands out like the header row.
+        if (column == 0)
+            cell->setBackground(palette().button());
+        setItem(row, column, cell);
+    }
+    cell->setText(text);
+    // Numbers to the right and words to the left, as a grid of figures
+    // usually reads; the day numbers are the numbers here.
+    cell->setTextAlignment(Qt::AlignVCenter | (allDigits(text) ? Qt::AlignRight : Qt::AlignLeft));
 }
 
 void DayGrid::keyPressEvent(QKeyEvent* event) {

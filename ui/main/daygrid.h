@@ -11,7 +11,8 @@ class DayGrid : public QTableWidget {
 public:
     explicit DayGrid(QWidget* parent = nullptr);
 
-    // Replaces everything shown by the layout: counts, widths, headers, cells.
+    // Shows the layout: counts, widths, headers, cells. A layout of the same
+    // shape only changes the cells that differ.
     void showLayout(const GridLayout& layout);
 
     // The text of a cell, row 0 being the header row.
@@ -19,4 +20,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void setCell(int row, int column, const QString& text);
+
+    GridLayout shown_;
 };

@@ -3,10 +3,8 @@
 #include "app/caption.h"
 #include "app/livewatch.h"
 #include "app/startup.h"
-#include "app/warnings.h"
 #include "billing/daytable.h"
 #include "billing/graphs.h"
-#include "billing/live.h"
 #include "billing/period.h"
 #include "core/programfiles.h"
 #include "core/version.h"
@@ -24,11 +22,11 @@
 #include "ui/main/daygrid.h"
 #include "ui/main/gf3d.h"
 #include "ui/main/graphtexts.h"
-#include "ui/main/mainsize.h"
+#include "ui/main/livestrip.h"
+#include "ui/main/mainparts.h"
 #include "ui/main/twipscanvas.h"
 #include "ui/twips.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -42,64 +40,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
-#include <qdrawutil.h>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The main window's headings: cyan on grey, in a plain black edge in place
-// of the dialogs' sunken one, one pixel wide, with the text inside it. Painted
-// here rather than by a style sheet, whose style costs the window's first
-// paint more than the headings themselves.
-class Heading : public QLabel {
-public:
-    Heading(const QString& text, QWidget* parent) : QLabel(text, parent) {
-        setAlignment(Qt::AlignCenter);
-        QPalette colours = palette();
-        colours.setColor(QPalette::Window, kCyanOnGreyHeading.ground);
-        colours.setColor(QPalette::WindowText, kCyanOnGreyHeading.text);
-        setPalette(colours);
-        setAutoFillBackground(true);
-        setContentsMargins(kEdge, kEdge, kEdge, kEdge);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QLabel::paintEvent(event);
-        QPainter edge(this);
-        qDrawPlainRect(&edge, rect(), Qt::black, kEdge);
-    }
-
-private:
-    static constexpr int kEdge = 1;
-};
-
-QLabel* dayMark(const QString& text, const char16_t* family, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(designFont(family, 7.5));
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    // The marks sit on the graph: its white shows through, and a click on
-    // them is a click on the graph.
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setAutoFillBackground(false);
-    return label;
-}
-
-// A summary list shows its four lines without scrolling: 780 twips hold four
-// rows of an 8 point font, the style giving list rows no padding.
-QListWidget* summaryList(QWidget* parent) {
-    auto* list = new QListWidget(parent);
-    list->setFont(designFont(kPGothic, 8));
-    return list;
-}
 
 // The Menu key (the platform turns it into a context menu event of the
 // keyboard) or Shift+F10, the keyboard's ways to ask for a popup.
@@ -129,15 +79,15 @@ jmain::jmain(State& st, Services& sv, QWidget* parent) : QMainWindow(parent), st
     buildControls();
     useCommandButtons(this);
     buildMenus();
-    nameControls({{Grid1, u"Grid1"},       {Picture1, u"Picture1"}, {Label3, u"Label3"},     {Label4, u"Label4"},
-                  {Label1, u"Label1"},     {List1, u"List1"},       {Label2, u"Label2"},     {List2, u"List2"},
-                  {Command2, u"Command2"}, {Command1, u"Command1"}, {Line1, u"Line1"},       {LiveLine, u"LiveLine"},
-                  {bfile, u"bfile"},       {bmodem, u"bmodem"},     {btelno, u"btelno"},     {bother, u"bother"},
-                  {bdamy1, u"bdamy1"},     {bend, u"bend"},         {bset, u"bset"},         {bymset, u"bymset"},
-                  {bkplan, u"bkplan"},     {bkstart, u"bkstart"},   {bhyo, u"bhyo"},         {bone, u"bone"},
-                  {btwo, u"btwo"},         {bhelp, u"bhelp"},       {bhopen, u"bhopen"},     {damy2, u"damy2"},
-                  {babout, u"babout"},     {popmenu, u"popmenu"},   {popgf, u"popgf"},       {pop3dgf, u"pop3dgf"},
-                  {damy3, u"damy3"},       {popymcg, u"popymcg"},   {popmenu2, u"popmenu2"}, {popret, u"popret"}});
+    nameControls({{Grid1, u"Grid1"},       {Picture1, u"Picture1"}, {Label3, u"Label3"},   {Label4, u"Label4"},
+                  {Label1, u"Label1"},     {List1, u"List1"},       {Label2, u"Label2"},   {List2, u"List2"},
+                  {Command2, u"Command2"}, {Command1, u"Command1"}, {Line1, u"Line1"},     {bfile, u"bfile"},
+                  {bmodem, u"bmodem"},     {btelno, u"btelno"},     {bother, u"bother"},   {bdamy1, u"bdamy1"},
+                  {bend, u"bend"},         {bset, u"bset"},         {bymset, u"bymset"},   {bkplan, u"bkplan"},
+                  {bkstart, u"bkstart"},   {bhyo, u"bhyo"},         {bone, u"bone"},       {btwo, u"btwo"},
+                  {bhelp, u"bhelp"},       {bhopen, u"bhopen"},     {damy2, u"damy2"},     {babout, u"babout"},
+                  {popmenu, u"popmenu"},   {popgf, u"popgf"},       {pop3dgf, u"pop3dgf"}, {damy3, u"damy3"},
+                  {popymcg, u"popymcg"},   {popmenu2, u"popmenu2"}, {popret, u"popret"}});
     size_ = std::make_unique<MainSize>(*this, *client, *Grid1, sv_.settings());
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(1000);
@@ -169,7 +119,6 @@ void jmain::nameControlsForReader() {
     // Each list is named by the heading over it.
     nameForReader(List1, Label1->text());
     nameForReader(List2, Label2->text());
-    nameForReader(NotRead, NotRead->text());
 }
 
 void jmain::buildControls() {
@@ -216,26 +165,8 @@ void jmain::buildControls() {
     List2 = summaryList(client);
     place(List2, 3300, 1620, 2475, 780);
 
-    // In the free strip under the table: the title bar is too narrow to
-    // show the live text after the caption's own.
-    LiveLine = new QLabel(client);
-    place(LiveLine, 60, 2460, 3192, 600);
-    LiveLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LiveLine->hide();
-
-    NotRead =
-        new QLabel(u"他のDozu32がﾌｧｲﾙを使用中のため、まだ読み込んでいません。使用が終わりしだい読み込みます"_s, client);
-    place(NotRead, 210, 660, 2892, 780);
-    NotRead->setWordWrap(true);
-    NotRead->setAlignment(Qt::AlignCenter);
-    NotRead->setFrameStyle(QFrame::Box | QFrame::Plain);
-    NotRead->setMargin(px(60));
-    NotRead->setAutoFillBackground(true);
-    QPalette notice = NotRead->palette();
-    notice.setColor(QPalette::Window, Qt::white);
-    NotRead->setPalette(notice);
-    NotRead->setObjectName(u"NotRead"_s);
-    NotRead->hide();
+    strip_ = new LiveStrip(st_, sv_, this, client);
+    connect(strip_, &LiveStrip::logChanged, this, &jmain::refreshSoon);
 
     Command2 = new QPushButton(u"グラフ"_s, client);
     place(Command2, 4680, 2520, 1092, 312);
@@ -358,8 +289,8 @@ void jmain::loadsteps() {
 void jmain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     size_->resized();
-    // The table grows with a taller window; the live line stays under it.
-    LiveLine->move(LiveLine->x(), Grid1->geometry().bottom() + 1 + px(45));
+    // The table grows with a taller window; the strip stays under it.
+    strip_->placeUnder(Grid1->geometry().bottom());
 }
 
 void jmain::moveEvent(QMoveEvent* event) {
@@ -385,18 +316,14 @@ void jmain::activate() {
     showFileWait();
     ++activations_;
     // The log or the numbers may have changed with a dialog: looked at anew.
-    live_->start();
-    showLive();
+    strip_->start();
+    strip_->showLive();
 }
 
 jmain::~jmain() = default;
 
 void jmain::followLive(const LiveClock& clock, const QString& stateFolder) {
-    live_ = std::make_unique<LiveWatch>(st_, sv_, clock, stateFolder);
-    connect(live_.get(), &LiveWatch::tick, this, &jmain::showLive);
-    connect(live_.get(), &LiveWatch::logChanged, this, &jmain::refreshSoon);
-    if (activations_ > 0)
-        live_->start();
+    strip_->follow(clock, stateFolder, activations_ > 0);
 }
 
 void jmain::continueLockWait(const LockWait& startWait) {
@@ -405,36 +332,13 @@ void jmain::continueLockWait(const LockWait& startWait) {
 
 void jmain::showFileWait() {
     const bool waiting = lockWait_.waiting();
-    if (waiting == !NotRead->isHidden())
+    strip_->showWaiting(waiting);
+    if (waiting == retryTimer_.isActive())
         return;
-    NotRead->setVisible(waiting);
-    if (waiting) {
-        NotRead->raise();
+    if (waiting)
         retryTimer_.start();
-        // Said at once, wherever the focus is.
-        QAccessibleEvent shown(NotRead, QAccessible::Alert);
-        QAccessible::updateAccessibility(&shown);
-    } else {
+    else
         retryTimer_.stop();
-    }
-}
-
-void jmain::showLive() {
-    const std::optional<RunningConnection>& open = live_->current();
-    if (!open) {
-        setWindowTitle(mainCaption(st_));
-        LiveLine->hide();
-        return;
-    }
-    const LiveView view = liveView(st_, open->running, open->started.toLocalTime().date());
-    setWindowTitle(mainCaption(st_) + u"　"_s + liveText(view));
-    const QStringList lines = liveLines(view);
-    // How long it has lasted on the first line, the figures on the second.
-    LiveLine->setText(lines.first() + u'\n' + QStringList(lines.mid(1)).join(u"　"_s));
-    LiveLine->show();
-    // Before the allowance runs out the desktop says so, once a threshold.
-    if (const std::optional<Warning> warning = takeDueWarning(st_, view, sv_.settings()))
-        notifier_.send(warning->summary, warning->body, view.figures.charge.over > 0);
 }
 
 void jmain::refreshSoon() {
@@ -443,21 +347,8 @@ void jmain::refreshSoon() {
 }
 
 void jmain::showViews() {
-    List1->clear();
-    List1->addItems(st_.List1);
-    List2->clear();
-    List2->addItems(st_.List2);
-    // The rule between the figures is drawn, but neither taken by the
-    // keyboard nor read as a line of figures.
-    for (int i = 0; i < List2->count(); ++i) {
-        QListWidgetItem* line = List2->item(i);
-        if (!line->text().isEmpty() && line->text().count(u'-') == line->text().size()) {
-            line->setFlags(Qt::NoItemFlags);
-            // In the colour of the other lines, not greyed as out of use.
-            line->setForeground(List2->palette().text());
-            line->setData(Qt::AccessibleTextRole, u"区切り"_s);
-        }
-    }
+    showLines(List1, st_.List1);
+    showLines(List2, st_.List2);
     const QString figures = barGraphDescription(st_.daytotal);
     if (Picture1->accessibleDescription() != figures)
         Picture1->setAccessibleDescription(figures);

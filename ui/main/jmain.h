@@ -5,7 +5,6 @@
 // shown and each time a modal window it opened returns.
 
 #include "app/liveconnection.h"
-#include "app/notifier.h"
 #include "app/startup.h"
 #include "core/services.h"
 #include "core/state.h"
@@ -16,7 +15,7 @@
 #include <memory>
 
 class DayGrid;
-class LiveWatch;
+class LiveStrip;
 class TwipsCanvas;
 class QAction;
 class QDialog;
@@ -75,11 +74,9 @@ private:
     QPushButton* Command2 = nullptr;
     QPushButton* Command1 = nullptr;
     QFrame* Line1 = nullptr;
-    // The running connection, beside the lists while one is open.
-    QLabel* LiveLine = nullptr;
-    // Over the table while another copy keeps the files: the figures under
-    // it are not read yet.
-    QLabel* NotRead = nullptr;
+    // Under the table: the running connection, or the notice that the
+    // files wait.
+    LiveStrip* strip_ = nullptr;
 
     QMenu* bfile = nullptr;
     QAction* bmodem = nullptr;
@@ -125,24 +122,18 @@ private:
     void openGraph3d();
     void openDialog(Dialog which);
 
-    // While a connection to a chosen number is open, the caption shows it
-    // live after the caption's own text; the controls keep the figures of
-    // the finished connections.
-    void showLive();
     // A change the file steps should read: refreshed as an activation does,
     // at most once a second, never under a modal window (its return
     // activates anyway).
     void refreshSoon();
 
     void nameControlsForReader();
-    // The notice over the table, shown while the files wait.
+    // The notice under the table, shown while the files wait.
     void showFileWait();
 
     State& st_;
     Services& sv_;
     LiveClock systemClock_;
-    std::unique_ptr<LiveWatch> live_;
-    DesktopNotifier notifier_;
     QTimer refreshTimer_;
     bool shownOnce_ = false;
     std::unique_ptr<MainSize> size_;

@@ -14,6 +14,7 @@
 #include "core/files.h"
 #include "core/programfiles.h"
 #include "core/settings.h"
+#include "ui/access.h"
 #include "ui/main/daygrid.h"
 #include "ui/main/jmain.h"
 #include "ui/main/twipscanvas.h"
@@ -208,6 +209,16 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return f.window->activations() > 0; }, 20000));
         auto* notice = f.window->findChild<QLabel*>(u"NotRead"_s);
         QVERIFY(notice && notice->isVisible());
+        // Under the table and beside the buttons, over no figure.
+        const JmainControls c = controls(*f.window);
+        for (const QWidget* figures :
+             std::initializer_list<const QWidget*>{c.Grid1, c.List1, c.List2, c.Command2, c.Command1})
+            QVERIFY2(!notice->geometry().intersects(figures->geometry()), qPrintable(figures->objectName()));
+        const auto* announcer = findControl<Announcer>(*f.window, u"Announcer"_s);
+        // Each try refreshes the same days: the table keeps its cells, so
+        // its current cell is not told again.
+        const QTableWidgetItem* firstCell = c.Grid1->item(0, 0);
+        QVERIFY(firstCell);
         QVERIFY(f.window->waitingForFiles());
         QVERIFY(f.sv.messageTexts().isEmpty());
         QVERIFY(f.st.refresh);
@@ -215,6 +226,10 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !f.sv.messageTexts().isEmpty(); }, 20000));
         QTest::qWait(1500);
         QCOMPARE(f.sv.messageTexts(), QStringList{QString::fromUtf16(kBusyMessage)});
+        // Said once, however many tries it takes.
+        QCOMPARE(announcer->said(), notice->text());
+        QCOMPARE(announcer->sayings(), 1);
+        QCOMPARE(c.Grid1->item(0, 0), firstCell);
         QVERIFY2(paints > 10, qPrintable(QString::number(paints)));
         QVERIFY(notice->isVisible());
 
@@ -873,19 +888,30 @@ void TestJmain::theCaptionShowsTheRunningConnectionLive() {
     c.bootId = clock.bootId();
     const QString state = states.filePath(u"ppp0.state"_s);
     QVERIFY(writeBytes(state, stateText(c)));
-    QTRY_COMPARE(w.windowTitle(), caption + u"　接続中 1分05秒　残り 1時間58分55秒　$12.00"_s);
-    // The title bar may cut a long caption: the same stands under the table.
+    // The title bar of the window's width keeps the period: one word of the
+    // connection follows it, the figures stand under the table.
+    QTRY_COMPARE(w.windowTitle(), caption + u"　接続中"_s);
     const auto* line = findControl<QLabel>(w, u"LiveLine"_s);
     QVERIFY(line->isVisible());
     QCOMPARE(line->text(), u"接続中 1分05秒\n残り 1時間58分55秒　$12.00"_s);
     QVERIFY(line->geometry().top() > controls(w).Grid1->geometry().bottom());
+    QVERIFY(line->geometry().right() < controls(w).Command2->geometry().left());
+    // A screen reader hears the start once, not each second's figures.
+    const auto* announcer = findControl<Announcer>(w, u"Announcer"_s);
+    QCOMPARE(announcer->said(), u"接続中 1分05秒　残り 1時間58分55秒　$12.00"_s);
+    QCOMPARE(announcer->sayings(), 1);
     clock.seconds += 2;
-    QTRY_VERIFY(w.windowTitle().startsWith(caption + u"　接続中 1分07秒"_s));
+    QTRY_VERIFY(line->text().startsWith(u"接続中 1分07秒"_s));
+    QCOMPARE(w.windowTitle(), caption + u"　接続中"_s);
+    QCOMPARE(announcer->sayings(), 1);
     QCOMPARE(readSetting(f.sv.store, kWarnedSetting), QString());
-    // Thirty minutes left: the window's warning is due, and noted once for the period.
+    // Thirty minutes left: the window's warning is due, noted once for the
+    // period, and heard.
     clock.seconds += 90 * 60 - 67;
-    QTRY_VERIFY(w.windowTitle().startsWith(caption + u"　接続中 1時間30分00秒"_s));
+    QTRY_VERIFY(line->text().startsWith(u"接続中 1時間30分00秒"_s));
     QCOMPARE(readSetting(f.sv.store, kWarnedSetting), u"1997-04-01 1"_s);
+    QCOMPARE(announcer->sayings(), 2);
+    QVERIFY2(announcer->said().startsWith(u"Dozu32: 残り時間 30分00秒"_s), qPrintable(announcer->said()));
     clock.seconds -= 90 * 60 - 67;
     QCOMPARE(controls(w).List1->item(0)->text(), u"合計時間   0秒"_s);
 
@@ -896,6 +922,8 @@ void TestJmain::theCaptionShowsTheRunningConnectionLive() {
     QTRY_COMPARE_WITH_TIMEOUT(controls(w).List1->item(0)->text(), u"合計時間   1分07秒"_s, 10000);
     QCOMPARE(w.windowTitle(), caption);
     QVERIFY(!line->isVisible());
+    QCOMPARE(announcer->sayings(), 3);
+    QVERIFY2(announcer->said().startsWith(u"接続終了 "_s), qPrintable(announcer->said()));
 }
 
 QTEST_MAIN(TestJmain)
