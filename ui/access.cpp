@@ -200,6 +200,12 @@ Announcer::Announcer(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(0, 0, 0, 0);
+    // Shown only while it says something: at rest it would be told again
+    // with every showing of its window.
+    hide();
+    rest_.setSingleShot(true);
+    rest_.setInterval(2000);
+    connect(&rest_, &QTimer::timeout, this, &QWidget::hide);
 }
 
 void Announcer::say(const QString& text) {
@@ -207,6 +213,7 @@ void Announcer::say(const QString& text) {
     setAccessibleName(text);
     // A notification that shows is read out: the text, once, whatever has
     // the focus. Qt of this version has no announcement event of its own.
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    hide();
+    show();
+    rest_.start();
 }

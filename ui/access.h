@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 class QObject;
@@ -51,4 +52,5 @@ public:
 
 private:
     int sayings_ = 0;
+    QTimer rest_;
 };
