@@ -176,8 +176,13 @@ bool isOpenNow(const ConnectionState& c, const QString& bootId, qint64 nowNs) {
 
 StateRead readStateFile(int folder, const QString& folderPath, const QString& interface, ConnectionState& c,
                         QString& error) {
-    const QString path = folderPath + u'/' + fileName(interface);
-    UniqueFd fd(::openat(folder, QFile::encodeName(fileName(interface)).constData(),
+    return readStateFileNamed(folder, folderPath, fileName(interface), interface, c, error);
+}
+
+StateRead readStateFileNamed(int folder, const QString& folderPath, const QString& name, const QString& interface,
+                             ConnectionState& c, QString& error) {
+    const QString path = folderPath + u'/' + name;
+    UniqueFd fd(::openat(folder, QFile::encodeName(name).constData(),
                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) {
         if (errno == ENOENT)

@@ -78,6 +78,9 @@ bool isOpenNow(const ConnectionState& c, const QString& bootId, qint64 nowNs);
 enum class StateRead { Missing, Read, Unusable };
 StateRead readStateFile(int folder, const QString& folderPath, const QString& interface, ConnectionState& c,
                         QString& error);
+// The same for a file of another name, whose `interface=` must be `interface`.
+StateRead readStateFileNamed(int folder, const QString& folderPath, const QString& name, const QString& interface,
+                             ConnectionState& c, QString& error);
 
 // The interfaces with a state file in the open folder, sorted.
 QStringList stateInterfaces(int folder);

@@ -37,7 +37,11 @@ bool writeAll(int fd, const QByteArray& bytes) {
 } // namespace
 
 bool writeStateFile(int folder, const QString& folderPath, const ConnectionState& c, QString& error) {
-    const QString name = fileName(c.interface);
+    return writeStateFileNamed(folder, folderPath, fileName(c.interface), c, error);
+}
+
+bool writeStateFileNamed(int folder, const QString& folderPath, const QString& name, const ConnectionState& c,
+                         QString& error) {
     // Hidden and named by the process, so neither the live view nor another
     // writer takes it for a state file.
     const QString temporary = u'.' + name + u".tmp"_s + QString::number(::getpid());

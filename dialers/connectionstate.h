@@ -15,6 +15,9 @@
 #include <optional>
 
 bool writeStateFile(int folder, const QString& folderPath, const ConnectionState& c, QString& error);
+// The same under another name than the interface's.
+bool writeStateFileNamed(int folder, const QString& folderPath, const QString& name, const ConnectionState& c,
+                         QString& error);
 
 // Removes the interface's state file when there is one.
 bool removeStateFile(int folder, const QString& folderPath, const QString& interface, QString& error);

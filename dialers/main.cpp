@@ -17,12 +17,11 @@
 #include "dialers/dialsource.h"
 #include "dialers/dialup.h"
 #include "dialers/event.h"
-#include "dialers/logwriter.h"
+#include "dialers/handdial.h"
 #include "dialers/trust.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QStringList>
 
 #include <cstdio>
@@ -278,8 +277,11 @@ int main(int argc, char* argv[]) {
                              : request->command == Command::Connect ? ModemEvent::Connect
                                                                     : ModemEvent::Cut;
     const QString number = event == ModemEvent::Dial ? dialNumber(*request, keyfile, *config) : QString();
-    const QStringList lines = eventLines(QDateTime::currentDateTime(), event, number, request->bps);
-    if (!appendToLog(log, eventBytes(lines), error)) {
+    QStringList said;
+    const bool written = appendHandEvent(log, event, number, request->bps, error, said);
+    for (const QString& text : std::as_const(said))
+        say(text);
+    if (!written) {
         say(error);
         return kWriteFailed;
     }

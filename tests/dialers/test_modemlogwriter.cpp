@@ -641,19 +641,25 @@ private slots:
         QTest::addColumn<QString>("zone");
         QTest::addColumn<qint64>("upAt"); // wall clock at up and down, seconds since the epoch
         QTest::addColumn<qint64>("downAt");
-        QTest::newRow("NTP steps the clock back a minute")
-            << u"Asia/Tokyo"_s << qint64(1713168000) << qint64(1713167940);
-        QTest::newRow("NTP steps the clock an hour ahead")
-            << u"Asia/Tokyo"_s << qint64(1713168000) << qint64(1713171600);
-        QTest::newRow("summer time begins in Berlin: 01:59:50 to 03:00:00")
-            << u"Europe/Berlin"_s << qint64(1711846790) << qint64(1711846800);
-        QTest::newRow("summer time ends in Berlin: 02:59:50 to 02:00:00")
-            << u"Europe/Berlin"_s << qint64(1729990790) << qint64(1729990800);
+        QTest::addColumn<bool>("byHand"); // dial, connect and cut instead of up and down
+        for (const bool byHand : {false, true}) {
+            const QString how = byHand ? u"by hand: "_s : u"the hooks: "_s;
+            const auto name = [&](const char* what) { return (how + QString::fromUtf8(what)).toUtf8(); };
+            QTest::newRow(name("NTP steps the clock back a minute").constData())
+                << u"Asia/Tokyo"_s << qint64(1713168000) << qint64(1713167940) << byHand;
+            QTest::newRow(name("NTP steps the clock an hour ahead").constData())
+                << u"Asia/Tokyo"_s << qint64(1713168000) << qint64(1713171600) << byHand;
+            QTest::newRow(name("summer time begins in Berlin: 01:59:50 to 03:00:00").constData())
+                << u"Europe/Berlin"_s << qint64(1711846790) << qint64(1711846800) << byHand;
+            QTest::newRow(name("summer time ends in Berlin: 02:59:50 to 02:00:00").constData())
+                << u"Europe/Berlin"_s << qint64(1729990790) << qint64(1729990800) << byHand;
+        }
     }
     void aClockStepOrZoneChangeNeverChangesTheDuration() {
         QFETCH(QString, zone);
         QFETCH(qint64, upAt);
         QFETCH(qint64, downAt);
+        QFETCH(bool, byHand);
         if (QStandardPaths::findExecutable(u"faketime"_s).isEmpty())
             QSKIP("needs faketime (package faketime)");
         writeState();
@@ -663,9 +669,23 @@ private slots:
         };
         QElapsedTimer elapsed;
         elapsed.start();
-        QCOMPARE(at(upAt, {u"up"_s, u"--interface"_s, u"ppp0"_s, u"0120123456"_s}).status, 0);
+        if (byHand) {
+            QCOMPARE(at(upAt, {u"--log"_s, log, u"dial"_s, u"0120123456"_s}).status, 0);
+            QCOMPARE(at(upAt, {u"--log"_s, log, u"connect"_s, u"115200"_s}).status, 0);
+        } else {
+            QCOMPARE(at(upAt, {u"up"_s, u"--interface"_s, u"ppp0"_s, u"0120123456"_s}).status, 0);
+        }
         QTest::qWait(1200);
-        QCOMPARE(at(downAt, {u"down"_s, u"--interface"_s, u"ppp0"_s}).status, 0);
+        if (byHand) {
+            const Run cut = at(downAt, {u"--log"_s, log, u"cut"_s});
+            QCOMPARE(cut.status, 0);
+            QCOMPARE(cut.errors, QString());
+            // The connect's start is gone with its cut.
+            QCOMPARE(QDir(QFileInfo(log).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{u"modemlog.txt"_s});
+        } else {
+            QCOMPARE(at(downAt, {u"down"_s, u"--interface"_s, u"ppp0"_s}).status, 0);
+        }
         const qint64 upperMs = elapsed.elapsed();
         const ScanResult scan = scanlog(log);
         QCOMPARE(scan.records.size(), 1);
