@@ -179,6 +179,40 @@ QByteArray digestOf(const QString& path, qint64 length) {
     return digest.result();
 }
 
+QByteArray sampleDigestOf(const QString& path, qint64 length) {
+    if (length < 0)
+        return {};
+    // A part no longer than the windows together is taken whole.
+    if (length <= kSampleWindows * kSampleWindow)
+        return digestOf(path, length);
+    Fd f = openInput(path);
+    if (!f.valid())
+        return {};
+    struct stat st {};
+    if (::fstat(f.get(), &st) != 0 || st.st_size < length)
+        return {}; // the file is shorter than what was read
+    WordDigest digest;
+    QByteArray buffer(kSampleWindow, Qt::Uninitialized);
+    // The first and the last window of the part, and the others spread
+    // evenly between them: where they lie depends only on `length`.
+    for (qint64 i = 0; i < kSampleWindows; ++i) {
+        qint64 at = (length - kSampleWindow) * i / (kSampleWindows - 1);
+        for (qint64 left = kSampleWindow; left > 0;) {
+            const ssize_t n = readSome(f.get(), path, buffer.data(), left, at);
+            if (n <= 0)
+                return {};
+            digest.add(buffer.constData(), n);
+            at += n;
+            left -= n;
+        }
+    }
+    // The length goes in apart from the bytes sampled: a part read to
+    // another length is another part.
+    const qint64 whole = length;
+    digest.add(reinterpret_cast<const char*>(&whole), sizeof whole);
+    return digest.result();
+}
+
 bool renameNoReplace(const QString& from, const QString& to) {
     if (failing(Op::Rename, from))
         return false;

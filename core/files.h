@@ -247,6 +247,17 @@ struct Stamp {
 // be read or is shorter than `length`.
 [[nodiscard]] QByteArray digestOf(const QString& path, qint64 length);
 
+// A 64-bit digest like digestOf's of a bounded sample of the first `length`
+// bytes: the first and the last kSampleWindow bytes and six windows spread
+// evenly between them, with `length` itself; the whole part when it is no
+// longer than the windows together. It costs the same at any length, so a
+// log read in place for years is checked for what its check reads, not for
+// how long it has grown. A change that keeps the length and lies only
+// between the windows goes unnoticed.
+inline constexpr qint64 kSampleWindow = 4096;
+inline constexpr qint64 kSampleWindows = 8;
+[[nodiscard]] QByteArray sampleDigestOf(const QString& path, qint64 length);
+
 // Renames; fails when `to` exists already.
 [[nodiscard]] bool renameNoReplace(const QString& from, const QString& to);
 

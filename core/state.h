@@ -41,7 +41,8 @@ struct RoadRecord {
     qint64 archive = 0;       // the archive's size once [0, read) was in it
     qint64 appended = 0;      // [read, appended) in the history only, not archived (0: nothing)
     int appendedCount = 0;    // the connections [read, appended) holds
-    QByteArray digest;        // of [0, digested()): tells the file read from another; empty for nothing read
+    QByteArray digest;        // a sample of [0, digested()): tells the file read from another; empty for nothing read
+    bool digestWhole = false; // the digest is of all of [0, digested()), as a record of an earlier version has it
     bool told = false;        // that the log can never be removed has been said
     OpenConnection open;      // carried over from `read`
     // The bytes the digest covers: all that was read of the log.

@@ -293,6 +293,12 @@ void takeAside(const QString& log, Services& sv, ModemlogWork& work) {
     work.recorded = false;
 }
 
+// The digest of the part the record says was read, as the record took it.
+QByteArray readPartDigest(const RoadRecord& record, const QString& file) {
+    return record.digestWhole ? files::digestOf(file, record.digested())
+                              : files::sampleDigestOf(file, record.digested());
+}
+
 // What became of the log a record names: found (read on from where the
 // record says, or from its start when its read part changed), gone (a new
 // log is taken), or refused (the record names a file that is no modem log).
@@ -323,13 +329,14 @@ Recorded takeRecorded(const RoadRecord& record, const QString& target, const Sta
         }
         return Recorded::Gone;
     }
-    if (record.digested() == 0 || files::digestOf(file, record.digested()) == record.digest) {
+    if (record.digested() == 0 || readPartDigest(record, file) == record.digest) {
         work.at = record;
         work.at.log = file;
         // Without a stretch only in the history, the record is what this
         // refresh starts from; with one, the scan of the same bytes gives
-        // those connections first, and they are not appended again.
-        work.recorded = record.appended == 0;
+        // those connections first, and they are not appended again. An
+        // earlier version's record is written anew in this one's form.
+        work.recorded = record.appended == 0 && !record.digestWhole;
         work.inPlace = !isTakenName(file) && !takesWholeRoad(file);
         // A run cut off between the record and the rename, or whose rename
         // failed, left the log at its own name: it is taken aside now.
@@ -472,7 +479,7 @@ void readmodemlog(State& st, Services& sv) {
     // again by the next run.
     const bool unchanged = work.recorded && work.to == work.at.read && work.open == work.at.open;
     if (!unchanged) {
-        work.digest = files::digestOf(path, work.to);
+        work.digest = files::sampleDigestOf(path, work.to);
         if (work.digest.isEmpty()) {
             noteFailure(st, u"the modem log could not be read to its end: "_s + path);
             st.connlog.clear();

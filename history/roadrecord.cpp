@@ -10,7 +10,11 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr char kTakenSuffix[] = ".dozu32-reading";
-constexpr QByteArrayView kHeading = "dozu32 modem log road 2";
+constexpr QByteArrayView kHeading = "dozu32 modem log road 3";
+// The heading of an earlier version's record, the same keys with a digest
+// of all that was read: still read, so that no user loses their place, and
+// written anew in this version's form at the next change.
+constexpr QByteArrayView kWholeDigestHeading = "dozu32 modem log road 2";
 // Every value of a record is short; the connect line is one bounded line.
 constexpr qsizetype kRecordBound = 64 * 1024;
 
@@ -31,7 +35,7 @@ bool toNumber(const QByteArray& text, quint64& value) {
     return ok && !text.startsWith('+');
 }
 
-// The digest as digestOf writes it: 16 lowercase hex digits.
+// The digest as the file layer writes it: 16 lowercase hex digits.
 bool isDigest(const QByteArray& text) {
     if (text.size() != 16)
         return false;
@@ -76,7 +80,7 @@ RoadRecord recordFor(const ModemlogWork& work, Stretch stretch, qint64 archiveSi
     }
     // What was read is told again by its digest; nothing read, no digest.
     if (r.digested() > 0)
-        r.digest = work.digest.isEmpty() ? files::digestOf(work.at.log, r.digested()) : work.digest;
+        r.digest = work.digest.isEmpty() ? files::sampleDigestOf(work.at.log, r.digested()) : work.digest;
     return r;
 }
 
@@ -100,7 +104,7 @@ QList<QByteArray> roadRecordLines(const RoadRecord& r) {
 // The record as this program writes it, and nothing else: a record it would
 // never write (a hand edit, a torn copy) is refused whole.
 bool parseRoadRecord(const QList<QByteArray>& lines, RoadRecord& out) {
-    if (lines.size() != kKeyCount + 1 || lines[0] != kHeading)
+    if (lines.size() != kKeyCount + 1 || (lines[0] != kHeading && lines[0] != kWholeDigestHeading))
         return false;
     QByteArray v[kKeyCount];
     for (qsizetype i = 0; i < kKeyCount; ++i) {
@@ -132,6 +136,7 @@ bool parseRoadRecord(const QList<QByteArray>& lines, RoadRecord& out) {
     r.digest = v[7];
     if (r.digested() > 0 ? !isDigest(r.digest) : !r.digest.isEmpty())
         return false;
+    r.digestWhole = lines[0] == kWholeDigestHeading;
     r.told = v[8] == "1";
     r.open.connectLine = decodeCp932(v[9]);
     r.open.number = decodeCp932(v[10]);

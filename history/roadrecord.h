@@ -21,9 +21,10 @@
 //      into the next log, and the next log's stretch 2 replaces it.
 // A log that is not the user's alone is never taken aside nor removed: it is
 // read where it lies, and its record names the log itself at stretch 4.
-// A record speaks of its file by identity and by a digest of what was read
-// ([0, digested())), never by path alone: a file that is not the one read, or
-// whose read part changed, is read from its start.
+// A record speaks of its file by identity and by a digest of a bounded
+// sample of what was read ([0, digested()), files::sampleDigestOf), never by
+// path alone: a file that is not the one read, or whose read part changed,
+// is read from its start. The check costs the same however long the log.
 
 #include "core/files.h"
 #include "core/services.h"

@@ -265,6 +265,46 @@ private slots:
         QVERIFY(QFile::exists(e.filePath(u".msnlog.txt.tmp.q"_s)));
     }
 
+    // The check of a log's read part reads a bounded sample of it: it tells
+    // a part whose first or last bytes, or length, changed, and passes over
+    // a change that lies only between its windows.
+    void theSampleDigestTellsWhatItsWindowsSee_data() {
+        QTest::addColumn<qint64>("length");    // of the part digested
+        QTest::addColumn<qint64>("changedAt"); // the byte changed, -1 for none
+        QTest::addColumn<qint64>("cutTo");     // the file cut to this size, -1 for not
+        QTest::addColumn<bool>("same");
+        const qint64 big = 1'000'000;
+        QTest::newRow("the same bytes give the same digest") << big << qint64(-1) << qint64(-1) << true;
+        QTest::newRow("a change in the first window is told") << big << qint64(10) << qint64(-1) << false;
+        QTest::newRow("a change in the last window is told") << big << big - 10 << qint64(-1) << false;
+        QTest::newRow("a change after the part is not the part's") << big << big + 10 << qint64(-1) << true;
+        QTest::newRow("a change between the windows passes unseen")
+            << big << (big - files::kSampleWindow) / 14 << qint64(-1) << true;
+        QTest::newRow("a file cut shorter than the part has no digest") << big << qint64(-1) << big - 1 << false;
+        QTest::newRow("a short part is taken whole, a change anywhere is told")
+            << qint64(20'000) << qint64(15'000) << qint64(-1) << false;
+    }
+    void theSampleDigestTellsWhatItsWindowsSee() {
+        QFETCH(qint64, length);
+        QFETCH(qint64, changedAt);
+        QFETCH(qint64, cutTo);
+        QFETCH(bool, same);
+        QByteArray bytes(length + 100, Qt::Uninitialized);
+        for (qint64 i = 0; i < bytes.size(); ++i)
+            bytes[i] = char('a' + (i * 7 + i / 13) % 26);
+        const QString f = path(u"sampled"_s);
+        QVERIFY(files::replaceBytes(f, bytes));
+        const QByteArray before = files::sampleDigestOf(f, length);
+        QCOMPARE(before.size(), 16);
+        QCOMPARE(files::sampleDigestOf(f, length - 1) == before, false);
+        if (changedAt >= 0)
+            bytes[changedAt] = bytes[changedAt] == 'z' ? 'y' : 'z';
+        if (cutTo >= 0)
+            bytes.truncate(cutTo);
+        QVERIFY(files::replaceBytes(f, bytes));
+        QCOMPARE(files::sampleDigestOf(f, length) == before, same);
+    }
+
     void renameNeverReplaces() {
         const QString a = path(u"a.txt"_s);
         const QString b = path(u"b.txt"_s);

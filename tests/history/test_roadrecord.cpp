@@ -81,6 +81,20 @@ private slots:
         QVERIFY(back == record);
     }
 
+    // A record an earlier version wrote, its digest of all that was read,
+    // is read with all it says, so that no user loses their place.
+    void anEarlierVersionsRecordIsStillRead() {
+        QList<QByteArray> lines = roadRecordLines(fullRecord());
+        QCOMPARE(lines[0], QByteArray("dozu32 modem log road 3"));
+        lines[0] = "dozu32 modem log road 2";
+        RoadRecord parsed;
+        QVERIFY(parseRoadRecord(lines, parsed));
+        QVERIFY(parsed.digestWhole);
+        RoadRecord expected = fullRecord();
+        expected.digestWhole = true;
+        QVERIFY(parsed == expected);
+    }
+
     // Anything the program would never write is refused whole, never read
     // in part or taken for no record.
     void aRecordThisProgramWouldNeverWriteIsRefused_data() {

@@ -48,6 +48,13 @@ struct Home {
         st.modempath = modem;
         startfilesteps(st, sv);
     }
+    // A run whose refresh follows, as the windows' first activation does:
+    // the history is then de-duplicated as the user sees it.
+    void runAndRefresh() {
+        run();
+        st.refresh = true;
+        refreshcycle(st, sv);
+    }
     RoadRecord record() {
         RoadRecord r;
         (void)readRoadRecord(sv, r);
@@ -55,7 +62,33 @@ struct Home {
     }
 };
 
+// Replaces a file by a new one with the given bytes, as a driver that
+// starts a fresh log, or a copy moved into its place, does.
+bool replaceWith(const QString& path, const QByteArray& bytes) {
+    const QString fresh = path + u".new"_s;
+    QFile f(fresh);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush() &&
+           ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// Writes the bytes over the file itself, its inode kept, as `cp` over it or
+// a driver that keeps its log open and cuts it back does.
+bool rewrite(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+bool appendTo(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::Append) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+// What becomes of a log read in place after its first reading.
+enum class Change { Replaced, NewInode, CutBack, SameSize, FirstLine, LastLine, OlderCopy };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class TestLongLog : public QObject {
     Q_OBJECT
@@ -128,6 +161,113 @@ private slots:
         h.run();
         QCOMPARE(fileLines(h.history()), connectionHistoryLines(0, 2500, kNumber));
         QCOMPARE(fileLines(archive), log);
+    }
+
+    // The check that the part already read is unchanged reads a bounded
+    // sample, and still tells each of these from the log that was read: the
+    // log's connections are then billed as a new log's, each once.
+    void aChangedLogIsToldFromTheLogRead_data() {
+        QTest::addColumn<Change>("change");
+        QTest::newRow("a new log in its place") << Change::Replaced;
+        QTest::newRow("a copy of it moved into its place, a new inode") << Change::NewInode;
+        QTest::newRow("cut back to nothing and written on") << Change::CutBack;
+        QTest::newRow("rewritten to the same size with other connections") << Change::SameSize;
+        QTest::newRow("its first connection rewritten, the size kept") << Change::FirstLine;
+        QTest::newRow("its last connection read rewritten, the size kept") << Change::LastLine;
+        QTest::newRow("restored from an older copy and written on") << Change::OlderCopy;
+    }
+    void aChangedLogIsToldFromTheLogRead() {
+        QFETCH(Change, change);
+        // Long enough that the check samples it rather than reading it all.
+        constexpr int kRead = 600;
+        Home h(true);
+        const QStringList first = connectionsLog(kRead, kNumber);
+        const QByteArray firstBytes = cp932Lines(first);
+        QVERIFY(firstBytes.size() > 2 * files::kSampleWindows * files::kSampleWindow);
+        QVERIFY(writeTextLines(h.log(), first));
+        h.runAndRefresh();
+        QCOMPARE(fileLines(h.history()), connectionHistoryLines(0, kRead, kNumber));
+
+        // Connections to another number of the same length: lines of the
+        // same size as those they stand for.
+        const QString other = u"0124"_s;
+        QStringList expected = connectionHistoryLines(0, kRead, kNumber);
+        switch (change) {
+        case Change::Replaced:
+            QVERIFY(replaceWith(h.log(), cp932Lines(connectionsLog(5, other))));
+            expected += connectionHistoryLines(0, 5, other);
+            break;
+        case Change::NewInode:
+            QVERIFY(replaceWith(h.log(), firstBytes));
+            break;
+        case Change::CutBack:
+            QVERIFY(rewrite(h.log(), cp932Lines(connectionsLog(5, other))));
+            expected += connectionHistoryLines(0, 5, other);
+            break;
+        case Change::SameSize:
+            QVERIFY(rewrite(h.log(), cp932Lines(connectionsLog(kRead, other))));
+            expected += connectionHistoryLines(0, kRead, other);
+            break;
+        case Change::FirstLine:
+        case Change::LastLine: {
+            const int at = change == Change::FirstLine ? 0 : kRead - 1;
+            QStringList changed = first;
+            const QStringList one = connectionsLog(at + 1, other).mid(3 * at, 3);
+            for (int i = 0; i < 3; ++i)
+                changed[3 * at + i] = one[i];
+            QVERIFY(rewrite(h.log(), cp932Lines(changed)));
+            expected.append(connectionHistoryLines(at, at + 1, other));
+            break;
+        }
+        case Change::OlderCopy:
+            // The copy of a time when the log held half of what was read,
+            // and the connections written since it came back.
+            QVERIFY(rewrite(h.log(), cp932Lines(first.mid(0, 3 * (kRead / 2)))));
+            QVERIFY(appendTo(h.log(), cp932Lines(connectionsLog(5, other))));
+            expected += connectionHistoryLines(0, 5, other);
+            break;
+        }
+        h.runAndRefresh();
+        QStringList history = fileLines(h.history());
+        QCOMPARE(history.size(), expected.size());
+        history.sort();
+        expected.sort();
+        QCOMPARE(history, expected);
+    }
+
+    // A record an earlier version wrote, its digest of all that was read,
+    // keeps the user's place: only the new connection is billed, and the
+    // record is written anew in this version's form.
+    void anEarlierVersionsRecordKeepsTheUsersPlace() {
+        constexpr int kRead = 600;
+        Home h(true);
+        const QStringList log = connectionsLog(kRead + 1, kNumber);
+        QVERIFY(writeTextLines(h.log(), log.mid(0, 3 * kRead)));
+        const qint64 read = files::sizeOf(h.log());
+        QVERIFY(writeTextLines(h.history(), connectionHistoryLines(0, kRead, kNumber)));
+        QVERIFY(writeTextLines(h.archive(), log.mid(0, 3 * kRead)));
+        RoadRecord old;
+        old.log = h.log();
+        old.identity = files::identityOf(h.log());
+        old.read = read;
+        old.archive = files::sizeOf(h.archive());
+        old.digest = files::digestOf(h.log(), read);
+        QList<QByteArray> lines = roadRecordLines(old);
+        lines[0] = "dozu32 modem log road 2";
+        QVERIFY(files::replaceLines(progressFile(h.sv), lines));
+        QVERIFY(appendTo(h.log(), cp932Lines(log.mid(3 * kRead))));
+
+        h.run();
+        QVERIFY(h.sv.messages.isEmpty());
+        QCOMPARE(fileLines(h.history()), connectionHistoryLines(0, kRead + 1, kNumber));
+        QCOMPARE(fileLines(h.archive()), log);
+        QList<QByteArray> now;
+        QVERIFY(files::readLines(progressFile(h.sv), now));
+        QCOMPARE(now.value(0), QByteArray("dozu32 modem log road 3"));
+        const RoadRecord record = h.record();
+        QCOMPARE(record.read, files::sizeOf(h.log()));
+        QVERIFY(!record.digestWhole);
+        QCOMPARE(record.digest, files::sampleDigestOf(h.log(), record.read));
     }
 };
 
