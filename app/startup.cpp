@@ -13,6 +13,7 @@
 #include "history/inputs.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
+#include "history/olderhistory.h"
 #include "history/phone.h"
 #include "history/readahead.h"
 
@@ -251,6 +252,8 @@ void runRefreshSteps(State& st, Services& locked, ReadAhead* reads) {
     phonechk(st, locked, &other, &repeats, &history);
     dropRepeats(st, locked, repeats, &history);
     loadmsnlog(st, locked, &history);
+    // The period on display may reach back past the history's oldest line.
+    loadolderhistory(st, locked);
     loadphonelog(st, locked, &other);
 }
 

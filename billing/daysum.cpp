@@ -61,8 +61,10 @@ void daysum(State& st) {
     // Only the loaded slots count; the counts never claim more than the lists hold.
     const qsizetype msn = std::clamp<qsizetype>(st.msncount, 0, st.msnlines.size());
     const qsizetype phone = std::clamp<qsizetype>(st.phonecount, 0, st.phonelines.size());
-    const DayTotals totals =
-        dayTotals(st.msnlines.mid(0, msn), st.phonelines.mid(0, phone), periodRule(st), st.telno, st.telno2);
+    // The older history's lines of the period come before the history's, as
+    // they did in it; none of them is in the history too.
+    const DayTotals totals = dayTotals(st.msnolder + st.msnlines.mid(0, msn), st.phonelines.mid(0, phone),
+                                       periodRule(st), st.telno, st.telno2);
     // Entry 0 belongs to no day and is left as it is.
     std::copy(totals.begin() + 1, totals.end(), st.daytotal.begin() + 1);
 }

@@ -13,5 +13,6 @@
 DayTotals dayTotals(const QStringList& lines, const QStringList& others, const PeriodRule& period, const QString& telno,
                     const QString& telno2);
 
-// Writes `daytotal` from the loaded history and other-program lines.
+// Writes `daytotal` from the loaded history (the older history's lines of the
+// months on display included) and other-program lines.
 void daysum(State& st);

@@ -9,6 +9,8 @@
 
 inline constexpr char16_t kHistoryFileName[] = u"msnlog.txt";
 inline constexpr char16_t kArchiveFileName[] = u"modemlog.bak";
+// The history's older lines, moved out of it to keep it within its table.
+inline constexpr char16_t kOlderHistoryFileName[] = u"msnlog.old";
 inline constexpr char16_t kSetAsideFileName[] = u"msnlog.bak"; // the history a rebuild set aside
 inline constexpr char16_t kHelpFileName[] = u"za32daz.HLP";
 // Where an earlier version kept the connection open at the end of the modem
@@ -25,6 +27,9 @@ inline QString programFile(Services& sv, const char16_t* name) {
 
 inline QString historyFile(Services& sv) {
     return programFile(sv, kHistoryFileName);
+}
+inline QString olderHistoryFile(Services& sv) {
+    return programFile(sv, kOlderHistoryFileName);
 }
 inline QString archiveFile(Services& sv) {
     return programFile(sv, kArchiveFileName);
@@ -48,5 +53,6 @@ inline QString lockFile(Services& sv) {
 // an input: a modem log is deleted once archived, and the other program's lines
 // strike the history's.
 inline QStringList programFiles(Services& sv) {
-    return {historyFile(sv), archiveFile(sv), setAsideFile(sv), helpFile(sv), lockFile(sv), progressFile(sv)};
+    return {historyFile(sv), olderHistoryFile(sv), archiveFile(sv), setAsideFile(sv),
+            helpFile(sv),    lockFile(sv),         progressFile(sv)};
 }

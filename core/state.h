@@ -119,6 +119,10 @@ struct State {
     files::Stamp checkedhistory;
     QStringList msnlines; // decoded history lines, at most kHistoryCapacity
     qint16 msncount = 0;
+    // The older history's lines of the months on display that the history
+    // lacks: daysum counts them with `msnlines`. Kept apart, so the table,
+    // the number list and the strike see the history file alone.
+    QStringList msnolder;
 
     QStringList phonelines; // the other program's lines, at most kHistoryCapacity
     qint16 phonecount = 0;

@@ -3,6 +3,7 @@
 #include "core/codec.h"
 #include "core/files.h"
 #include "core/programfiles.h"
+#include "history/olderhistory.h"
 
 #include <QHashFunctions>
 
@@ -87,13 +88,18 @@ void appendmsnlog(State& st, Services& sv) {
         lines.append(encodeCp932(historyLine(record)));
     }
     // The append is all or nothing and creates a missing file, so the history
-    // exists afterwards and is never left with a torn line. One retry covers
-    // a passing failure; a second failure leaves the history as it was.
+    // exists afterwards and is never left with a torn line; past the table,
+    // its oldest lines move to the older history first. One retry covers a
+    // passing failure; a second failure leaves the history's lines as they
+    // were, though the older history may have them too by then.
     const QString path = historyFile(sv);
-    if (files::appendLines(path, lines) || files::appendLines(path, lines))
+    const QString older = olderHistoryFile(sv);
+    if (appendWithMove(path, older, lines) || appendWithMove(path, older, lines)) {
         st.connlogpending = false;
-    else
-        noteFailure(st, u"the history could not be written: "_s + path);
+        return;
+    }
+    st.checkedhistory = {};
+    noteFailure(st, u"the history could not be written: "_s + path);
 }
 
 void HistoryRead::forgetMarks() {
@@ -135,12 +141,13 @@ bool rewriteHistory(const QString& path, HistoryRead& read, const QList<bool>& k
 namespace {
 
 // The history without the lines `keep` lets go, or the step's message.
-void rewriteKept(State& st, Services& sv, HistoryRead& read, const QList<bool>& keep) {
+void rewriteKept(State& st, Services& sv, HistoryRead& read, const QList<bool>& keep, bool checked) {
     if (!rewriteHistory(st.msnlogpath, read, keep)) {
         sv.message(u"msnlog.txt書き込みerror:step by msnlogchk"_s);
         return;
     }
-    st.checkedhistory = read.stamp;
+    if (checked)
+        st.checkedhistory = read.stamp;
 }
 
 } // namespace
@@ -155,13 +162,13 @@ void msnlogchk(State& st, Services& sv, HistoryTable table, PendingRepeats* leav
     const files::Stamp checked = std::exchange(st.checkedhistory, {});
     if (table == HistoryTable::LeaveEmpty && checked.identity.valid && files::stampOf(st.msnlogpath) == checked)
         return;
-    // A missing or unreadable file, one as long as the table or longer, or
-    // one with a line too long to write back, is left alone: from there on,
-    // repeats stay.
+    // A missing or unreadable file, one longer than the table, or one with a
+    // line too long to write back, is left alone: from there on, repeats
+    // stay. The program itself never makes the history longer than the table.
     HistoryRead own;
     HistoryRead& history = read ? *read : own;
     const files::LineBlock* found = historyLines(st.msnlogpath, history);
-    if (!found || found->cut() || found->size() > kHistoryCapacity - 1)
+    if (!found || found->cut() || found->size() > kHistoryCapacity)
         return;
     const files::LineBlock& lines = *found;
 
@@ -169,7 +176,10 @@ void msnlogchk(State& st, Services& sv, HistoryTable table, PendingRepeats* leav
     // cannot express is neither altered nor taken for another line.
     const qsizetype count = lines.size();
     const std::optional<QList<bool>> ahead = std::exchange(history.firsts, std::nullopt);
-    const QList<bool> keep = ahead && ahead->size() == count ? *ahead : firstOccurrences(lines);
+    QList<bool> keep = ahead && ahead->size() == count ? *ahead : firstOccurrences(lines);
+    // A line the older history holds already is a repeat as well. When that
+    // cannot be told, the check is not taken for done.
+    const bool olderChecked = dropMovedLines(olderHistoryFile(sv), lines, keep);
     if (table == HistoryTable::Fill) {
         st.msnlines.reserve(count);
         for (qsizetype i = 0; i < count; ++i)
@@ -180,14 +190,15 @@ void msnlogchk(State& st, Services& sv, HistoryTable table, PendingRepeats* leav
     // Nothing repeated and every line already ended in CR LF: the file is what
     // a rewrite would make, so it is left as it is (no needless disk writes).
     if (!keep.contains(false) && files::sizeMatchesLines(st.msnlogpath, lines)) {
-        st.checkedhistory = history.stamp;
+        if (olderChecked)
+            st.checkedhistory = history.stamp;
         return;
     }
     if (leave) {
         *leave = PendingRepeats{true, history.stamp, keep};
         return;
     }
-    rewriteKept(st, sv, history, keep);
+    rewriteKept(st, sv, history, keep, olderChecked);
 }
 
 void dropRepeats(State& st, Services& sv, PendingRepeats& repeats, HistoryRead* read) {

@@ -230,16 +230,18 @@ private slots:
         QVERIFY(!QFile::exists(path));
         QCOMPARE(st.msncount, qint16(0));
 
-        // 10000 lines with a repeat and LF endings: not one byte changes.
+        // 10001 lines with a repeat and LF endings, more than the program
+        // ever writes: not one byte changes.
         QByteArray bytes;
-        for (int i = 0; i < 10000; ++i)
+        for (int i = 0; i < 10001; ++i)
             bytes += encodeCp932(lineOf(i % 9000)) + "\n";
         QVERIFY(writeBytes(path, bytes));
         msnlogchk(st, sv);
         QCOMPARE(readBytes(path), bytes);
 
-        // 9999 lines are de-duplicated.
-        bytes.chop(encodeCp932(lineOf(9999 % 9000)).size() + 1);
+        // A history as long as the table, as a move leaves it at most, is
+        // de-duplicated.
+        bytes.chop(encodeCp932(lineOf(10000 % 9000)).size() + 1);
         QVERIFY(writeBytes(path, bytes));
         msnlogchk(st, sv);
         QCOMPARE(fileLines(path).size(), 9000);

@@ -52,7 +52,9 @@ struct Home : ProgramHome {
     // comes in the next log).
     // With `strike`, the other program logged the second old line's connection,
     // so the refresh strikes it in the same rewrite that drops the repeat.
-    void prepare(bool firstRunOfThisVersion, bool strike = false) {
+    // With `full`, earlier lines fill the history to its table first, so the
+    // new connections move its oldest lines to the older history.
+    void prepare(bool firstRunOfThisVersion, bool strike = false, bool full = false) {
         writeSettings({.modem = modemlog(),
                        .phone = strike ? phone() : QString(),
                        .telno = kNumber,
@@ -63,7 +65,13 @@ struct Home : ProgramHome {
         for (int i = 0; i < 3; ++i)
             lines << historyText(kNumber, u"1997.05.01"_s, u"0%1:00:00"_s.arg(i), u"0%1:30:00"_s.arg(i));
         // One line twice, so the de-duplication has a rewrite to do.
-        writeBytes(history(), cp932Lines(lines + QStringList{lines[0]}));
+        lines.append(lines[0]);
+        QStringList earlier;
+        for (int i = 0; full && earlier.size() + lines.size() < kHistoryCapacity; ++i)
+            earlier << historyText(kNumber, QDate(1990, 1, 1).addDays(i / 10).toString(u"yyyy.MM.dd"_s),
+                                   u"20:%1:00"_s.arg(i % 10, 2, 10, QChar(u'0')),
+                                   u"20:%1:30"_s.arg(i % 10, 2, 10, QChar(u'0')));
+        writeBytes(history(), cp932Lines(earlier + lines));
         writeBytes(archive(), cp932Lines(modemLog(0, 2)));
         writeBytes(modemlog(), cp932Lines(modemLog(2, 4) + modemLog(6, 1).mid(0, 2)));
     }
@@ -177,13 +185,16 @@ private slots:
     void aKillAtAnyWriteFlushRenameOrDeleteLosesNothing_data() {
         QTest::addColumn<bool>("rebuild");
         QTest::addColumn<bool>("strike");
-        QTest::newRow("an ordinary start") << false << false;
-        QTest::newRow("a first start of this version, which rebuilds from the archive") << true << false;
-        QTest::newRow("a start that strikes and de-duplicates in one rewrite") << false << true;
+        QTest::addColumn<bool>("full");
+        QTest::newRow("an ordinary start") << false << false << false;
+        QTest::newRow("a first start of this version, which rebuilds from the archive") << true << false << false;
+        QTest::newRow("a start that strikes and de-duplicates in one rewrite") << false << true << false;
+        QTest::newRow("a start with the history at its table, whose oldest lines move") << false << false << true;
     }
     void aKillAtAnyWriteFlushRenameOrDeleteLosesNothing() {
         QFETCH(bool, rebuild);
         QFETCH(bool, strike);
+        QFETCH(bool, full);
         // The struck line may be gone as soon as the rewrite is in place.
         const QByteArray struck = "(\x81\x40) 01:00:00";
         if (strace.isEmpty())
@@ -193,7 +204,7 @@ private slots:
         QList<QByteArray> logLines;
         {
             Home h;
-            h.prepare(rebuild, strike);
+            h.prepare(rebuild, strike, full);
             for (const QByteArray& l : splitLines(readBytes(h.history())))
                 oldHistory.insert(l);
             oldArchive = readBytes(h.archive());
@@ -203,7 +214,7 @@ private slots:
         for (const char* call : {"write", "fsync", "rename", "renameat2", "unlink", "ftruncate"}) {
             for (int n = 1; n < 40; ++n) {
                 Home home;
-                home.prepare(rebuild, strike);
+                home.prepare(rebuild, strike, full);
                 const QString inject =
                     u"inject="_s + QString::fromLatin1(call) + u":signal=KILL:when="_s + QString::number(n);
                 const int code =
@@ -214,12 +225,15 @@ private slots:
                 if (code == 0)
                     break; // fewer than n such calls: every point of this call is tried
                 ++points;
-                // Right after the kill: the history is whole lines, and every old
-                // line is in the history or in the history moved aside.
+                // Right after the kill: the history is whole lines within its
+                // table, and every old line is in the history, in the older
+                // history or in the history moved aside.
                 const QByteArray history = readBytes(home.history());
                 QVERIFY(history.isEmpty() || history.endsWith("\r\n"));
+                QVERIFY(splitLines(history).size() <= kHistoryCapacity);
                 QSet<QByteArray> kept;
-                for (const QByteArray& l : splitLines(history) + splitLines(readBytes(home.setAside())))
+                for (const QByteArray& l : splitLines(history) + splitLines(readBytes(home.setAside())) +
+                                               splitLines(readBytes(home.file(kOlderHistoryFileName))))
                     kept.insert(l);
                 for (const QByteArray& l : oldHistory)
                     QVERIFY2(kept.contains(l) || (strike && l.contains(struck)),
@@ -249,7 +263,10 @@ private slots:
                 // A restart finishes the work: each new connection once, and
                 // after a rebuild the archive's connections too.
                 QCOMPARE(home.run(kReport).status, 0);
-                const QByteArray after = readBytes(home.history());
+                // The older history's lines count as the history's.
+                const QByteArray after = readBytes(home.file(kOlderHistoryFileName)) + readBytes(home.history());
+                QVERIFY(splitLines(readBytes(home.history())).size() <= kHistoryCapacity);
+                QVERIFY(!full || QFile::exists(home.file(kOlderHistoryFileName)));
                 // A temporary file a kill left behind is gone after the restart.
                 QCOMPARE(QDir(home.data()).entryList({u".*tmp*"_s}, QDir::Hidden | QDir::Files), QStringList());
                 if (rebuild)

@@ -253,24 +253,23 @@ private slots:
     // connections appended, archived, the open connection carried over, the
     // log removed. Whatever failed, the runs after it (the driver meanwhile
     // writing the cut and one more connection) end with every line archived
-    // once and every connection in the history once. In a history at the
-    // table's capacity repeats are no longer removed, so a connection
-    // appended twice would stay twice: there every operation on the archive
-    // fails in turn (it cannot be made, opened, written, flushed or closed).
+    // once and every connection in the history once. A history just short of
+    // its table, or at it, moves its oldest lines to the older history on the
+    // way: every operation fails in turn there too, and the two files hold
+    // every line once, in order, the history within its table.
     // Marked ahead, the history is read between the append and the archive's
     // writes, and the refresh that takes the marks runs under the faults too.
     void everyOperationOnTheModemLogsRoadMayFail_data() {
         QTest::addColumn<int>("filler");
-        QTest::addColumn<QString>("only");
         QTest::addColumn<bool>("marked");
-        QTest::newRow("a history of a few lines") << 0 << QString() << false;
-        QTest::newRow("a history of a few lines, marked ahead for the refresh that follows") << 0 << QString() << true;
-        QTest::newRow("the archive failing where repeats are no longer removed")
-            << kHistoryCapacity - 2 << QString::fromUtf16(kArchiveFileName) << false;
+        QTest::newRow("a history of a few lines") << 0 << false;
+        QTest::newRow("a history of a few lines, marked ahead for the refresh that follows") << 0 << true;
+        for (const int filler : {kHistoryCapacity - 2, kHistoryCapacity})
+            QTest::addRow("a history of %d lines, whose oldest move to the older history", filler) << filler << false;
+        QTest::newRow("a history at its table, marked ahead for the refresh that follows") << kHistoryCapacity << true;
     }
     void everyOperationOnTheModemLogsRoadMayFail() {
         QFETCH(int, filler);
-        QFETCH(QString, only);
         QFETCH(bool, marked);
         // The start's file steps, and with marks the refresh that takes them.
         const auto steps = [&](State& st, Services& sv) {
@@ -282,11 +281,12 @@ private slots:
             startfilesteps(st, sv, {}, nullptr, &reads);
             withFileLock(sv, [&](Services& locked) { runRefreshSteps(st, locked, &reads); });
         };
-        const auto counted = [&](const QString& path) { return only.isEmpty() || path.endsWith(u'/' + only); };
         QStringList earlier;
+        // Ten connections a day, from 1990 on.
         for (int i = 0; i < filler; ++i)
-            earlier.append(
-                historyText(QString::number(i).rightJustified(6, u'0'), u"1990.01.01"_s, u"00:00:00"_s, u"00:00:01"_s));
+            earlier.append(historyText(QString::number(i).rightJustified(6, u'0'),
+                                       QDate(1990, 1, 1).addDays(i / 10).toString(u"yyyy.MM.dd"_s), u"00:00:00"_s,
+                                       u"00:00:01"_s));
         auto log = [](const QString& time, const QString& event) { return logLine(time, event); };
         const QStringList first{log(u"09:00:00"_s, u"受信 : ATDT0120123456<cr>"_s),
                                 log(u"09:00:20"_s, u"28800 bps で接続が確立しました。"_s),
@@ -312,15 +312,15 @@ private slots:
             FakeServices sv;
             State st;
             setUp(sv, st);
-            files::setFailHook([&](files::Op, const QString& path) {
-                operations += counted(path);
+            files::setFailHook([&](files::Op, const QString&) {
+                ++operations;
                 return false;
             });
             steps(st, sv);
             files::setFailHook({});
             QVERIFY(sv.messages.isEmpty());
         }
-        QVERIFY(operations > (only.isEmpty() ? 10 : 2));
+        QVERIFY(operations > 10);
         int tried = 0;
         for (bool persistent : {false, true}) {
             for (int n = 1; n <= operations; ++n) {
@@ -328,9 +328,7 @@ private slots:
                 State st;
                 setUp(sv, st);
                 int count = 0;
-                files::setFailHook([&](files::Op, const QString& path) {
-                    if (!counted(path))
-                        return false;
+                files::setFailHook([&](files::Op, const QString&) {
                     ++count;
                     return persistent ? count >= n : count == n;
                 });
@@ -358,7 +356,9 @@ private slots:
                     msnlogchk(st, sv, HistoryTable::LeaveEmpty);
                 }
 
-                QVERIFY2(fileLines(historyFile(sv)) == earlier + history, qPrintable(where));
+                const QStringList kept = fileLines(historyFile(sv));
+                QVERIFY2(fileLines(olderHistoryFile(sv)) + kept == earlier + history, qPrintable(where));
+                QVERIFY2(kept.size() <= kHistoryCapacity, qPrintable(where));
                 // Every line archived once, in order.
                 QVERIFY2(fileLines(archiveFile(sv)) == first + second, qPrintable(where));
                 QVERIFY2(QDir(sv.file(u"driver"_s)).isEmpty(QDir::Files | QDir::Hidden), qPrintable(where));
