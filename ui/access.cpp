@@ -1,12 +1,14 @@
 #include "ui/access.h"
 
 #include "ui/main/twipscanvas.h"
+#include "ui/textaccess.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -135,6 +137,8 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
         return new GraphInterface(widget);
     if (widget->property(kAnnouncer).toBool())
         return new AnnouncerInterface(widget);
+    if (auto* box = qobject_cast<QLineEdit*>(widget))
+        return lineEditInterface(box);
     return nullptr;
 }
 
