@@ -86,6 +86,7 @@ public:
           sv_(today()) {}
 
     int run(int endFd);
+    bool notifierStuck() const { return notifier_.stuck(); }
 
 private:
     QDate today() const { return options_.today.value_or(QDate::currentDate()); }
@@ -329,5 +330,12 @@ int runFollow(const ReportOptions& options) {
     Follow follow(options);
     const int status = follow.run(endFd);
     ::close(endFd);
+    // A session bus that never answered holds a thread of the bus library,
+    // which the library's own end would wait for: the follow ends at once
+    // instead, everything it wrote flushed.
+    if (follow.notifierStuck()) {
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
     return status;
 }

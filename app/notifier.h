@@ -26,6 +26,9 @@ public:
     virtual void send(const QString& summary, const QString& body, bool urgent, uint replaces,
                       const std::function<void(uint id)>& shown,
                       const std::function<void(const QString& why)>& failed) = 0;
+    // Whether a call is still held up by a bus that does not answer: the
+    // program then ends without waiting for it.
+    virtual bool stuck() const { return false; }
 };
 
 // The notifications' library and the one function it exports, which makes a
@@ -45,6 +48,8 @@ public:
     ~DesktopNotifier();
     // `urgent` marks the warning of the extra charge.
     void send(const QString& summary, const QString& body, bool urgent);
+    // A call is held up by a bus that does not answer.
+    bool stuck() const { return sender_ && sender_->stuck(); }
 
 private:
     struct Pending {

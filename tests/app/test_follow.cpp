@@ -24,7 +24,11 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -111,8 +115,11 @@ struct World {
 struct Follower {
     QProcess p;
 
-    Follower(const World& w, const QStringList& args) {
-        p.setProcessEnvironment(w.environment());
+    Follower(const World& w, const QStringList& args, const QList<std::pair<QString, QString>>& more = {}) {
+        QProcessEnvironment env = w.environment();
+        for (const auto& [name, value] : more)
+            env.insert(name, value);
+        p.setProcessEnvironment(env);
         p.setWorkingDirectory(w.home.root());
         p.start(programBinary(), args);
         p.waitForStarted();
@@ -537,6 +544,36 @@ private slots:
         QVERIFY(e.open(QIODevice::ReadOnly));
         const QByteArray errors = e.readAll();
         QVERIFY2(errors.count("desktop warnings") == 1, errors.constData());
+    }
+
+    // A session bus that takes the connection and never answers (a bus
+    // frozen under load, or a socket left by something else): the warning
+    // due at once costs no line, the lines go on every second, and SIGTERM
+    // ends the follow with 0.
+    void aBusThatNeverAnswersFreezesNothing() {
+        World w;
+        QVERIFY(w.appendFinished(QDateTime::currentDateTime().addSecs(-6100), 6000));
+        QVERIFY(w.open(5));
+        // Listening is all it does: the system takes the connection in,
+        // and nothing ever reads or answers it.
+        const QByteArray socketPath = QFile::encodeName(w.home.path(u"silent-bus"_s));
+        const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(silent >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(socketPath.size() < qsizetype(sizeof address.sun_path));
+        std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        QCOMPARE(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        QCOMPARE(::listen(silent, 8), 0);
+        Follower f(w, {u"--oneline"_s, u"--follow"_s, u"--notify"_s},
+                   {{u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + QFile::decodeName(socketPath)}});
+        QStringList lines;
+        for (int i = 0; i < 3; ++i)
+            lines << f.line();
+        for (const QString& l : std::as_const(lines))
+            QVERIFY2(isLive(l), qPrintable(lines.join(u'\n')));
+        QCOMPARE(f.terminate(), 0);
+        ::close(silent);
     }
 };
 
