@@ -12,6 +12,7 @@
 
 #include "core/modemlogconfig.h"
 #include "core/programinfo.h"
+#include "dialers/boottold.h"
 #include "dialers/connections.h"
 #include "dialers/connectionstate.h"
 #include "dialers/dialsource.h"
@@ -197,10 +198,17 @@ QString dialNumber(const Request& r, const std::optional<KeyfileConnection>& key
         return found;
     // Said even when the configured number stands in: it may not be the
     // number that was dialled.
-    if (config.number.isEmpty())
-        say((why.isEmpty() ? QString() : why + u"; "_s) + u"no number= in "_s + modemlogConfigPath() +
-            u": the dial is written without a number"_s);
-    else if (!why.isEmpty())
+    // A mobile-broadband profile names no number by default: that is said
+    // once a boot for the profile, not at every connection.
+    const bool profileWithoutNumber = keyfile && keyfile->read && why.isEmpty();
+    if (config.number.isEmpty()) {
+        if (!profileWithoutNumber)
+            say((why.isEmpty() ? QString() : why + u"; "_s) + u"no number= in "_s + modemlogConfigPath() +
+                u": the dial is written without a number"_s);
+        else if (firstTimeThisBoot(config, r.keyfile))
+            say(u"the connection "_s + r.keyfile + u" names no number, nor does number= in "_s + modemlogConfigPath() +
+                u": its dials are written without a number (said once a boot)"_s);
+    } else if (!why.isEmpty())
         say(why + u"; the configured number is written"_s);
     return config.number;
 }

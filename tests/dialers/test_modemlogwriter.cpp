@@ -489,6 +489,36 @@ private slots:
         QCOMPARE(fileLines(log).size(), 4);
     }
 
+    // A current NetworkManager mobile-broadband profile names no number:
+    // said at the first connection of each profile in a boot, not at every
+    // one, and the connections are written all the same.
+    void aProfileWithoutANumberIsSaidOnceABoot() {
+        writeState();
+        const QString modem = dir.filePath(u"Modem.nmconnection"_s);
+        const QString other = dir.filePath(u"Other.nmconnection"_s);
+        for (const QString& k : {modem, other})
+            QVERIFY(writeBytes(k, "[connection]\ntype=gsm\n[gsm]\napn=internet\n"));
+        const auto connect = [&](const QString& keyfile) {
+            const QStringList link{u"--interface"_s, u"ppp0"_s, u"--tty"_s, u"/dev/ttyUSB0"_s, u"--keyfile"_s, keyfile};
+            const Run up = writer(QStringList{u"up"_s} + link, conf);
+            const Run down = writer(QStringList{u"down"_s} + link, conf);
+            return up.status == 0 && down.status == 0 && down.errors.isEmpty() ? up.errors : u"failed"_s;
+        };
+        const QString said = u"names no number, nor does number="_s;
+        QVERIFY(connect(modem).contains(said));
+        QCOMPARE(connect(modem), QString());
+        QCOMPARE(connect(modem), QString());
+        QVERIFY2(connect(other).contains(other), "another profile is said once too");
+        // A mark of another boot (a state folder that is no tmpfs) says it again.
+        const QStringList marks = QDir(dir.filePath(u"run"_s)).entryList({u"*.told"_s}, QDir::Files | QDir::Hidden);
+        QCOMPARE(marks.size(), 2);
+        for (const QString& m : marks)
+            QVERIFY(writeBytes(dir.filePath(u"run/"_s) + m, "an-earlier-boot"));
+        QVERIFY(connect(modem).contains(said));
+        const ScanResult scan = scanlog(log);
+        QCOMPARE(scan.records.size(), 5);
+    }
+
     // The log's disk fills up (a small tmpfs in a mount namespace of its
     // own): the down cannot write, its part-written lines are cut back, its
     // end is kept in the state file (the live view takes the link as down at
