@@ -20,6 +20,7 @@
 #include "support_bench.h"
 #include "support_historydata.h"
 
+#include <QDate>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -66,7 +67,8 @@ public:
     void reset(bool withModemLog = true) {
         bench::require(files::replaceLines(st.msnlogpath, data_.history));
         // Whichever of these a run left; the others are not there to remove.
-        for (const QString& left : {archiveFile(sv), st.modempath, takenPath(st.modempath), progressFile(sv)})
+        for (const QString& left :
+             {archiveFile(sv), olderHistoryFile(sv), st.modempath, takenPath(st.modempath), progressFile(sv)})
             (void)files::removeFile(left);
         if (withModemLog)
             bench::require(files::replaceLines(st.modempath, data_.modemlog));
@@ -227,6 +229,73 @@ void growth() {
     line("scanlog (n kB of log)", scan);
 }
 
+// The history at its table over the years: a refresh with a few new
+// connections, once below the table (nothing moves) and once when they take
+// it past (the oldest days move), beside an older history of no lines, of a
+// decade's and of a century's. Its cost should not grow with the older one.
+void olderHistory() {
+    std::printf("\n### The history at its table beside an older history (median of %d runs, ms)\n\n", kRounds);
+    std::printf("| %-34s | %9s | %9s | %9s |\n", "refresh with 20 new connections", "none", "100000", "1000000");
+    std::printf("|%s|%s|%s|%s|\n", "------------------------------------", "-----------", "-----------", "-----------");
+    const QString number = u"0570012345"_s;
+    // Ten connections a day, day by day back from the end of 1996.
+    const auto line = [&](int day, int i) {
+        return historybench::historyLineBytes(number, QDate(1996, 12, 31).addDays(-day).toString(u"yyyy.MM.dd"_s),
+                                              36000 + i * 60, 36000 + i * 60 + 30);
+    };
+    QList<QByteArray> hot;
+    for (int day = 998; day >= 0; --day)
+        for (int i = 0; i < 10; ++i)
+            hot.append(line(day, i));
+    const QList<QByteArray> log = historybench::modemLog(20'000, 20, 1997);
+    QList<double> below, moving;
+    for (const int olderLines : {0, 100'000, 1'000'000}) {
+        QTemporaryDir dir;
+        BenchServices sv(dir.path());
+        QList<QByteArray> older;
+        for (int day = 999 + olderLines / 10 - 1; day >= 999; --day)
+            for (int i = 0; i < 10; ++i)
+                older.append(line(day, i));
+        if (!older.isEmpty())
+            bench::require(files::replaceLines(olderHistoryFile(sv), older));
+        const qint64 olderBytes = files::sizeOf(olderHistoryFile(sv));
+        State st;
+        st.version = u"4.2"_s;
+        st.modempath = dir.filePath(u"modemlog.txt"_s);
+        st.telno = number.leftJustified(30);
+        setperiod(st, u"1997"_s, u"1"_s);
+        st.start = 1;
+        for (const qsizetype kept : {hot.size() - 1000, hot.size()}) {
+            const double ms = medianMillis(
+                kRounds,
+                [&] {
+                    // The older history as it was: a move of the round before added to it.
+                    if (older.isEmpty())
+                        (void)files::removeFile(olderHistoryFile(sv));
+                    else if (files::sizeOf(olderHistoryFile(sv)) != olderBytes)
+                        bench::require(files::replaceLines(olderHistoryFile(sv), older));
+                    bench::require(files::replaceLines(historyFile(sv), hot.mid(hot.size() - kept)));
+                    bench::require(files::replaceLines(st.modempath, log));
+                    for (const QString& left : {archiveFile(sv), progressFile(sv)})
+                        (void)files::removeFile(left);
+                },
+                [&] {
+                    st.refresh = true;
+                    refreshcycle(st, sv);
+                });
+            (kept == hot.size() ? moving : below) << ms;
+        }
+    }
+    auto print = [](const char* what, const QList<double>& v) {
+        std::printf("| %-34s |", what);
+        for (double x : v)
+            std::printf(" %9.2f |", x);
+        std::printf("\n");
+    };
+    print("8990 history lines: nothing moves", below);
+    print("9990 history lines: 1000 move", moving);
+}
+
 } // namespace
 
 int main() {
@@ -236,5 +305,6 @@ int main() {
     cycleTable(data);
     rebuildScan();
     growth();
+    olderHistory();
     return 0;
 }
