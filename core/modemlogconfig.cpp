@@ -4,12 +4,31 @@
 #include "core/files.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
 
+QString installedModemlogConf(const QString& programFolder) {
+    const QString bindir = QString::fromUtf8(kInstallBindir);
+    const QString folder = QDir::cleanPath(programFolder);
+    if (QDir::isAbsolutePath(bindir) || !folder.endsWith(u'/' + bindir))
+        return QString::fromUtf8(kInstalledModemlogConf);
+    const QString prefix = folder.chopped(bindir.size() + 1);
+    // The install puts the configuration of a prefix ending in /usr (a
+    // package's, with or without its DESTDIR) into the /etc beside it, as
+    // pppd and NetworkManager expect, and any other under PREFIX/etc.
+    const QString top = QFileInfo(prefix).fileName() == u"usr"_s ? QFileInfo(prefix).path() : prefix;
+    return (top == u"/"_s ? QString() : top) + u"/etc/dozu32/modemlog.conf"_s;
+}
+
 QString modemlogConfigPath() {
     const QString chosen = qEnvironmentVariable(kModemlogConfVariable);
-    return chosen.isEmpty() ? QString::fromUtf8(kInstalledModemlogConf) : chosen;
+    if (!chosen.isEmpty())
+        return chosen;
+    // The running program itself, whatever name it was started by.
+    static const QString installed =
+        installedModemlogConf(QFileInfo(QFileInfo(u"/proc/self/exe"_s).canonicalFilePath()).absolutePath());
+    return installed;
 }
 
 bool isDialString(QStringView number) {

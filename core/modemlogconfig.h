@@ -35,8 +35,16 @@ struct ModemlogConfigRead {
     QStringList problems; // one text for each line skipped, or for a file that cannot be read
 };
 
-// $DOZU32_MODEMLOG_CONF when it is set and not empty, otherwise the installed file.
+// $DOZU32_MODEMLOG_CONF when it is set and not empty, otherwise the installed
+// file of the tree the running program was installed in.
 QString modemlogConfigPath();
+
+// The configuration of the tree whose programs' folder is `programFolder`
+// (PREFIX/bin): /etc/dozu32/modemlog.conf for a prefix ending in /usr (the
+// /etc beside it, so DESTDIR/usr finds DESTDIR/etc), PREFIX/etc/dozu32/...
+// for any other; the configured path for a folder that is no PREFIX/bin
+// (the build tree).
+QString installedModemlogConf(const QString& programFolder);
 
 // A missing file gives the defaults and no problem; a bad line is named in
 // `problems` and skipped, the lines after it still count.

@@ -657,6 +657,27 @@ private slots:
         }
         QCOMPARE(readBytes(staged + dialup[3]),
                  QByteArray(readBytes(QString::fromUtf8(DOZU_TEST_DATA) + u"/../../dialers/tmpfiles.conf"_s)));
+
+        // The installed program and writer read the configuration of their
+        // own tree, as the hooks do, not the one fixed when the build was
+        // configured.
+        const QString installedConf = staged + dialup[4];
+        QVERIFY(writeBytes(installedConf, (u"log="_s + log + u"\n"_s).toUtf8()));
+        const ProgramRun run = home->run(
+            {u"--json"_s, u"--today"_s, u"1997-04-20"_s},
+            {.unset = {u"DOZU32_MODEMLOG_CONF"_s}, .launcher = staged + prefix + u"/bin/dozu32"_s, .timeoutMs = 30000});
+        QVERIFY2(run.status == 0, run.errors.constData());
+        QVERIFY2(run.output.contains(QFile::encodeName(log)), run.output.constData());
+        if (::geteuid() == 0) {
+            QProcess writer;
+            QProcessEnvironment writerEnv = QProcessEnvironment::systemEnvironment();
+            writerEnv.remove(u"DOZU32_MODEMLOG_CONF"_s);
+            writer.setProcessEnvironment(writerEnv);
+            writer.start(staged + prefix + u"/bin/dozu32-modemlog"_s, {u"dial"_s, u"0120123456"_s});
+            QVERIFY(writer.waitForFinished(30000));
+            QVERIFY2(writer.exitCode() == 0, writer.readAllStandardError().constData());
+            QCOMPARE(fileLines(log).size(), 2);
+        }
         QVERIFY(QDir(top).removeRecursively());
     }
 

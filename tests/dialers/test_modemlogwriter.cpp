@@ -4,6 +4,7 @@
 
 #include "core/codec.h"
 #include "core/connectionstate.h"
+#include "core/dialerpaths.h"
 #include "core/modemlogconfig.h"
 #include "core/modemlogformat.h"
 #include "dialers/event.h"
@@ -263,6 +264,24 @@ private slots:
         QCOMPARE(read.config.state, state);
         for (const QString& p : read.problems)
             QVERIFY2(p.startsWith(conf + u':'), qPrintable(p));
+    }
+
+    // An installed program reads the configuration of its own tree, found
+    // from where it runs, as the install placed it.
+    void theConfigurationIsThatOfTheProgramsOwnTree_data() {
+        QTest::addColumn<QString>("programFolder");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a package's /usr") << u"/usr/bin"_s << u"/etc/dozu32/modemlog.conf"_s;
+        QTest::newRow("the prefix /usr/local") << u"/usr/local/bin"_s << u"/usr/local/etc/dozu32/modemlog.conf"_s;
+        QTest::newRow("a scratch prefix") << u"/opt/dozu32/bin"_s << u"/opt/dozu32/etc/dozu32/modemlog.conf"_s;
+        QTest::newRow("a package's /usr in its DESTDIR")
+            << u"/tmp/stage/usr/bin"_s << u"/tmp/stage/etc/dozu32/modemlog.conf"_s;
+        QTest::newRow("the build tree") << u"/home/me/dozu32/build"_s << QString::fromUtf8(kInstalledModemlogConf);
+    }
+    void theConfigurationIsThatOfTheProgramsOwnTree() {
+        QFETCH(QString, programFolder);
+        QFETCH(QString, expected);
+        QCOMPARE(installedModemlogConf(programFolder), expected);
     }
 
     void aMissingConfigurationGivesTheDefaults() {
