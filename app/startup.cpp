@@ -9,6 +9,7 @@
 #include "billing/charge.h"
 #include "billing/daysum.h"
 #include "billing/daytable.h"
+#include "billing/period.h"
 #include "history/archive.h"
 #include "history/inputs.h"
 #include "history/modemlog.h"
@@ -170,6 +171,8 @@ namespace {
 // so with `reads` its lines are marked while the archive's writes wait for
 // the disk.
 void modemlogsteps(State& st, Services& locked, ReadAhead* reads) {
+    // A user new to a shared log begins where a bill can still look.
+    st.modemhorizon = previousPeriodStart(locked.today(), st.start);
     // A stretch of more connections than connlog holds is read in batches,
     // each one in the history and counted by the record before the next is
     // scanned: a kill between two batches leaves what the one-batch road

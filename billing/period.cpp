@@ -55,6 +55,22 @@ PeriodFields periodForToday(const QDate& today, qint16 start) {
     return p;
 }
 
+QDate previousPeriodStart(const QDate& today, qint16 start) {
+    if (!today.isValid())
+        return {};
+    start = startDay(start);
+    // The display month of today's period, as periodForToday finds it.
+    QDate month(today.year(), today.month(), 1);
+    if (start >= today.day())
+        month = month.addMonths(-1);
+    const QDate previous = month.addMonths(-1);
+    // A start day the month lacks leaves that month's part of the period
+    // empty: the period then begins with the month after it.
+    if (start > previous.daysInMonth())
+        return month;
+    return QDate(previous.year(), previous.month(), start);
+}
+
 std::optional<YearMonth> monthAfter(const QString& yearText, const QString& monthText) {
     const std::optional<qint16> month = toInt16(numericValue(monthText) + 1);
     const std::optional<qint16> year = toInt16(yearText);

@@ -30,6 +30,11 @@ std::array<int, 31> periodOrder(qint16 start);
 // in the previous month is still the one shown.
 PeriodFields periodForToday(const QDate& today, qint16 start);
 
+// The first day of the billing period before the one that holds `today`:
+// the start day of the month before that period's display month, or the 1st
+// of the month after it when that month has no such day.
+QDate previousPeriodStart(const QDate& today, qint16 start);
+
 // The year and month after the month of a year text and a month text: the
 // month's value plus one, where only 13 wraps to January of the next year (a
 // month text "13" gives month 14, which no line has). nullopt when either

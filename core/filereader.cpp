@@ -190,6 +190,83 @@ bool readLines(const QString& path, QList<QByteArray>& lines, qsizetype maxLines
     return collectLines(path, lines, maxLines, true, [](QByteArrayView l) { return l.toByteArray(); });
 }
 
+namespace {
+
+// The first line that starts at or after `from` and that `reached` judges:
+// its verdict, with its start in `lineStart`; nullopt when there is none
+// before the end. A line longer than kLineBound is judged by its first
+// kLineBound bytes.
+std::optional<bool> judgeFrom(int fd, const QString& path, qint64 size, qint64 from,
+                              const std::function<std::optional<bool>(QByteArrayView)>& reached, qint64& lineStart,
+                              bool& failed) {
+    constexpr qsizetype kProbe = 4096;
+    QByteArray chunk(kProbe, Qt::Uninitialized);
+    QByteArray line;
+    // Unless it is the file's start, `from` starts a line only right after
+    // a line end: the byte before it tells.
+    qint64 at = from > 0 ? from - 1 : 0;
+    bool inLine = from == 0;
+    lineStart = from;
+    while (at < size) {
+        const ssize_t n = readSome(fd, path, chunk.data(), std::min<qint64>(kProbe, size - at), at);
+        if (n <= 0) {
+            failed = true;
+            return std::nullopt;
+        }
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = chunk.at(i);
+            if (c != '\n') {
+                if (inLine && line.size() < kLineBound)
+                    line.append(c);
+                continue;
+            }
+            if (inLine) {
+                if (line.endsWith('\r'))
+                    line.chop(1);
+                if (const std::optional<bool> verdict = reached(line))
+                    return verdict;
+            }
+            line.clear();
+            inLine = true;
+            lineStart = at + i + 1;
+        }
+        at += n;
+    }
+    // A last line without its end is judged as it stands.
+    if (inLine && !line.isEmpty())
+        return reached(line);
+    return std::nullopt;
+}
+
+} // namespace
+
+qint64 firstLineWhere(const QString& path, const std::function<std::optional<bool>(QByteArrayView line)>& reached) {
+    Fd f = openInput(path);
+    struct stat st {};
+    if (!f.valid() || ::fstat(f.get(), &st) != 0)
+        return -1;
+    const qint64 size = st.st_size;
+    bool failed = false;
+    qint64 start = 0;
+    // The least offset from which the first line judged is reached, or is
+    // none: every offset up to a line judged not reached comes before it.
+    qint64 lo = 0;
+    qint64 hi = size;
+    while (lo < hi && !failed) {
+        const qint64 mid = lo + (hi - lo) / 2;
+        const std::optional<bool> verdict = judgeFrom(f.get(), path, size, mid, reached, start, failed);
+        if (!verdict || *verdict)
+            hi = mid;
+        else
+            lo = start + 1;
+    }
+    const std::optional<bool> verdict =
+        failed ? std::nullopt : judgeFrom(f.get(), path, size, lo, reached, start, failed);
+    if (failed)
+        return -1;
+    return verdict ? start : size;
+}
+
 LineBlock LineBlock::kept(const QList<bool>& keep) const {
     LineBlock block;
     block.reserve(used_);

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace files {
 
@@ -67,6 +68,15 @@ struct LineRange {
 // The same for a caller that writes the lines back: a line longer than
 // kLineBound, which could not be written back whole, fails the read.
 [[nodiscard]] ReadEnd forEachWholeLine(const QString& path, const std::function<bool(QByteArrayView line)>& line);
+
+// The offset of the first line of a file whose lines are in order for
+// `reached`: once it says yes for a line, it says yes for every later line it
+// judges; a line it cannot judge (nullopt) is passed over. Found by a binary
+// search over byte offsets that reads a few KB at each of its probes, never
+// the whole file. The file's size when no line is reached, -1 when the file
+// cannot be read.
+[[nodiscard]] qint64 firstLineWhere(const QString& path,
+                                    const std::function<std::optional<bool>(QByteArrayView line)>& reached);
 
 // Reads every line, raw, for a caller that may write them back. Fails (leaving
 // `lines` empty) when the file cannot be read, holds more than `maxLines` lines

@@ -7,6 +7,7 @@
 #include "core/text.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -105,6 +106,10 @@ struct State {
     // the next refresh scans it again instead of its connections being lost.
     bool connlogpending = false;
     ModemlogWork modemwork;
+    // Where a first read of a log read in place begins: the start of the
+    // billing period before today's, set before the modem log's steps by
+    // the layer that knows the periods. Invalid: from the log's start.
+    QDate modemhorizon;
     // What went wrong in a file step without a message of its own (a history
     // or an archive that could not be written, a state file that could not be
     // read), one line each, in English; the report prints them and fails.

@@ -5,6 +5,7 @@
 #include "core/modemlogconfig.h"
 #include "core/modemlogformat.h"
 #include "core/programfiles.h"
+#include "history/horizon.h"
 #include "history/inputs.h"
 #include "history/roadrecord.h"
 
@@ -421,10 +422,11 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
         return false;
     work.at.identity = files::identityOf(target);
     if (!takesWholeRoad(target)) {
-        // Read where it lies, from its start: the record written once it is
-        // archived says how far, so each connection is counted once.
+        // Read where it lies, from the horizon: the record written once it
+        // is archived says how far, so each connection is counted once.
         work.at.log = target;
         work.inPlace = true;
+        beginAtHorizon(st, sv, work);
         return true;
     }
     // Recorded before the rename, so that a log taken aside is found again

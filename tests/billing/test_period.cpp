@@ -18,7 +18,32 @@ private slots:
     void periodDaysWalkTheCalendarDays();
     void aStartDayOutsideTheMonthIsDayOne_data();
     void aStartDayOutsideTheMonthIsDayOne();
+    void thePeriodBeforeTodaysBeginsOnItsStartDay_data();
+    void thePeriodBeforeTodaysBeginsOnItsStartDay();
 };
+
+// Where a user new to a shared log begins: the first day of the period
+// before the one on display today.
+void TestPeriod::thePeriodBeforeTodaysBeginsOnItsStartDay_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QDate>("begins");
+    QTest::newRow("start day 1, mid-month: the month before") << QDate(1997, 4, 20) << 1 << QDate(1997, 3, 1);
+    QTest::newRow("start day 1 on the 1st: the month before the one shown")
+        << QDate(1997, 4, 1) << 1 << QDate(1997, 2, 1);
+    QTest::newRow("after the start day: the start day a month back") << QDate(1997, 5, 16) << 15 << QDate(1997, 4, 15);
+    QTest::newRow("on the start day: two months back") << QDate(1997, 5, 15) << 15 << QDate(1997, 3, 15);
+    QTest::newRow("January reaches into the year before") << QDate(1998, 1, 10) << 20 << QDate(1997, 11, 20);
+    QTest::newRow("a start day February lacks begins with March") << QDate(1997, 4, 10) << 30 << QDate(1997, 3, 1);
+    QTest::newRow("a start day outside 1 to 31 is day 1") << QDate(1997, 4, 20) << 0 << QDate(1997, 3, 1);
+}
+
+void TestPeriod::thePeriodBeforeTodaysBeginsOnItsStartDay() {
+    QFETCH(QDate, today);
+    QFETCH(int, start);
+    QFETCH(QDate, begins);
+    QCOMPARE(previousPeriodStart(today, static_cast<qint16>(start)), begins);
+}
 
 void TestPeriod::todayperiodForms_data() {
     QTest::addColumn<QDate>("today");

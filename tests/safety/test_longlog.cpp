@@ -7,6 +7,7 @@
 #include "core/programfiles.h"
 #include "fakeservices.h"
 #include "faulthook.h"
+#include "history/horizon.h"
 #include "history/roadrecord.h"
 #include "history_support.h"
 #include "programhome.h"
@@ -29,6 +30,7 @@ struct Home {
     FakeServices sv;
     State st;
     QString folder;
+    qint16 start = 1;
 
     explicit Home(bool inPlace) {
         folder = sv.file(u"driver"_s);
@@ -46,6 +48,7 @@ struct Home {
         st = State();
         st.version = buildVersion();
         st.modempath = modem;
+        st.start = start;
         startfilesteps(st, sv);
     }
     // A run whose refresh follows, as the windows' first activation does:
@@ -81,6 +84,36 @@ bool rewrite(const QString& path, const QByteArray& bytes) {
 bool appendTo(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::Append) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+// A log of `perDay` connections a day from `first` to `last`, the k-th of a
+// day at 08:00 plus 10 minutes each, 5 minutes long; and their history lines
+// from the day `from` on.
+QString stampOn(const QDate& day, int minute) {
+    return day.toString(u"MM-dd-yyyy"_s) + u' ' + QTime(0, 0).addSecs(60 * minute).toString(u"HH:mm:ss"_s);
+}
+
+QStringList datedLog(const QDate& first, const QDate& last, int perDay) {
+    QStringList lines;
+    for (QDate d = first; d <= last; d = d.addDays(1))
+        for (int k = 0; k < perDay; ++k) {
+            const int at = 8 * 60 + 10 * k;
+            lines << dialLine(stampOn(d, at), u"DT"_s + kNumber + u"<cr>"_s) << connectLine(stampOn(d, at))
+                  << cutLine(stampOn(d, at + 5));
+        }
+    return lines;
+}
+
+QStringList datedHistory(const QDate& first, const QDate& last, int perDay, const QDate& from) {
+    QStringList lines;
+    for (QDate d = std::max(first, from); d <= last; d = d.addDays(1))
+        for (int k = 0; k < perDay; ++k) {
+            const int at = 8 * 60 + 10 * k;
+            const QString time = QTime(0, 0).addSecs(60 * at).toString(u"HH:mm:ss"_s);
+            lines << historyText(kNumber, d.toString(u"yyyy.MM.dd"_s), time,
+                                 QTime(0, 0).addSecs(60 * (at + 5)).toString(u"HH:mm:ss"_s));
+        }
+    return lines;
 }
 
 // What becomes of a log read in place after its first reading.
@@ -268,6 +301,77 @@ private slots:
         QCOMPARE(record.read, files::sizeOf(h.log()));
         QVERIFY(!record.digestWhole);
         QCOMPARE(record.digest, files::sampleDigestOf(h.log(), record.read));
+    }
+
+    // A user's first read of a shared log begins at the start of the
+    // billing period before today's, counts every connection from there,
+    // archives only that, and says once where it began.
+    void aNewUserBeginsAtTheHorizon_data() {
+        QTest::addColumn<QDate>("first"); // the log's first day
+        QTest::addColumn<QDate>("last");  // its last
+        QTest::addColumn<int>("perDay");
+        QTest::addColumn<int>("start"); // the billing start day
+        QTest::addColumn<QDate>("horizon");
+        QTest::addColumn<bool>("told"); // connections were passed over
+        const QDate day(2000, 6, 14);   // today is the 15th
+        QTest::newRow("a log spanning two years begins at the start of the period before today's")
+            << QDate(1998, 6, 15) << day << 3 << 1 << QDate(2000, 5, 1) << true;
+        QTest::newRow("a busy log of two years gives every connection from there, in batches")
+            << QDate(1998, 6, 15) << day << 40 << 1 << QDate(2000, 5, 1) << true;
+        QTest::newRow("a start day of 25 puts the horizon on the 25th")
+            << QDate(1998, 6, 15) << day << 3 << 25 << QDate(2000, 4, 25) << true;
+        QTest::newRow("every connection inside the current period is counted, and nothing said")
+            << QDate(2000, 6, 1) << day << 3 << 1 << QDate(2000, 5, 1) << false;
+        QTest::newRow("a log shorter than the horizon is counted from its start, and nothing said")
+            << QDate(2000, 5, 10) << day << 3 << 1 << QDate(2000, 5, 1) << false;
+        QTest::newRow("a log that ended before the horizon gives nothing, and says so")
+            << QDate(1998, 1, 1) << QDate(1999, 12, 31) << 3 << 1 << QDate(2000, 5, 1) << true;
+    }
+    void aNewUserBeginsAtTheHorizon() {
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(int, perDay);
+        QFETCH(int, start);
+        QFETCH(QDate, horizon);
+        QFETCH(bool, told);
+        Home h(true);
+        h.sv.setToday(QDate(2000, 6, 15));
+        h.start = static_cast<qint16>(start);
+        const QStringList log = datedLog(first, last, perDay);
+        QVERIFY(writeTextLines(h.log(), log));
+        const qint64 size = files::sizeOf(h.log());
+        // The place is found from a few probes, never by reading the log.
+        qint64 readBytes = 0;
+        {
+            HookGuard guard([&](files::Op o, const QString& p) {
+                if (o == files::Op::Read && p == h.log())
+                    readBytes += 4096;
+                return false;
+            });
+            const qint64 at = horizonOffset(h.log(), horizon);
+            QVERIFY(at >= 0);
+        }
+        QVERIFY2(readBytes < size / 4 || size < 64 * 1024, qPrintable(QString::number(readBytes)));
+
+        h.run();
+        QVERIFY2(h.st.filefailures.isEmpty(), qPrintable(h.st.filefailures.join(u'\n')));
+        QCOMPARE(fileLines(h.history()), datedHistory(first, last, perDay, horizon));
+        // The archive holds what was read, from the first line of the horizon.
+        qsizetype fromLine = 0;
+        while (fromLine < log.size() && QDate::fromString(log[fromLine].left(10), u"MM-dd-yyyy"_s) < horizon)
+            ++fromLine;
+        QCOMPARE(fileLines(h.archive()), log.mid(fromLine));
+        QCOMPARE(h.sv.messageTexts(), told ? QStringList{horizonMessage(horizon, h.log())} : QStringList{});
+        QCOMPARE(h.record().read, size);
+
+        // Said once: the next run goes on from the record.
+        h.sv.messages.clear();
+        const QStringList more = datedLog(QDate(2000, 6, 15), QDate(2000, 6, 15), 1);
+        QVERIFY(appendTo(h.log(), cp932Lines(more)));
+        h.run();
+        QVERIFY(h.sv.messages.isEmpty());
+        QCOMPARE(fileLines(h.history()), datedHistory(first, last, perDay, horizon) +
+                                             datedHistory(QDate(2000, 6, 15), QDate(2000, 6, 15), 1, horizon));
     }
 };
 
