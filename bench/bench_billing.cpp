@@ -62,10 +62,12 @@ int main() {
     setperiod(st, u"1997"_s, u"05"_s);
 
     bool loaded = true;
+    QStringList otherLines;
     const double load = bench::bestMicros(kRounds, [&] {
         loaded = files::readTextLines(history, files::Decoding::Cp932, st.msnlines) &&
-                 files::readTextLines(other, files::Decoding::Cp932, st.phonelines) && loaded;
+                 files::readTextLines(other, files::Decoding::Cp932, otherLines) && loaded;
     });
+    st.phonelines = otherLines;
     if (!loaded || st.msnlines.size() != kLines || st.phonelines.size() != kLines) {
         std::fprintf(stderr, "cannot read the bench files back\n");
         return 1;

@@ -26,14 +26,14 @@ std::optional<int> dayIndex(double day) {
 
 } // namespace
 
-DayTotals dayTotals(const QStringList& lines, const QStringList& others, const PeriodRule& period, const QString& telno,
+DayTotals dayTotals(const QStringList& lines, const TextLines& others, const PeriodRule& period, const QString& telno,
                     const QString& telno2) {
     DayTotals totals{};
     if (lines.isEmpty())
         return totals;
     MidpointIndex index(FieldsFrom::Start);
-    for (const QString& line : others)
-        index.add(line);
+    for (qsizetype i = 0; i < others.size(); ++i)
+        index.add(others.at(i));
     index.seal();
     for (const QString& line : lines) {
         const QStringView view(line);
@@ -63,7 +63,7 @@ void daysum(State& st) {
     const qsizetype phone = std::clamp<qsizetype>(st.phonecount, 0, st.phonelines.size());
     // The older history's lines of the period come before the history's, as
     // they did in it; none of them is in the history too.
-    const DayTotals totals = dayTotals(st.msnolder + st.msnlines.mid(0, msn), st.phonelines.mid(0, phone),
+    const DayTotals totals = dayTotals(st.msnolder + st.msnlines.mid(0, msn), st.phonelines.first(phone),
                                        periodRule(st), st.telno, st.telno2);
     // Entry 0 belongs to no day and is left as it is.
     std::copy(totals.begin() + 1, totals.end(), st.daytotal.begin() + 1);

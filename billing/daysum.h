@@ -10,7 +10,7 @@
 // when one of `others` on the same date has its midpoint strictly inside it.
 // Entry 0 stays 0; a line whose day is not 1 to 31 or whose times are not
 // numbers is passed over.
-DayTotals dayTotals(const QStringList& lines, const QStringList& others, const PeriodRule& period, const QString& telno,
+DayTotals dayTotals(const QStringList& lines, const TextLines& others, const PeriodRule& period, const QString& telno,
                     const QString& telno2);
 
 // Writes `daytotal` from the loaded history (the older history's lines of the

@@ -5,6 +5,7 @@
 #include "core/daytotals.h"
 #include "core/files.h"
 #include "core/text.h"
+#include "core/textlines.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -129,7 +130,7 @@ struct State {
     // the number list and the strike see the history file alone.
     QStringList msnolder;
 
-    QStringList phonelines; // the other program's lines, at most kHistoryCapacity
+    TextLines phonelines; // the other program's lines, at most kHistoryCapacity
     qint16 phonecount = 0;
 
     DayTotals daytotal;

@@ -24,21 +24,23 @@ std::optional<TimedLine> timedFromEnd(QByteArrayView line) {
     return timedLine(decodeCp932(line), FieldsFrom::End);
 }
 
-// A line of the other program's file as the table keeps it. The day totals
-// read its fields from the start, so a line shorter than a history line is
-// never read there: it keeps its place in the table, blank, and is never
-// decoded. It cannot be that long in characters unless it is in bytes.
-QString tableLine(QByteArrayView line) {
+// A line of the other program's file as the table keeps it, decoded into
+// `scratch`. The day totals read its fields from the start, so a line shorter
+// than a history line is never read there: it keeps its place in the table,
+// blank, and is never decoded. It cannot be that long in characters unless it
+// is in bytes.
+QStringView tableLine(QByteArrayView line, QString& scratch) {
     if (line.size() < kHistoryLineLength)
-        return QString();
-    QString text = decodeCp932(line);
-    return text.size() < kHistoryLineLength ? QString() : text;
+        return {};
+    const QStringView text = decodeCp932(line, scratch);
+    return text.size() < kHistoryLineLength ? QStringView() : text;
 }
 
 // Reads the other program's file to its end, adding each line's connection
 // to `midpoints`; with `kept`, its lines are kept too, while they fit the
 // table, for loadphonelog.
 bool readOtherProgram(const QString& path, MidpointIndex& midpoints, OtherProgramRead* kept) {
+    QString scratch;
     const files::ReadEnd end = files::forEachLine(path, [&](QByteArrayView line) {
         addOtherConnection(midpoints, line);
         if (!kept || kept->overCapacity)
@@ -46,18 +48,21 @@ bool readOtherProgram(const QString& path, MidpointIndex& midpoints, OtherProgra
         if (kept->lines.size() == kHistoryCapacity) {
             // One line more than the table holds: none is kept.
             kept->overCapacity = true;
-            kept->lines = QStringList();
+            kept->lines = TextLines();
             return true;
         }
-        // Room for as many as are kept, at once: growing step by step would
-        // move the list again and again.
+        // Room for as many ends as are kept, at once: growing step by step
+        // would move the table again and again. The text grows as it comes,
+        // each line decoded straight into one buffer for all of them.
         if (kept->lines.isEmpty())
-            kept->lines.reserve(kHistoryCapacity);
-        kept->lines.append(tableLine(line));
+            kept->lines.reserve(kHistoryCapacity, 0);
+        kept->lines.append(tableLine(line, scratch));
         return true;
     });
-    if (kept)
+    if (kept) {
         kept->complete = end == files::ReadEnd::Completed;
+        kept->lines.squeeze();
+    }
     return end == files::ReadEnd::Completed;
 }
 
@@ -227,18 +232,19 @@ void loadphonelog(State& st, Services& sv, OtherProgramRead* read) {
     const QString phonepath = phoneInput(st, sv);
     if (phonepath.isEmpty())
         return;
-    QStringList lines;
+    TextLines lines;
     bool loaded;
     if (read && read->complete) {
         loaded = !read->overCapacity;
         lines = std::exchange(read->lines, {});
     } else {
-        loaded = files::readTextLines(phonepath, files::Decoding::Cp932, lines, kHistoryCapacity);
+        QStringList decoded;
+        loaded = files::readTextLines(phonepath, files::Decoding::Cp932, decoded, kHistoryCapacity);
         // The same table as after phonechk: a line too short for the day
         // totals is kept blank.
-        for (QString& line : lines)
-            if (line.size() < kHistoryLineLength)
-                line = QString();
+        lines.reserve(decoded.size(), 0);
+        for (const QString& line : decoded)
+            lines.append(line.size() < kHistoryLineLength ? QStringView() : QStringView(line));
     }
     if (!loaded) {
         sv.message(u"phone.txtがﾛｰﾄﾞできませんでした"_s);

@@ -4,6 +4,7 @@
 #include "core/midpointindex.h"
 #include "core/services.h"
 #include "core/state.h"
+#include "core/textlines.h"
 #include "history/msnlog.h"
 
 #include <QByteArrayView>
@@ -33,12 +34,12 @@ QList<bool> phoneStrikes(const QList<QByteArray>& otherLines, const QList<QByteA
 
 // The other program's file as phonechk read it, for loadphonelog in the same
 // refresh: the file is read once, and both steps see the same lines. Its lines
-// are kept decoded while they fit the table; a line too short for the day
-// totals to read keeps its place blank.
+// are kept decoded, in one buffer, while they fit the table; a line too short
+// for the day totals to read keeps its place blank.
 struct OtherProgramRead {
     bool complete = false;     // read to its end
     bool overCapacity = false; // more lines than the table holds: none kept
-    QStringList lines;
+    TextLines lines;
     // Read ahead of phonechk (readOtherProgramAhead): the file read and the
     // midpoints of its lines, which phonechk then takes instead of reading
     // the file again, when it is the file phonechk would read.

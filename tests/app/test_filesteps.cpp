@@ -72,14 +72,10 @@ struct StartResult {
 };
 
 StartResult resultOf(BusyHome& home, const State& st) {
-    return {fileLines(historyFile(home.sv)),
-            fileLines(archiveFile(home.sv)),
-            QFile::exists(home.modem),
-            st.msnlines,
-            st.phonelines,
-            st.List1 + st.List2,
-            home.sv.messages.size(),
-            st.refresh};
+    return {fileLines(historyFile(home.sv)), fileLines(archiveFile(home.sv)),
+            QFile::exists(home.modem),       st.msnlines,
+            st.phonelines.toList(),          st.List1 + st.List2,
+            home.sv.messages.size(),         st.refresh};
 }
 
 } // namespace

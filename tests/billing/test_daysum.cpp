@@ -176,7 +176,7 @@ void TestDaysum::stepReadsOnlyLoadedLines() {
     st.msnlines = {historyText(kMsn, u"1997.05.02"_s, u"10:00:00"_s, u"10:00:10"_s),
                    historyText(kMsn, u"1997.05.03"_s, u"10:00:00"_s, u"10:00:10"_s)};
     st.msncount = 1;
-    st.phonelines = {historyText(u"x"_s, u"1997.05.02"_s, u"10:00:00"_s, u"10:00:02"_s)};
+    st.phonelines = QStringList{historyText(u"x"_s, u"1997.05.02"_s, u"10:00:00"_s, u"10:00:02"_s)};
     st.phonecount = 0;
     daysum(st);
     QCOMPARE(st.daytotal[0], fixedSeconds(99)); // belongs to no day: not touched

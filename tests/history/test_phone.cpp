@@ -167,7 +167,7 @@ private slots:
         QFETCH(QString, phonepath);
         PhoneFixture f;
         f.st.phonepath = phonepath;
-        f.st.phonelines = {u"stale"_s};
+        f.st.phonelines = QStringList{u"stale"_s};
         f.st.phonecount = 1;
         QStringList opened;
         HookGuard guard([&](files::Op op, const QString& path) {
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(fileLines(ahead.st.msnlogpath), fileLines(inTurn.st.msnlogpath));
         QCOMPARE(fileLines(ahead.st.msnlogpath), QStringList{history[0]});
         QCOMPARE(ahead.st.phonelines, inTurn.st.phonelines);
-        QCOMPARE(ahead.st.phonelines, (QStringList{other[0], QString()}));
+        QCOMPARE(ahead.st.phonelines.toList(), (QStringList{other[0], QString()}));
         QVERIFY(ahead.sv.messages.isEmpty());
     }
 
@@ -361,7 +361,7 @@ private slots:
         QVERIFY(read.lines.isEmpty());
         if (loaded) {
             QCOMPARE(f.st.phonecount, qint16(lines));
-            QCOMPARE(f.st.phonelines, table);
+            QCOMPARE(f.st.phonelines.toList(), table);
             QVERIFY(f.sv.messages.isEmpty());
         } else {
             QCOMPARE(f.st.phonecount, qint16(0));

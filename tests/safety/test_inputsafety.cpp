@@ -456,7 +456,7 @@ void TestInputSafety::aLongLineCountsAsOneLine() {
         loadphonelog(st, sv);
         QCOMPARE(st.phonecount, qint16(loaded ? lines : 0));
         if (loaded)
-            QCOMPARE(st.phonelines[lines / 2], QString(files::kLineBound, u'x'));
+            QCOMPARE(st.phonelines.at(lines / 2).toString(), QString(files::kLineBound, u'x'));
     } else {
         st.phonepath.clear();
         // The de-duplication cannot write the long line back whole, so it
