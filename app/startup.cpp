@@ -191,9 +191,11 @@ void modemlogsteps(State& st, Services& locked, ReadAhead* reads) {
 
 void runStartSteps(State& st, Services& locked, ReadAhead* reads) {
     // With the lock held no rewrite of the history runs, so a temporary
-    // file of it is what a crash left; it holds nothing the history lacks.
+    // file of it (or of the older history) is what a crash left; it holds
+    // nothing the two lack.
     // The same holds for the records of what the modem log carries over.
     files::removeStaleTemporaries(historyFile(locked));
+    files::removeStaleTemporaries(olderHistoryFile(locked));
     files::removeStaleTemporaries(progressFile(locked));
     modemlogsteps(st, locked, reads);
     // The repeats are left to the first refresh, which always follows:
