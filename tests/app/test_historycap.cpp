@@ -152,6 +152,77 @@ private slots:
         QCOMPARE(h.all(), linesAt(0, 500) + linesAt(501, 510) + QStringList{lineAt(500)} + linesAt(510, 11500));
     }
 
+    // A move fails at any one of its file operations, once or from then on:
+    // nothing is appended, nothing is lost, and the same append done again
+    // once the fault is gone leaves every line once.
+    void everyOperationOfAMoveMayFail_data() {
+        QTest::addColumn<bool>("late"); // a line older than the older history's last comes along
+        QTest::newRow("lines appended behind the older history") << false;
+        QTest::newRow("a late line merged into the older history in its place") << true;
+    }
+    void everyOperationOfAMoveMayFail() {
+        QFETCH(bool, late);
+        QStringList older = linesAt(0, 1000);
+        if (late)
+            older.removeAt(995);
+        // A history at its table and one connection more.
+        const QStringList added = late ? QStringList{lineAt(995), lineAt(11000)} : QStringList{lineAt(11000)};
+        const QStringList all = linesAt(0, 11001);
+        const auto setUp = [&](Home& h) { h.write(older, linesAt(1000, 11000)); };
+        int operations = 0;
+        {
+            Home h;
+            setUp(h);
+            HookGuard guard([&](files::Op, const QString&) {
+                ++operations;
+                return false;
+            });
+            QVERIFY(h.append(added));
+            QVERIFY(fileLines(h.older()).size() > older.size());
+        }
+        QVERIFY(operations > 20);
+        for (const bool persistent : {false, true}) {
+            for (int n = 1; n <= operations; ++n) {
+                Home h;
+                setUp(h);
+                bool appended;
+                {
+                    int count = 0;
+                    HookGuard guard([&](files::Op, const QString&) {
+                        ++count;
+                        return persistent ? count >= n : count == n;
+                    });
+                    appended = h.append(added);
+                }
+                const QString where = u"failing operation "_s + QString::number(n) + (persistent ? u" on"_s : u""_s);
+                QVERIFY2(fileLines(h.history()).size() <= kHistoryCapacity, qPrintable(where));
+                // Whatever the older history got is still in the history too.
+                if (!appended)
+                    QVERIFY2(fileLines(h.history()) == linesAt(1000, 11000), qPrintable(where));
+                // The road appends the same connections again at the next run.
+                if (!appended)
+                    QVERIFY2(h.append(added), qPrintable(where));
+                msnlogchk(h.st, h.sv);
+                QStringList got = h.all();
+                if (late)
+                    got.sort(); // its place among the lines of its day is after them
+                QVERIFY2(got == all, qPrintable(where));
+            }
+        }
+    }
+
+    // A late line goes into the older history in a replacement of it; a
+    // start after a kill in the middle finds the temporary file and removes it.
+    void aStartRemovesWhatAKilledMergeLeft() {
+        Home h;
+        h.write(linesAt(0, 10), linesAt(10, 20));
+        const QString stale = h.sv.file(u".msnlog.old.tmp.k1Ll3d"_s);
+        QVERIFY(writeTextLines(stale, linesAt(0, 5)));
+        runStartSteps(h.st, h.sv);
+        QVERIFY(!QFile::exists(stale));
+        QCOMPARE(h.all(), linesAt(0, 20));
+    }
+
     // The rebuild from the archive leaves the older history as it is and
     // builds the history anew: the archive's connections the older history
     // holds are repeats there.

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     msnlogchk(st, sv);
     QList<QByteArray> after;
     check(files::readLines(path, after), "the history can be read back");
-    if (before.size() >= kHistoryCapacity)
+    // Longer than the table: left as it is (the program never makes one).
+    if (before.size() > kHistoryCapacity)
         return 0;
     // A subsequence of the input, without repeats and without empty lines.
     qsizetype i = 0;
