@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
@@ -100,6 +103,40 @@ public:
     }
 };
 
+// While a menu is open, the window under it may take the focus back from the
+// window system (a menu closing as the next opens, with Left or Right): a
+// screen reader told so says the table or a button in place of the menu's
+// item, and a menu opened last would go unheard. The menu's highlighted item
+// is told again after it.
+class MenuFocusKeeper final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool menuPart = qobject_cast<QMenu*>(watched) || qobject_cast<QMenuBar*>(watched);
+        if (event->type() == QEvent::FocusIn && !menuPart && !due_) {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                // One telling for the burst of focus changes one switch makes.
+                due_ = true;
+                const QPointer<QMenu> open(menu);
+                QTimer::singleShot(0, this, [this, open] {
+                    due_ = false;
+                    if (!open || !open->isVisible() || !open->activeAction())
+                        return;
+                    QAccessibleEvent item(open.data(), QAccessible::Focus);
+                    item.setChild(int(open->actions().indexOf(open->activeAction())));
+                    QAccessible::updateAccessibility(&item);
+                });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool due_ = false;
+};
+
 // A graph: a chart to a screen reader, its name and description set by the window.
 class GraphInterface final : public QAccessibleWidget {
 public:
@@ -175,6 +212,7 @@ void installAccessibility() {
         return;
     installed = true;
     QAccessible::installFactory(interfaceFor);
+    qApp->installEventFilter(new MenuFocusKeeper(qApp));
     QStyle* platform = QStyleFactory::create(QApplication::style()->name());
     QApplication::setStyle(new FocusMarkStyle(platform));
 }

@@ -204,6 +204,26 @@ void TestAccess::graphsAreChartsThatReadTheirFigures() {
     // In the period's order, from the start day on.
     QVERIFY2(days.startsWith(u"30日 0秒、31日 0秒、1日 0秒"_s), qPrintable(days));
     QVERIFY2(days.contains(u"5日 30分00秒"_s), qPrintable(days));
+
+    // Read out once as the window opens, the focus being on its button.
+    const auto* announcer = findControl<Announcer>(graph, u"Announcer"_s);
+    QCOMPARE(announcer->sayings(), 0);
+    graph.show();
+    QTRY_COMPARE(announcer->sayings(), 1);
+    QCOMPARE(announcer->said(), u"３Ｄグラフ。"_s + days);
+    QTest::qWait(20);
+    QCOMPARE(announcer->sayings(), 1);
+
+    // A summary list reached by Tab is on its first line, which a reader
+    // says with the list.
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto* times = findControl<QListWidget>(w, u"List1"_s);
+    QVERIFY(!times->currentItem());
+    findControl<QWidget>(w, u"Grid1"_s)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(times->hasFocus());
+    QCOMPARE(times->currentRow(), 0);
 }
 
 void TestAccess::focusMarksStandOut_data() {
@@ -380,6 +400,18 @@ void TestAccess::aChosenNumberIsAnnounced() {
     QCOMPARE(first->accessibleName(), u"TELPHONE1 "_s + kNumber);
     QVERIFY(list->accessibleDescription().contains(u"TELPHONE1 "_s + kNumber));
     QCOMPARE(findControl<QPushButton>(dialog, u"Command4"_s)->accessibleName(), u"TELPHONE2をｸﾘｱ"_s);
+    // Said once as it is chosen, and once as its ｸﾘｱ clears it.
+    const auto* announcer = findControl<Announcer>(dialog, u"Announcer"_s);
+    QCOMPARE(announcer->said(), u"TELPHONE1 "_s + kNumber);
+    QCOMPARE(announcer->sayings(), 1);
+    auto* clear = findControl<QPushButton>(dialog, u"Command3"_s);
+    clear->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(clear, Qt::Key_Space);
+    QCOMPARE(announcer->said(), u"TELPHONE1 なし"_s);
+    QCOMPARE(announcer->sayings(), 2);
+    // A ｸﾘｱ of an empty number says nothing new.
+    QTest::keyClick(clear, Qt::Key_Space);
+    QCOMPARE(announcer->sayings(), 2);
 }
 
 void TestAccess::theSplashHoldsInputUntilItCloses() {

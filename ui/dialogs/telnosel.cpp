@@ -20,7 +20,7 @@ telnosel::telnosel(State& st, Services& sv, QWidget* parent)
       Command2(new QPushButton(u"CANCEL"_s, this)), Label3{plainLabel(this, u"TELPHONE1"_s),
                                                            plainLabel(this, u"TELPHONE2"_s)},
       Label2(plainLabel(this)), Command3(new QPushButton(u"ｸﾘｱ"_s, this)), Label4(plainLabel(this)),
-      Command4(new QPushButton(u"ｸﾘｱ"_s, this)), st_(st), sv_(sv) {
+      Command4(new QPushButton(u"ｸﾘｱ"_s, this)), announcer_(new Announcer(this)), st_(st), sv_(sv) {
     place(Label1, 60, 60, 4032, 252);
     setHeading(Label1, kOnCyanHeading, Qt::AlignCenter);
     place(List1, 60, 420, 2955, 1320);
@@ -68,7 +68,8 @@ telnosel::telnosel(State& st, Services& sv, QWidget* parent)
                   {Label2, u"Label2"},
                   {Command3, u"Command3"},
                   {Label4, u"Label4"},
-                  {Command4, u"Command4"}});
+                  {Command4, u"Command4"},
+                  {announcer_, u"Announcer"}});
     nameForReader(List1, u"電話番号"_s, Label1->text());
     nameForReader(Command3, u"TELPHONE1をｸﾘｱ"_s);
     nameForReader(Command4, u"TELPHONE2をｸﾘｱ"_s);
@@ -95,6 +96,10 @@ void telnosel::showChoice() {
         if (label->accessibleName() != text) {
             label->setAccessibleName(text);
             announceNameChange(label);
+            // Heard wherever the focus is: the list keeps it while Space
+            // chooses, a ｸﾘｱ button while it clears.
+            if (isVisible())
+                announcer_->say(text);
         }
     }
     const QString choice = Label1->text() + u"。"_s + first + u"、"_s + second;

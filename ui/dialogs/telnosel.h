@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <array>
 
+class Announcer;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -31,6 +32,8 @@ private:
     QPushButton* Command3;
     QLabel* Label4;
     QPushButton* Command4;
+    // Tells a screen reader the number chosen or cleared.
+    Announcer* announcer_;
 
     void choose(const QString& number);
     void showChoice();

@@ -9,6 +9,7 @@
 #include "ui/twips.h"
 
 #include <QPushButton>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,8 +25,17 @@ gf3d::gf3d(const State& st, QWidget* parent) : QDialog(parent, kDialogWindowFlag
     place(Command2, 7320, 4440, 1215, 375);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
-    nameControls({{Picture1, u"Picture1"}, {Command2, u"Command2"}});
+    announcer_ = new Announcer(this);
+    nameControls({{Picture1, u"Picture1"}, {Command2, u"Command2"}, {announcer_, u"Announcer"}});
     nameForReader(Picture1, u"３Ｄグラフ"_s, graph3dDescription(st_.daytotal, st_.start));
     useCommandButtons(this);
     centreOnScreen(this);
+}
+
+void gf3d::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // After the window and its button are told: the figures are what the
+    // window is for, and its button alone would say nothing of them.
+    QTimer::singleShot(
+        0, this, [this] { announcer_->say(Picture1->accessibleName() + u"。"_s + Picture1->accessibleDescription()); });
 }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class Announcer;
 class TwipsCanvas;
 class QPushButton;
 
@@ -13,9 +14,14 @@ class gf3d : public QDialog {
 public:
     explicit gf3d(const State& st, QWidget* parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     TwipsCanvas* Picture1 = nullptr;
     QPushButton* Command2 = nullptr;
+    // Reads the figures out as the window opens.
+    Announcer* announcer_ = nullptr;
 
     const State& st_;
 };

@@ -108,7 +108,7 @@ jmain::jmain(State& st, Services& sv, QWidget* parent) : QMainWindow(parent), st
     // F10 reaches the menu bar as Alt alone does, as on the desktops the
     // program comes from.
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(menuKey, &QShortcut::activated, this, [this] { menuBar()->setActiveAction(bfile->menuAction()); });
+    connect(menuKey, &QShortcut::activated, this, [this] { openMenuBarAt(menuBar(), bfile); });
     nameControlsForReader();
     loadsteps();
 }
@@ -415,11 +415,11 @@ QPoint jmain::currentCellPoint() const {
 bool jmain::eventFilter(QObject* watched, QEvent* event) {
     if (isKeyboardPopup(event)) {
         if (watched == Grid1) {
-            popmenu->popup(currentCellPoint());
+            popupFromKeyboard(popmenu, currentCellPoint());
             return true;
         }
         if (watched == Picture1) {
-            popmenu2->popup(Picture1->mapToGlobal(QPoint(0, 0)));
+            popupFromKeyboard(popmenu2, Picture1->mapToGlobal(QPoint(0, 0)));
             return true;
         }
     }

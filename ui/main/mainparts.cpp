@@ -3,8 +3,13 @@
 #include "ui/dialogs/dialogframe.h"
 #include "ui/fonts.h"
 
+#include <QAccessible>
+#include <QFocusEvent>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
+#include <QTimer>
 #include <qdrawutil.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,10 +41,40 @@ QLabel* dayMark(const QString& text, const char16_t* family, QWidget* parent) {
     return label;
 }
 
+namespace {
+
+class SummaryList final : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QListWidget::focusInEvent(event);
+        if (event->reason() == Qt::MouseFocusReason || event->reason() == Qt::PopupFocusReason ||
+            event->reason() == Qt::ActiveWindowFocusReason)
+            return;
+        // Reached by the keyboard, the list is on a line, its first.
+        if (!currentIndex().isValid() && count() > 0)
+            setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        // The list itself is told as focused after this event, which would
+        // leave a reader saying "list" alone: its current line is told
+        // after that.
+        QTimer::singleShot(0, this, [this] {
+            if (!hasFocus() || !currentIndex().isValid())
+                return;
+            QAccessibleEvent line(this, QAccessible::Focus);
+            line.setChild(currentRow());
+            QAccessible::updateAccessibility(&line);
+        });
+    }
+};
+
+} // namespace
+
 // A summary list shows its four lines without scrolling: 780 twips hold four
 // rows of an 8 point font, the style giving list rows no padding.
 QListWidget* summaryList(QWidget* parent) {
-    auto* list = new QListWidget(parent);
+    auto* list = new SummaryList(parent);
     list->setFont(designFont(kPGothic, 8));
     return list;
 }
@@ -75,4 +110,27 @@ void showLines(QListWidget* list, const QStringList& lines) {
             line->setData(Qt::AccessibleTextRole, u"区切り"_s);
         }
     }
+}
+
+namespace {
+
+void highlightFirst(QMenu* menu) {
+    for (QAction* item : menu->actions()) {
+        if (!item->isSeparator() && item->isVisible() && item->isEnabled()) {
+            menu->setActiveAction(item);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void popupFromKeyboard(QMenu* menu, const QPoint& at) {
+    menu->popup(at);
+    highlightFirst(menu);
+}
+
+void openMenuBarAt(QMenuBar* bar, QMenu* menu) {
+    bar->setActiveAction(menu->menuAction());
+    highlightFirst(menu);
 }

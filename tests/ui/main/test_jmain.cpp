@@ -699,6 +699,10 @@ void TestJmain::keysOpenThePopupOfTheView() {
     QCOMPARE(QApplication::activePopupWidget(), expected);
     if (expected && popup != 3)
         QCOMPARE(expected->pos(), at);
+    // Opened from the keyboard, its first item is highlighted: a screen
+    // reader says it at once.
+    if (expected)
+        QCOMPARE(expected->activeAction(), expected->actions().first());
 }
 
 void TestJmain::graphButtonAndItemOpenThe3dGraphModally_data() {
