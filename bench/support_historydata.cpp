@@ -65,13 +65,15 @@ QList<QByteArray> otherOnSameDates(const QList<QByteArray>& history, int lines) 
         // Inside the history connection now and then, elsewhere on its date otherwise.
         const int base = int(line.mid(44, 2).toInt() * 3600 + line.mid(47, 2).toInt() * 60 + line.mid(50, 2).toInt());
         const int from = random.bounded(10) == 0 ? base : int(random.bounded(86400));
-        out.append(
-            encodeCp932(u"ﾃﾚﾎｰﾀﾞｲ 0570012345"_s + u' ' + date + u"(木) "_s + clock(from) + u"～"_s + clock(from + 2)));
+        // In the layout the file is expected in, a history line's: the day
+        // totals read its fields from the start, as they would a user's.
+        out.append(encodeCp932(u"ﾃﾚﾎｰﾀﾞｲ 0570012345"_s.leftJustified(kNumberField.length) + date + u"(木) "_s +
+                               clock(from) + u"～"_s + clock(from + 2)));
     }
     return out;
 }
 
-QList<QByteArray> modemLog(qint64 bytes, int connections, int year) {
+QList<QByteArray> modemLog(qint64 bytes, int connections, int year, int month) {
     const QStringList noise{
         u".12 - 応答 : OK"_s,
         u".13 - 受信 : AT&FE0V1&C1&D2 S0=0 W2<cr>"_s,
@@ -115,7 +117,8 @@ QList<QByteArray> modemLog(qint64 bytes, int connections, int year) {
     qint64 size = 0;
     qint64 sinceConnection = 0;
     int made = 0;
-    int second = 0;
+    // The log's dates have months of 28 days.
+    int second = (month - 1) * 28 * 86400;
     while (size < bytes) {
         if (made < connections && sinceConnection >= gap) {
             for (const QByteArray& l : session(second)) {

@@ -70,7 +70,11 @@ bool writeStore(const QString& store, const Home& home, Contents contents) {
         const QList<QByteArray> history = historybench::historyWithRepeats(9000);
         ok = files::replaceLines(stored.history(), history);
         ok = ok && files::replaceLines(stored.other(), historybench::otherOnSameDates(history, 10000));
-        ok = ok && files::replaceLines(stored.modemlog(), historybench::modemLog(kModemLogBytes, kConnections));
+        // The log's connections lie in the billing period before today's
+        // (1997-06-01) and after: a log read in place is read from that
+        // period's start on at a first start, and all of this one is read.
+        ok =
+            ok && files::replaceLines(stored.modemlog(), historybench::modemLog(kModemLogBytes, kConnections, 1997, 5));
         ini += u"modem="_s + home.modemlog() + u"\nphone="_s + home.other() + u'\n';
     }
     // The height is what any earlier window start saved: the timed start is
