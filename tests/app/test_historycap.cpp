@@ -209,6 +209,7 @@ private slots:
                 QVERIFY2(got == all, qPrintable(where));
             }
         }
+        qInfo() << "operations of a move:" << operations << "fault points tried:" << 2 * operations;
     }
 
     // A late line goes into the older history in a replacement of it; a
