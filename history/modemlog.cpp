@@ -302,8 +302,9 @@ QByteArray readPartDigest(const RoadRecord& record, const QString& file) {
 
 // What became of the log a record names: found (read on from where the
 // record says, or from its start when its read part changed), gone (a new
-// log is taken), or refused (the record names a file that is no modem log).
-enum class Recorded { Found, Gone, Refused };
+// log is taken), refused (the record names a file that is no modem log), or
+// unread (its read part could not be checked this time).
+enum class Recorded { Found, Gone, Refused, Unread };
 
 // Takes up the log the record names. A path read back from the record passes
 // the setting's checks (a regular file of neither this program nor the other
@@ -330,7 +331,13 @@ Recorded takeRecorded(const RoadRecord& record, const QString& target, const Sta
         }
         return Recorded::Gone;
     }
-    if (record.digested() == 0 || readPartDigest(record, file) == record.digest) {
+    const QByteArray digest = record.digested() == 0 ? QByteArray() : readPartDigest(record, file);
+    // A log still as long as what was read whose digest could not be taken
+    // failed to be read: taken for changed, it would be read and archived
+    // again from its start. The road waits for the next refresh instead.
+    if (record.digested() > 0 && digest.isEmpty() && files::sizeOf(file) >= record.digested())
+        return Recorded::Unread;
+    if (record.digested() == 0 || digest == record.digest) {
         work.at = record;
         work.at.log = file;
         // Without a stretch only in the history, the record is what this
@@ -400,6 +407,10 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
         }
         case Recorded::Gone:
             break;
+        case Recorded::Unread:
+            noteFailure(st, u"the modem log could not be read: "_s + record.log);
+            st.refresh = true;
+            return false;
         }
     }
     work = {};
@@ -427,6 +438,12 @@ bool takeModemLog(const QString& modempath, State& st, Services& sv, ModemlogWor
         work.at.log = target;
         work.inPlace = true;
         beginAtHorizon(st, sv, work);
+        // Recorded before it is read, as a log taken aside is: a run whose
+        // record fails after the archive took the lines finds them there
+        // by the archive's size, and never copies them twice.
+        if (!saveRoadRecord(st, sv, recordFor(work, Stretch::Begun)))
+            return false;
+        work.recorded = true;
         return true;
     }
     // Recorded before the rename, so that a log taken aside is found again

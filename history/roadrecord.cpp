@@ -72,6 +72,11 @@ RoadRecord recordFor(const ModemlogWork& work, Stretch stretch, qint64 archiveSi
         r.appended = work.to;
         r.appendedCount = work.found;
         break;
+    case Stretch::Begun:
+        r.read = work.at.read;
+        r.archive = work.at.archive;
+        r.open = work.at.open;
+        break;
     case Stretch::Archived:
         r.read = work.to;
         r.archive = archiveSize;

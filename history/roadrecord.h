@@ -49,7 +49,9 @@ bool isTakenName(const QString& path);
 //             take those lines (or the scan stopped after finding some).
 //   Archived  [0, to) is archived and its connections in the history; the
 //             connection open at `to` is carried on.
-enum class Stretch { Taken, Appended, Archived };
+//   Begun     before a log read in place is first read: it is read from
+//             at.read (its horizon) on, the archive's size as it is now.
+enum class Stretch { Taken, Appended, Archived, Begun };
 
 // The record for the stretch. `archiveSize` is the archive's size once the
 // log's lines are in it (Archived only).

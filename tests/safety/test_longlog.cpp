@@ -8,6 +8,7 @@
 #include "fakeservices.h"
 #include "faulthook.h"
 #include "history/horizon.h"
+#include "history/msnlog.h"
 #include "history/roadrecord.h"
 #include "history_support.h"
 #include "programhome.h"
@@ -194,6 +195,61 @@ private slots:
         h.run();
         QCOMPARE(fileLines(h.history()), connectionHistoryLines(0, 2500, kNumber));
         QCOMPARE(fileLines(archive), log);
+    }
+
+    // Every file operation of a run over two batches fails in turn, once or
+    // from there on; the runs after it, each followed by the refresh's
+    // de-duplication, bill every connection once, archive every line once,
+    // and leave a record at the log's end.
+    void everyOperationOverTwoBatchesMayFail_data() {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("the user's own log") << false;
+        QTest::newRow("a log read in place") << true;
+    }
+    void everyOperationOverTwoBatchesMayFail() {
+        QFETCH(bool, inPlace);
+        const int count = kConnlogCapacity + 200;
+        const QStringList log = connectionsLog(count, kNumber);
+        int operations = 0;
+        {
+            Home h(inPlace);
+            QVERIFY(writeTextLines(h.log(), log));
+            HookGuard guard([&](files::Op, const QString&) {
+                ++operations;
+                return false;
+            });
+            h.run();
+        }
+        QVERIFY(operations > 10);
+        for (const bool persistent : {false, true}) {
+            for (int n = 1; n <= operations; ++n) {
+                const QString where =
+                    u"failing operation "_s + QString::number(n) + (persistent ? u" and after"_s : u" once"_s);
+                Home h(inPlace);
+                QVERIFY(writeTextLines(h.log(), log));
+                {
+                    int seen = 0;
+                    HookGuard guard([&](files::Op, const QString&) {
+                        ++seen;
+                        return persistent ? seen >= n : seen == n;
+                    });
+                    h.run();
+                }
+                // A record that could not be written after the archive took
+                // its batch makes the next run append that batch again, as
+                // with one batch: the refresh's de-duplication removes them.
+                for (int run = 0; run < 3; ++run) {
+                    h.run();
+                    msnlogchk(h.st, h.sv, HistoryTable::LeaveEmpty);
+                }
+                QVERIFY2(fileLines(h.history()) == connectionHistoryLines(0, count, kNumber), qPrintable(where));
+                QVERIFY2(fileLines(h.archive()) == log, qPrintable(where));
+                if (inPlace)
+                    QVERIFY2(h.record().read == files::sizeOf(h.log()), qPrintable(where));
+                else
+                    QVERIFY2(QDir(h.folder).isEmpty(QDir::Files | QDir::Hidden), qPrintable(where));
+            }
+        }
     }
 
     // The check that the part already read is unchanged reads a bounded
