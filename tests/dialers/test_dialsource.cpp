@@ -158,8 +158,12 @@ private slots:
         QString scriptFile = script;
         if (!script.isEmpty() && !script.startsWith(u'/'))
             scriptFile = file(u"chatscript"_s, script.toUtf8());
-        if (script.startsWith(u'/') && !QFileInfo::exists(script))
+        if (script.startsWith(u'/') && !QFileInfo(script).isReadable()) {
+            // Debian keeps its chat scripts in a folder of root and the group dip.
+            if (QFileInfo::exists(QFileInfo(script).absolutePath()))
+                QSKIP("needs root or the group dip to read Debian's chat scripts");
             QSKIP("needs Debian's chat scripts (package ppp)");
+        }
         const QString args = QString(chatArgs).replace(u"%s"_s, scriptFile);
         const QString peer = file(u"provider"_s, "# a peer as pppd reads it\n/dev/modem\n115200\nconnect \"" +
                                                      kChat.toUtf8() + ' ' + args.toUtf8() + "\"\nnoauth\n");
