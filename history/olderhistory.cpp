@@ -64,7 +64,6 @@ NewestKey newestOlderKey(const QString& older) {
     };
     files::ReadEnd end = files::forEachLineIn(older, {from, -1, false}, take);
     if (end == files::ReadEnd::Completed && !last && from > 0) {
-        first = false;
         std::optional<LineKey> most;
         end = files::forEachLine(older, [&](QByteArrayView line) {
             if (!line.isEmpty())

@@ -104,6 +104,32 @@ private slots:
         QCOMPARE(h.st.msncount, qint16(history.size()));
     }
 
+    // The older history's newest date is read from its last lines alone,
+    // whatever the file ends in.
+    void theOlderHistorysNewestDateComesFromItsEnd_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("newest"); // empty: none
+        const QByteArray lines = cp932Lines(linesAt(0, 500));
+        QTest::newRow("an empty file has none") << QByteArray() << QString();
+        QTest::newRow("the last of many lines") << lines << dateOf(lineAt(499));
+        QTest::newRow("a last line without its end") << lines.chopped(2) << dateOf(lineAt(499));
+        QTest::newRow("an empty line at the end is passed over") << lines + "\r\n" << dateOf(lineAt(499));
+        QTest::newRow("a last line longer than the end looked at is read through")
+            << lines + encodeCp932(lineAt(600)) + QByteArray(10000, 'x') + "\r\n"
+            << dateOf(lineAt(600));
+    }
+    void theOlderHistorysNewestDateComesFromItsEnd() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, newest);
+        Home h;
+        QVERIFY(writeBytes(h.older(), bytes));
+        const NewestKey key = newestOlderKey(h.older());
+        QCOMPARE(key.found == NewestKey::Found::Read, !newest.isEmpty());
+        if (!newest.isEmpty())
+            QCOMPARE(QByteArray(key.key.text.data(), key.key.size), newest.toLatin1());
+        QCOMPARE(newestOlderKey(h.sv.file(u"none"_s)).found, NewestKey::Found::Absent);
+    }
+
     // A connection appended again after its first copy moved is a repeat:
     // the append and msnlogchk look for it in the older history.
     void aConnectionAppendedAgainAfterItMovedIsKeptOnce_data() {
