@@ -31,9 +31,20 @@ DayTotals dayTotals(const QStringList& lines, const TextLines& others, const Per
     DayTotals totals{};
     if (lines.isEmpty())
         return totals;
+    // Only a connection on the date of a counted line can leave it out, and a
+    // counted line's date lies in the period. The same date is the same
+    // characters, so a line of the other program whose date read the same
+    // way lies outside the period is on no counted line's date: it is passed
+    // over before its times are read, which is most of a long file's lines.
     MidpointIndex index(FieldsFrom::Start);
-    for (qsizetype i = 0; i < others.size(); ++i)
-        index.add(others.at(i));
+    for (qsizetype i = 0; i < others.size(); ++i) {
+        const QStringView other = others.at(i);
+        if (other.size() < kHistoryLineLength ||
+            !period.contains(fieldValue(kYearField.in(other)), fieldValue(kMonthField.in(other)),
+                             fieldValue(kDayField.in(other))))
+            continue;
+        index.add(other);
+    }
     index.seal();
     for (const QString& line : lines) {
         const QStringView view(line);

@@ -100,6 +100,18 @@ void TestDaysum::totals_data() {
         << "5" << 1
         << QStringList{line("1997.05.20", "23:55:00", "00:05:00"), line("1997.05.20", "00:00:00", "00:10:00")}
         << QStringList{line("1997.05.20", "23:50:00", "00:10:00")} << DayMap{{20, fixedSeconds(600)}};
+    QTest::newRow("other-program entries exclude on both months of a period from the 10th")
+        << "5" << 10
+        << QStringList{line("1997.05.10", "10:00:00", "10:30:00"), line("1997.06.09", "10:00:00", "10:30:00"),
+                       line("1997.06.08", "10:00:00", "10:30:00")}
+        << QStringList{line("1997.05.10", "10:00:00", "10:20:00"), line("1997.06.09", "10:00:00", "10:20:00"),
+                       line("1997.06.10", "10:00:00", "10:20:00"), line("1997.05.09", "10:00:00", "10:20:00")}
+        << DayMap{{8, fixedSeconds(1800)}};
+    QTest::newRow("an other-program date with blanks excludes a line written the same way")
+        << "5" << 1
+        << QStringList{line("1997. 5. 3", "10:00:00", "10:30:00"), line("1997.05.03", "11:00:00", "11:30:00")}
+        << QStringList{line("1997. 5. 3", "10:00:00", "10:20:00"), line("1997. 5. 3", "11:00:00", "11:20:00")}
+        << DayMap{{3, fixedSeconds(1800)}};
     QTest::newRow("an unreadable other-program line excludes nothing")
         << "5" << 1 << QStringList{line("1997.05.20", "10:00:00", "10:30:00")}
         << QStringList{line("1997.05.20", "ab:cd:ef", "10:20:00"), QString(), u"short"_s}
