@@ -396,6 +396,31 @@ private slots:
         QCOMPARE(isLive(out.first()), connected);
     }
 
+    // A bar that reads through a socket (or a journal's stream) and goes
+    // away while the follow waits idle ends it too, at once.
+    void aSocketClosedWhileIdleEndsTheFollow() {
+        World w;
+        int pair[2];
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+        QProcess p;
+        p.setProcessEnvironment(w.environment());
+        p.setWorkingDirectory(w.home.root());
+        const int childEnd = pair[1];
+        p.setChildProcessModifier([childEnd] { ::dup2(childEnd, STDOUT_FILENO); });
+        p.start(programBinary(), {u"--json"_s, u"--follow"_s});
+        QVERIFY(p.waitForStarted());
+        ::close(pair[1]);
+        QByteArray line;
+        char c = 0;
+        while (line.size() < 1 << 20 && ::read(pair[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        QVERIFY2(QJsonDocument::fromJson(line)[u"live"_s].isNull(), line.constData());
+        ::close(pair[0]);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+    }
+
     // With nothing changed, a change notice runs the file steps and writes
     // nothing: no file of the home is written, renamed or removed.
     void anIdleFollowWritesNothing() {
