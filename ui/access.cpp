@@ -66,8 +66,9 @@ bool isOption(const QWidget* widget) {
 // The platform's style, with marks a keyboard user sees: the current item of
 // a list or table in a frame of the mark colour (the style's own is a faint
 // line), a focused option in one around its text, a focused button in a ring
-// inside its edge (the style gives it the default button's outline), and the
-// menu bar reached by Alt alone.
+// inside its edge (the style gives it the default button's outline), a
+// focused text box in one inside its edge, and the menu bar reached by Alt
+// alone.
 class FocusMarkStyle final : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -86,6 +87,11 @@ public:
             return;
         }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
+        // A focused text box: the style's one-pixel line becomes the two
+        // pixels the other marks have, inside the box's edge, which is dark
+        // already, and clear of the text.
+        if (element == PE_PanelLineEdit && (option->state & State_HasFocus) && (option->state & State_Enabled))
+            drawMark(painter, option->rect, focusMarkColour(option->palette), 1);
     }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,

@@ -135,6 +135,7 @@ private slots:
     void focusMarksStandOut_data();
     void focusMarksStandOut();
     void theOptionADialogOpensOnShowsItsFocus();
+    void aFocusedTextBoxIsMarkedAsWideAsTheOthers();
     void theCurrentCellOutlivesADialog();
     void dialogsStartWhereTheWorkStarts_data();
     void dialogsStartWhereTheWorkStarts();
@@ -209,6 +210,7 @@ void TestAccess::graphsAreChartsThatReadTheirFigures() {
     const auto* announcer = findControl<Announcer>(graph, u"Announcer"_s);
     QCOMPARE(announcer->sayings(), 0);
     graph.show();
+    QApplication::setActiveWindow(&graph);
     QTRY_COMPARE(announcer->sayings(), 1);
     QCOMPARE(announcer->said(), u"３Ｄグラフ。"_s + days);
     QTest::qWait(20);
@@ -279,6 +281,32 @@ void TestAccess::focusMarksStandOut() {
     qInfo("%s: %d of %d pixels change by 3:1 or more, the strongest %.2f:1", qPrintable(part), standing,
           rect.width() * rect.height(), best);
     QVERIFY2(standing >= perimeter, qPrintable(QString::number(standing) + u" < "_s + QString::number(perimeter)));
+}
+
+// A text box's mark is two pixels wide like the others': its whole edge
+// changes by 3:1 or more, twice over.
+void TestAccess::aFocusedTextBoxIsMarkedAsWideAsTheOthers() {
+    Fixture f;
+    kstart dialog(f.st, f.sv);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* box = findControl<QWidget>(dialog, u"Text1"_s);
+    findControl<QPushButton>(dialog, u"Command2"_s)->setFocus();
+    QTest::qWait(50);
+    const QImage before = box->grab().toImage();
+    box->setFocus(Qt::TabFocusReason);
+    QVERIFY(box->hasFocus());
+    QTest::qWait(50);
+    const QImage after = box->grab().toImage();
+    double best = 1.0;
+    const QRect inside = box->rect().adjusted(3, 3, -3, -3);
+    const int standing =
+        pixelsStandingOut(before, after, box->rect(), &best) - pixelsStandingOut(before, after, inside, &best);
+    // The two rings inside the box's one-pixel edge, less their corners,
+    // which the style rounds.
+    const int rings = 4 * (box->width() + box->height()) - 32 - 8;
+    QVERIFY2(standing >= rings, qPrintable(QString::number(standing) + u" < "_s + QString::number(rings)));
 }
 
 // The plan dialog opens with the focus on the stored plan, not by a Tab: the

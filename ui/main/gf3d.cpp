@@ -8,6 +8,7 @@
 #include "ui/main/twipscanvas.h"
 #include "ui/twips.h"
 
+#include <QEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -32,10 +33,13 @@ gf3d::gf3d(const State& st, QWidget* parent) : QDialog(parent, kDialogWindowFlag
     centreOnScreen(this);
 }
 
-void gf3d::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // After the window and its button are told: the figures are what the
-    // window is for, and its button alone would say nothing of them.
+void gf3d::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (told_ || event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    told_ = true;
+    // After the window and its focused button are told, which would cut the
+    // figures short: they are what the window is for.
     QTimer::singleShot(
         0, this, [this] { announcer_->say(Picture1->accessibleName() + u"。"_s + Picture1->accessibleDescription()); });
 }

@@ -15,13 +15,14 @@ public:
     explicit gf3d(const State& st, QWidget* parent = nullptr);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     TwipsCanvas* Picture1 = nullptr;
     QPushButton* Command2 = nullptr;
     // Reads the figures out as the window opens.
     Announcer* announcer_ = nullptr;
+    bool told_ = false;
 
     const State& st_;
 };
