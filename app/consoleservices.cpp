@@ -11,7 +11,7 @@ ConsoleServices::ConsoleServices(const QDate& today) : programdir_(platformProgr
 
 void ConsoleServices::message(const QString& text, Icon) {
     messages_.append(text);
-    if (noticeToSystemLog_ && isVersionNotice(text)) {
+    if (noticeToSystemLog_ && isNotice(text)) {
         // One line in the log, its lines joined.
         const QString line = shownMessage(text).split(u'\n').join(u' ').simplified();
         openlog("dozu32", LOG_PID, LOG_USER);

@@ -20,8 +20,9 @@ public:
     const QStringList& messages() const { return messages_; }
 
     // For a run whose silence means "all is well" (--alert under cron): the
-    // update notice goes to the system log instead of standard error, so a
-    // new version mails no one. Every other message is still printed.
+    // notices that tell of no failure (a version's update, where a new
+    // user's reading of a shared log began) go to the system log instead of
+    // standard error, so they mail no one. Every other message is printed.
     void sendNoticeToSystemLog() { noticeToSystemLog_ = true; }
 
 private:

@@ -322,7 +322,7 @@ int runReport(const ReportOptions& options, QString& out) {
     for (const QString& failure : std::as_const(st.filefailures))
         sayOnStderr(failure);
     const bool failed = !st.filefailures.isEmpty() || std::any_of(sv.messages().begin(), sv.messages().end(),
-                                                                  [](const QString& m) { return !isVersionNotice(m); });
+                                                                  [](const QString& m) { return !isNotice(m); });
     const int status = failed ? kFailedStatus : 0;
 
     switch (options.format) {

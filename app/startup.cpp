@@ -11,6 +11,7 @@
 #include "billing/daytable.h"
 #include "billing/period.h"
 #include "history/archive.h"
+#include "history/horizon.h"
 #include "history/inputs.h"
 #include "history/modemlog.h"
 #include "history/msnlog.h"
@@ -117,6 +118,10 @@ QString versionMessage(const QString& stored, const QString& version) {
 
 bool isVersionNotice(const QString& text) {
     return text.startsWith(kVersionHeading + kMessageLineBreak.toString());
+}
+
+bool isNotice(const QString& text) {
+    return isVersionNotice(text) || isHorizonNotice(text);
 }
 
 QString settingsUnreadableMessage(const QString& file) {

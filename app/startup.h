@@ -92,6 +92,10 @@ QString versionMessage(const QString& stored, const QString& version);
 // Whether a message is the version check's notice, which tells of no failure.
 bool isVersionNotice(const QString& text);
 
+// Whether a message is a notice that tells of no failure: the version
+// check's, or where a new user's first read of a shared log began.
+bool isNotice(const QString& text);
+
 // Reads the settings into the state, then runs the version check.
 bool settingsload(State& st, Services& sv);
 

@@ -6,7 +6,9 @@
 // one connection appended, the record, history and archive as they were),
 // made outside the timing, the two sizes in a new order each round. Time is
 // the wall clock of the process, memory its peak resident size; the steady
-// state should cost the same at both sizes.
+// state should cost the same at both sizes. Then a new user's first report
+// on each log, without a record: it begins at the horizon, and the archive
+// it leaves shows how much of the log it took.
 
 #include "core/codec.h"
 #include "core/files.h"
@@ -33,6 +35,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int kRuns = 21;
+constexpr int kFirstRuns = 5;
 const QDate kToday(2027, 1, 20);
 constexpr int kGapSeconds = 300; // between the starts of two connections
 constexpr int kLength = 120;     // seconds connected
@@ -180,5 +183,36 @@ int main() {
     printRow("ratio", bench::median(large.ms) / bench::median(small.ms),
              bench::median(large.cpuMs) / bench::median(small.cpuMs),
              bench::median(large.peak) / bench::median(small.peak), 2);
+
+    // A new user: no record, so the first report begins at the horizon and
+    // reads (in batches) only the two billing periods it reaches back to.
+    std::printf("\n### A new user's first report on the same logs (median of %d processes)\n\n", kFirstRuns);
+    std::printf("| %-46s | %9s | %9s | %9s | %9s |\n", "process", "ms", "cpu ms", "peak MiB", "archive MB");
+    std::printf("|%s|%s|%s|%s|%s|\n", "------------------------------------------------", "-----------", "-----------",
+                "-----------", "-----------");
+    for (Case* c : {&small, &large}) {
+        std::vector<double> ms, cpu, peak;
+        double archiveMB = 0;
+        for (int i = 0; i < kFirstRuns; ++i) {
+            bench::BenchServices sv(c->home.programDir());
+            if (!reset(*c) || !files::removeFile(progressFile(sv))) {
+                std::fprintf(stderr, "could not reset the home\n");
+                return 1;
+            }
+            c->home.setEnvironment();
+            const bench::ProcessRun r = bench::runMeasured(report);
+            if (r.status != 0) {
+                std::fprintf(stderr, "%s, first run: the run failed (%d)\n", c->name, r.status);
+                return 1;
+            }
+            ms.push_back(r.ms);
+            cpu.push_back(r.cpuMs);
+            peak.push_back(r.peakMiB);
+            archiveMB = double(files::sizeOf(archiveFile(sv))) / 1e6;
+        }
+        std::printf("| %-46s | %9.1f | %9.1f | %9.1f | %9.1f |\n",
+                    c->connections == 1'000 ? "first report, 10^3 connections" : "first report, 10^6 connections",
+                    bench::median(ms), bench::median(cpu), bench::median(peak), archiveMB);
+    }
     return 0;
 }

@@ -57,9 +57,16 @@ void beginAtHorizon(const State& st, Services& sv, ModemlogWork& work) {
     sv.message(horizonMessage(st.modemhorizon, work.at.log));
 }
 
+namespace {
+const QString kHorizonHeading = u"ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙを、前回の請求期間の初め("_s;
+} // namespace
+
 QString horizonMessage(const QDate& horizon, const QString& path) {
     const QString date =
         padNumber(horizon.year(), 4) + u'.' + padNumber(horizon.month(), 2) + u'.' + padNumber(horizon.day(), 2);
-    return messageLines({u"ﾓﾃﾞﾑのﾛｸﾞﾌｧｲﾙを、前回の請求期間の初め("_s + date + u")から読み込みました。"_s,
-                         u"それより前の接続は数えません"_s, path});
+    return messageLines({kHorizonHeading + date + u")から読み込みました。"_s, u"それより前の接続は数えません"_s, path});
+}
+
+bool isHorizonNotice(const QString& text) {
+    return text.startsWith(kHorizonHeading);
 }

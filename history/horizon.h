@@ -22,3 +22,6 @@ qint64 horizonOffset(const QString& path, const QDate& horizon);
 void beginAtHorizon(const State& st, Services& sv, ModemlogWork& work);
 
 QString horizonMessage(const QDate& horizon, const QString& path);
+
+// Whether a message is horizonMessage's, which tells of no failure.
+bool isHorizonNotice(const QString& text);

@@ -429,6 +429,32 @@ private slots:
         QCOMPARE(fileLines(h.history()), datedHistory(first, last, perDay, horizon) +
                                              datedHistory(QDate(2000, 6, 15), QDate(2000, 6, 15), 1, horizon));
     }
+
+    // Where a new user began tells of no failure: the report says it and
+    // succeeds, and the alert for cron stays silent.
+    void theHorizonNoticeFailsNoReport_data() {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("the text report says where it began") << u"--report"_s;
+        QTest::newRow("the alert for cron says nothing") << u"--alert"_s;
+    }
+    void theHorizonNoticeFailsNoReport() {
+        QFETCH(QString, form);
+        ProgramHome home;
+        const QString folder = home.path(u"shared"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        const QString log = folder + u"/modem.log"_s;
+        QVERIFY(home.writeSettings({.modem = log, .telno = kNumber}));
+        QVERIFY(writeTextLines(log, datedLog(QDate(1999, 6, 1), QDate(2000, 6, 14), 1)));
+        const ProgramRun run = home.run({form, u"--today"_s, u"2000-06-15"_s});
+        QCOMPARE(run.status, 0);
+        const QByteArray notice = shownMessage(horizonMessage(QDate(2000, 5, 1), log)).toUtf8();
+        if (form == u"--alert"_s)
+            QVERIFY2(run.errors.isEmpty(), run.errors.constData());
+        else
+            QVERIFY2(run.errors.contains(notice.left(notice.indexOf('\n'))), run.errors.constData());
+        QCOMPARE(fileLines(home.history()).size(), 45);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLongLog)
