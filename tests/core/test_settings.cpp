@@ -4,6 +4,7 @@
 
 #include "core/files.h"
 #include "core/settings.h"
+#include "core/xdgfolders.h"
 #include "fakeservices.h"
 #include "faulthook.h"
 #include "memorysettings.h"
@@ -57,6 +58,31 @@ class TestSettings : public QObject {
     QTemporaryDir home;
 
 private slots:
+    // Where the settings and the program directory lie: a relative XDG
+    // folder is none, and of a list only the absolute entries count.
+    void onlyAbsoluteXdgFoldersCount_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("an absolute folder")
+            << QByteArray("XDG_CONFIG_HOME") << QByteArray("/home/u/.config") << QByteArray("/home/u/.config");
+        QTest::newRow("a relative folder") << QByteArray("XDG_DATA_HOME") << QByteArray("rel-data") << QByteArray();
+        QTest::newRow("a folder with ./") << QByteArray("XDG_CONFIG_HOME") << QByteArray("./config") << QByteArray();
+        QTest::newRow("a tilde no shell expanded")
+            << QByteArray("XDG_DATA_HOME") << QByteArray("~/data") << QByteArray();
+        QTest::newRow("a list keeps its absolute entries in order")
+            << QByteArray("XDG_DATA_DIRS") << QByteArray("/usr/local/share:share:/usr/share:")
+            << QByteArray("/usr/local/share:/usr/share");
+        QTest::newRow("a list of relative entries only")
+            << QByteArray("XDG_CONFIG_DIRS") << QByteArray("etc:xdg") << QByteArray();
+    }
+    void onlyAbsoluteXdgFoldersCount() {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, kept);
+        QCOMPARE(absoluteXdgValue(name.constData(), value), kept);
+    }
+
     void initTestCase() {
         qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
         QStandardPaths::setTestModeEnabled(false);
