@@ -18,6 +18,8 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -250,6 +252,62 @@ private slots:
                     QVERIFY2(QDir(h.folder).isEmpty(QDir::Files | QDir::Hidden), qPrintable(where));
             }
         }
+    }
+
+    // A run over two batches killed before each file operation in turn (a
+    // child process that ends right there): the runs after it, each with the
+    // refresh's de-duplication, bill every connection once and archive
+    // every line once.
+    void aKillAtAnyPointOverTwoBatchesLosesNothing_data() {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("the user's own log") << false;
+        QTest::newRow("a log read in place") << true;
+    }
+    void aKillAtAnyPointOverTwoBatchesLosesNothing() {
+        QFETCH(bool, inPlace);
+        const int count = kConnlogCapacity + 200;
+        const QStringList log = connectionsLog(count, kNumber);
+        int operations = 0;
+        {
+            Home h(inPlace);
+            QVERIFY(writeTextLines(h.log(), log));
+            HookGuard guard([&](files::Op, const QString&) {
+                ++operations;
+                return false;
+            });
+            h.run();
+        }
+        int unfinished = 0;
+        for (int n = 1; n <= operations; ++n) {
+            const QString where = u"killed before operation "_s + QString::number(n);
+            Home h(inPlace);
+            QVERIFY(writeTextLines(h.log(), log));
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                int seen = 0;
+                files::setFailHook([&](files::Op, const QString&) {
+                    if (++seen == n)
+                        ::_exit(0);
+                    return false;
+                });
+                h.run();
+                ::_exit(0);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            // The kill left the road unfinished: the record short of the end.
+            if (inPlace ? h.record().read < files::sizeOf(h.log())
+                        : QFile::exists(h.log()) || QFile::exists(takenPath(h.log())))
+                ++unfinished;
+            for (int run = 0; run < 3; ++run) {
+                h.run();
+                msnlogchk(h.st, h.sv, HistoryTable::LeaveEmpty);
+            }
+            QVERIFY2(fileLines(h.history()) == connectionHistoryLines(0, count, kNumber), qPrintable(where));
+            QVERIFY2(fileLines(h.archive()) == log, qPrintable(where));
+        }
+        QVERIFY(unfinished > operations / 2);
     }
 
     // The check that the part already read is unchanged reads a bounded
