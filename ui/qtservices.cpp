@@ -13,6 +13,8 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -117,6 +119,28 @@ void QtServices::showHelp(const QString& path) {
         message(messageLines({u"ヘルプファイルが見つかりません。"_s, path}));
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        message(messageLines({u"ヘルプファイルを開けませんでした。"_s, page}));
+    const QString failed = messageLines({u"ヘルプファイルを開けませんでした。"_s, page});
+    // The desktop's opener is run and waited for, without blocking: when it
+    // finds no browser it fails after it started, which the desktop services
+    // never tell, and the help would not come without a word.
+    const QString opener = QStandardPaths::findExecutable(u"xdg-open"_s);
+    if (opener.isEmpty()) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+            message(failed);
+        return;
+    }
+    auto* run = new QProcess(&helpOpeners_);
+    run->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(run, &QProcess::finished, &helpOpeners_, [this, run, failed](int code, QProcess::ExitStatus how) {
+        run->deleteLater();
+        if (how != QProcess::NormalExit || code != 0)
+            message(failed);
+    });
+    QObject::connect(run, &QProcess::errorOccurred, &helpOpeners_, [this, run, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        run->deleteLater();
+        message(failed);
+    });
+    run->start(opener, {QUrl::fromLocalFile(page).toString()});
 }

@@ -29,6 +29,8 @@ private:
     QString programdir_;
     QStringList helpDirs_;
     QPointer<QWidget> parent_;
+    // The desktop's opener while it opens the help; gone with the services.
+    QObject helpOpeners_;
 };
 
 // "modemlog|modemlog.txt|*.*|*.*|" -> "modemlog (modemlog.txt);;*.* (*)".

@@ -61,35 +61,43 @@ void TestHelp::initTestCase() {
     openedLog_ = home_.filePath(u"opened"_s);
     QVERIFY(writeFile(opener_, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + openedLog_.toLocal8Bit() + "'\n"));
     QVERIFY(QFile::setPermissions(opener_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    // xdg-open's own status when it finds no program for the file.
+    QVERIFY(QDir().mkpath(home_.filePath(u"nobrowser"_s)));
+    const QString failing = home_.filePath(u"nobrowser/xdg-open"_s);
+    QVERIFY(writeFile(failing, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + openedLog_.toLocal8Bit() + "'\nexit 3\n"));
+    QVERIFY(QFile::setPermissions(failing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     path_ = qgetenv("PATH");
 }
 
 void TestHelp::helpOpensThroughTheDesktop_data() {
     QTest::addColumn<bool>("helpFileInProgramDir");
     QTest::addColumn<bool>("installedPage");
-    QTest::addColumn<bool>("opener");
+    QTest::addColumn<int>("opener");      // 0 none, 1 one that opens, 2 one that finds no browser
     QTest::addColumn<QString>("opened");  // "help file", "page" or empty
     QTest::addColumn<QString>("message"); // first line of the message, or empty
     // Without an opener first: the desktop remembers the opener it once found.
     QTest::newRow("without an opener the message gives the page's path")
-        << false << true << false << QString() << u"ヘルプファイルを開けませんでした。"_s;
+        << false << true << 0 << QString() << u"ヘルプファイルを開けませんでした。"_s;
     QTest::newRow("without a help file or a page the message names the help file")
-        << false << false << true << QString() << u"ヘルプファイルが見つかりません。"_s;
+        << false << false << 1 << QString() << u"ヘルプファイルが見つかりません。"_s;
     QTest::newRow("the installed page opens when the program directory has no help file")
-        << false << true << true << u"page"_s << QString();
+        << false << true << 1 << u"page"_s << QString();
     QTest::newRow("a help file in the program directory comes first")
-        << true << true << true << u"help file"_s << QString();
+        << true << true << 1 << u"help file"_s << QString();
+    QTest::newRow("an opener that finds no browser: the message gives the page's path")
+        << false << true << 2 << u"page"_s << u"ヘルプファイルを開けませんでした。"_s;
 }
 
 void TestHelp::helpOpensThroughTheDesktop() {
     QFETCH(bool, helpFileInProgramDir);
     QFETCH(bool, installedPage);
-    QFETCH(bool, opener);
+    QFETCH(int, opener);
     QFETCH(QString, opened);
     QFETCH(QString, message);
 
     // Only the stand-in can be found on PATH, or nothing at all.
-    qputenv("PATH", opener ? home_.filePath(u"bin"_s).toLocal8Bit() : home_.filePath(u"nothing"_s).toLocal8Bit());
+    const char* const bins[] = {"nothing", "bin", "nobrowser"};
+    qputenv("PATH", home_.filePath(QString::fromLatin1(bins[opener])).toLocal8Bit());
     QFile::remove(openedLog_);
 
     QtServices sv;
@@ -107,22 +115,26 @@ void TestHelp::helpOpensThroughTheDesktop() {
     // Only the folders of the scratch home, not the build tree's copy.
     sv.setHelpPageDirs({pageDir});
 
+    // The message may come at once or once the opener has failed.
     QString shown;
-    QTimer::singleShot(0, [&shown] {
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&shown] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             shown = box->text();
             box->close();
         }
     });
+    watch.start(10);
     sv.showHelp(helpFile);
-    qputenv("PATH", path_);
 
     if (message.isEmpty()) {
+        QTest::qWait(200);
         QCOMPARE(shown, QString());
     } else {
         const QString path = message.contains(u"見つかりません"_s) ? helpFile : page;
-        QCOMPARE(shown, message + u'\n' + path);
+        QTRY_COMPARE(shown, message + u'\n' + path);
     }
+    qputenv("PATH", path_);
     if (opened.isEmpty()) {
         QTest::qWait(200);
         QCOMPARE(linesOf(openedLog_), QStringList());
