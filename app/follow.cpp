@@ -162,8 +162,13 @@ void Follow::onTick() {
     if (options_.notify && watch_->current()) {
         const RunningConnection& c = *watch_->current();
         const LiveView view = liveView(st_, c.running, c.started.date());
-        if (const std::optional<Warning> w = takeDueWarning(st_, view, sv_.settings()))
+        if (const std::optional<Warning> w = takeDueWarning(st_, view, sv_.settings())) {
             notifier_.send(w->summary, w->body, view.figures.charge.over > 0);
+            // The record of the warning sent could not be saved: said now,
+            // not at a refresh that may be hours away.
+            if (const QString failure = takeSettingsSaveFailure(sv_); !failure.isEmpty())
+                sayOnStderr(failure);
+        }
     }
     show();
 }

@@ -274,6 +274,7 @@ bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting,
         if (!settingsload(st, sv)) {
             sv.message(settingsUnreadableMessage(sv.settings().fileName()));
             noteFailure(st, u"the settings could not be read: "_s + sv.settings().fileName());
+            noteSettingsSaves(st, sv);
             recompute(st);
             return true;
         }
@@ -289,6 +290,19 @@ bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting,
         if (!done)
             st.refresh = true;
     }
+    // The version check's stamps, a dialog's values or the window's height
+    // saved since the last refresh.
+    noteSettingsSaves(st, sv);
     recompute(st);
     return done;
+}
+
+QString takeSettingsSaveFailure(Services& sv) {
+    return sv.settings().takeSaveFailure() ? u"the settings could not be saved: "_s + sv.settings().fileName()
+                                           : QString();
+}
+
+void noteSettingsSaves(State& st, Services& sv) {
+    if (const QString failure = takeSettingsSaveFailure(sv); !failure.isEmpty())
+        noteFailure(st, failure);
 }

@@ -141,3 +141,10 @@ bool refreshcycle(State& st, Services& sv, const std::function<void()>& waiting 
 
 // Only the computations of the refresh cycle.
 void recompute(State& st);
+
+// A value the settings store could not save is a file step's failure like
+// any other: noted for the report, once however many values were lost since
+// the last look. Every refresh cycle looks at its end.
+void noteSettingsSaves(State& st, Services& sv);
+// The failure's line, taken from the store, or empty when every value was saved.
+QString takeSettingsSaveFailure(Services& sv);

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -67,8 +69,10 @@ void IniSettingsStore::write(const QString& section, const QString& key, const Q
     // Read again: another running copy may have saved a value since. A file
     // that cannot be read now is not written over either.
     std::optional<IniDocument> current = loadValues(file_);
-    if (!current)
+    if (!current) {
+        saveFailed_ = true;
         return;
+    }
     // A value the file already holds as it is is not written again: the main
     // window saves its height at every start, and a rewrite is flushed twice.
     if (current->text(address(section, key)) == value) {
@@ -79,8 +83,13 @@ void IniSettingsStore::write(const QString& section, const QString& key, const Q
     // Each value is saved the moment it changes; nothing waits for the end.
     // A value that could not be saved is still the one this run reads.
     QDir().mkpath(QFileInfo(file_).path());
-    (void)files::replaceBytes(file_, current->bytes());
+    if (!files::replaceBytes(file_, current->bytes()))
+        saveFailed_ = true;
     *values_ = std::move(*current);
+}
+
+bool IniSettingsStore::takeSaveFailure() {
+    return std::exchange(saveFailed_, false);
 }
 
 QString IniSettingsStore::fileName() const {

@@ -22,6 +22,10 @@ public:
     // are not replaced by them. A store that has read its file keeps what it
     // read; a write it cannot read the file again for is left out.
     virtual bool readable() { return true; }
+    // Whether a value could not be saved since the last call (the file could
+    // not be read again or replaced); once however many were lost, so that
+    // the steps note it once for the report.
+    virtual bool takeSaveFailure() { return false; }
 };
 
 // The real store: $XDG_CONFIG_HOME/dadu32raz.ini, the INI file that
@@ -37,11 +41,13 @@ public:
     void write(const QString& section, const QString& key, const QString& value) override;
     QString fileName() const override;
     bool readable() override;
+    bool takeSaveFailure() override;
 
 private:
     void open();
     QString file_;
     std::unique_ptr<IniDocument> values_; // none while the file cannot be read
+    bool saveFailed_ = false;
 };
 
 // One setting of the program: its key, its section and the text a read of the

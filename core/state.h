@@ -113,7 +113,8 @@ struct State {
     QDate modemhorizon;
     // What went wrong in a file step without a message of its own (a history
     // or an archive that could not be written, a state file that could not be
-    // read), one line each, in English; the report prints them and fails.
+    // read, a setting that could not be saved), one line each, in English; the
+    // report prints them and fails.
     QStringList filefailures;
     // The settings file could not be read: nothing that depends on it runs,
     // and every refresh tries it again.

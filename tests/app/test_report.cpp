@@ -8,6 +8,7 @@
 #include "core/files.h"
 #include "core/text.h"
 #include "fakeservices.h"
+#include "faulthook.h"
 #include "history/roadrecord.h"
 #include "history_support.h"
 #include "programhome.h"
@@ -229,6 +230,19 @@ private slots:
         QCOMPARE(o[u"estimate"_s][u"seconds"_s].toDouble(), 8100.0);
         QCOMPARE(o[u"estimate"_s][u"charge"_s].toDouble(), 12.0 + 0.25 * 5);
         QCOMPARE(o[u"estimate"_s][u"charge_cents"_s].toInteger(), 1325);
+    }
+
+    // The version check's stamps that the settings file cannot take: the
+    // figures are printed, and the status says a file step failed.
+    void aSettingsSaveThatFailsFailsTheReport() {
+        prepare();
+        const QByteArray before = readBytes(home.settingsFile());
+        const HookGuard guard(
+            [&](files::Op o, const QString& p) { return o == files::Op::Rename && p == home.settingsFile(); });
+        const auto [status, out] = runText({u"--oneline"_s, u"--today"_s, u"1997-04-20"_s});
+        QCOMPARE(status, kFailedStatus);
+        QVERIFY(out.contains(u"1時間30分00秒"_s));
+        QCOMPARE(readBytes(home.settingsFile()), before);
     }
 
     // The numbers are read from the same tariff as the lists: each one must

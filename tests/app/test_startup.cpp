@@ -97,6 +97,34 @@ private slots:
         QCOMPARE(int(st.gridset), expected);
     }
 
+    // A value the settings could not save is noted for the report as a
+    // file step's failure is, once however many were lost: the first
+    // start's version check saves two.
+    void aSettingsSaveThatFailsIsNotedOnce() {
+        FakeServices sv;
+        sv.store.file = u"/config/dadu32raz.ini"_s;
+        sv.store.unsavable = true;
+        State st;
+        startsequence(st, sv);
+        QCOMPARE(sv.store.read(u"user"_s, u"verreg"_s, {}), buildVersion());
+        refreshcycle(st, sv);
+        const QStringList failed{u"the settings could not be saved: /config/dadu32raz.ini"_s};
+        QCOMPARE(st.filefailures, failed);
+        // Told once: a cycle without another save notes nothing.
+        st.filefailures.clear();
+        refreshcycle(st, sv);
+        QCOMPARE(st.filefailures, QStringList());
+        writeNumberSetting(sv.store, kGridsetSetting, 2);
+        refreshcycle(st, sv);
+        QCOMPARE(st.filefailures, failed);
+        // Saved again: nothing to note.
+        st.filefailures.clear();
+        sv.store.unsavable = false;
+        writeNumberSetting(sv.store, kGridsetSetting, 1);
+        refreshcycle(st, sv);
+        QCOMPARE(st.filefailures, QStringList());
+    }
+
     void theRefreshCycleClearsTheFlag() {
         FakeServices sv;
         State st;

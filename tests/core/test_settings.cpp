@@ -275,11 +275,14 @@ private slots:
             QVERIFY(!store.readable());
             QCOMPARE(store.read(u"ini"_s, u"modem"_s, u"default"_s), u"default"_s);
             store.write(u"user"_s, u"verreg"_s, u"9.9"_s);
+            // Nothing was lost: the store never read the values it would save.
+            QVERIFY(!store.takeSaveFailure());
             if (early) {
                 QVERIFY(early->readable());
                 early->write(u"user"_s, u"verreg"_s, u"9.9"_s);
-                // What it read is still what it reads.
+                // What it read is still what it reads; the value is lost.
                 QCOMPARE(early->read(u"ini"_s, u"modem"_s, QString()), u"/a/b"_s);
+                QVERIFY(early->takeSaveFailure());
             }
         }
         QCOMPARE(readBytes(config.file()), stored);
@@ -409,9 +412,14 @@ private slots:
         QVERIFY(writeBytes(config.file(), stored));
         {
             IniSettingsStore store;
+            QVERIFY(!store.takeSaveFailure());
             const HookGuard guard([](files::Op o, const QString&) { return o == files::Op::Rename; });
             store.write(u"ini"_s, u"modem"_s, u"/new"_s);
+            store.write(u"ini"_s, u"modem"_s, u"/new"_s);
             QCOMPARE(store.read(u"ini"_s, u"modem"_s, u"default"_s), u"/new"_s);
+            // Told once for both tries, for the steps to note.
+            QVERIFY(store.takeSaveFailure());
+            QVERIFY(!store.takeSaveFailure());
         }
         QCOMPARE(readBytes(config.file()), stored);
         IniSettingsStore later;

@@ -14,6 +14,7 @@ QString MemorySettingsStore::read(const QString& section, const QString& key, co
 void MemorySettingsStore::write(const QString& section, const QString& key, const QString& value) {
     values.insert(address(section, key), value);
     ++writes;
+    saveFailed = saveFailed || unsavable;
 }
 
 bool MemorySettingsStore::contains(const QString& section, const QString& key) const {
