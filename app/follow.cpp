@@ -329,7 +329,7 @@ int runFollow(const ReportOptions& options) {
     std::signal(SIGPIPE, SIG_IGN);
     const int endFd = endSignalsFd();
     if (endFd < 0) {
-        sayOnStderr(u"cannot watch for the endFd that end the follow"_s);
+        sayOnStderr(u"cannot watch for the signals that end the follow"_s);
         return 1;
     }
     Follow follow(options);

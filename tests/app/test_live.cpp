@@ -128,7 +128,8 @@ private slots:
         QVERIFY(!due(4000));
         QCOMPARE(readSetting(sv.store, kWarnedSetting), u"1997-04-01 7"_s);
 
-        // A new period starts afresh; passing two thresholds at once says one.
+        // A store without a record warns again; passing two thresholds at
+        // once says one.
         FakeServices fresh;
         QVERIFY(takeDueWarning(st, liveView(st, fixedSeconds(3300), QDate(1997, 4, 20)), fresh.store));
         QVERIFY(!takeDueWarning(st, liveView(st, fixedSeconds(3400), QDate(1997, 4, 20)), fresh.store));
