@@ -5,6 +5,7 @@
 #include "ui/fonts.h"
 #include "ui/twips.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -54,6 +55,22 @@ void setHeading(QLabel* label, const HeadingColours& colours, Qt::Alignment alig
     setColours(label, text, colours.ground);
     setBorder(label);
     label->setAlignment(alignment);
+}
+
+void fitWrappedText(QLabel* label) {
+    const auto needed = [label] {
+        return label->fontMetrics()
+            .boundingRect(label->contentsRect(), int(Qt::TextWordWrap | label->alignment()), label->text())
+            .height();
+    };
+    QFont font = label->font();
+    // Never below three quarters of the design size: past that the text is
+    // too long for its box anyway.
+    const qreal least = font.pointSizeF() * 0.75;
+    while (needed() > label->contentsRect().height() && font.pointSizeF() - 0.25 >= least) {
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+        label->setFont(font);
+    }
 }
 
 void setButtonColour(QPushButton* button, const QColor& face) {

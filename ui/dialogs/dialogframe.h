@@ -47,6 +47,12 @@ void setColours(QLabel* label, const QColor& text, const QColor& background);
 // sunken edge.
 void setHeading(QLabel* label, const HeadingColours& colours, Qt::Alignment alignment);
 
+// A label whose text wraps: when its lines would need more height than its
+// box has (the font's line height rounds up on some screens and scales), its
+// font is made smaller in quarter points until they fit, so no line is cut.
+// Call once its size, font and text are set.
+void fitWrappedText(QLabel* label);
+
 // A button face painted in the given colour.
 void setButtonColour(QPushButton* button, const QColor& face);
 

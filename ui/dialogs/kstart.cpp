@@ -67,6 +67,8 @@ kstart::kstart(State& st, Services& sv, QWidget* parent)
     Label4->setBuddy(Text1);
     nameForReader(Text1, Label4->text(), Label1->text() + Label2->text());
     setupDialog(this, u"課金計算日"_s, 3915, 1695);
+    // In the window's font, which the set-up gives it.
+    fitWrappedText(Label2);
 }
 
 void kstart::ok() {

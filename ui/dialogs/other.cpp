@@ -23,6 +23,7 @@ other::other(State& st, Services& sv, QWidget* parent)
     setHeading(Label1, kOnCyanHeading, Qt::AlignLeft | Qt::AlignTop);
     Label1->setFont(designFont(kGothic, 9, true));
     Label1->setWordWrap(true);
+    fitWrappedText(Label1);
     place(Text1, 60, 720, 3912, 312);
     Text1->setText(st_.phonepath);
     place(Command1, 3960, 720, 252, 312);

@@ -68,6 +68,7 @@ private slots:
     void otherOkStoresTheBoxAsTyped_data();
     void otherOkStoresTheBoxAsTyped();
 
+    void otherHeadingShowsItsWholeText();
     void aProgramFileIsRefusedOnOk_data();
     void aProgramFileIsRefusedOnOk();
 };
@@ -169,6 +170,28 @@ void TestLogFileDialogs::modemsetOkStoresTheBox() {
     QCOMPARE(st.modempath, u" /no such/modemlog.txt "_s);
     QCOMPARE(sv.store.read(u"ini"_s, u"modem"_s, u"absent"_s), u" /no such/modemlog.txt "_s);
     QCOMPARE(st.msnlogpath, sv.appdir() + u"msnlog.txt"_s);
+}
+
+// The cyan heading's three wrapped lines fit inside its edge, however the
+// screen's scale rounds the font's line height (run the tests with
+// QT_SCALE_FACTOR=1.5 to see it on a scaled screen).
+void TestLogFileDialogs::otherHeadingShowsItsWholeText() {
+    State st;
+    FakeServices sv;
+    other dlg(st, sv);
+    QVERIFY(showWindow(dlg));
+    const auto* heading = findControl<QLabel>(dlg, u"Label1"_s);
+    const QRect room = heading->contentsRect();
+    const QRect needed =
+        heading->fontMetrics().boundingRect(room, int(Qt::TextWordWrap | heading->alignment()), heading->text());
+    QVERIFY2(needed.height() <= room.height(),
+             qPrintable(QString::number(needed.height()) + u" > "_s + QString::number(room.height())));
+    // No smaller than it must be: a quarter point more would not fit.
+    QFont larger = heading->font();
+    larger.setPointSizeF(larger.pointSizeF() + 0.25);
+    const QRect tooLarge =
+        QFontMetrics(larger).boundingRect(room, int(Qt::TextWordWrap | heading->alignment()), heading->text());
+    QVERIFY(heading->font().pointSizeF() == 9 || tooLarge.height() > room.height());
 }
 
 void TestLogFileDialogs::otherStartsFromTheStoredPath_data() {
