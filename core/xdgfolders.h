@@ -1,6 +1,6 @@
 #pragma once
 // The XDG base directory variables name absolute paths; a relative one is
-// invalid, and the XDG Base Directory specification says to ignore it. Qt
+// invalid, and freedesktop.org's base directory rules say to ignore it. Qt
 // would take it relative to the working folder, so that the settings and the
 // whole history landed wherever the program happened to be started.
 
