@@ -19,11 +19,20 @@ bool isDialupTty(const QString& tty) {
     return !pty.match(tty).hasMatch();
 }
 
-QString tunnelPlugin(const QString& peerFile) {
+QStringList peerOptionWords(const QString& peerFile) {
     QStringList lines;
-    if (!files::readTextLines(peerFile, files::Decoding::Utf8, lines))
+    if (peerFile.isEmpty() || !files::readTextLines(peerFile, files::Decoding::Utf8, lines))
         return {};
-    const QStringList words = optionWords(lines.join(u'\n'));
+    return optionWords(lines.join(u'\n'));
+}
+
+bool isDialupLink(const std::optional<QString>& tty, const QStringList& peerOptionWords) {
+    if (tty && !isDialupTty(*tty))
+        return false;
+    return tunnelPluginIn(peerOptionWords).isEmpty();
+}
+
+QString tunnelPluginIn(const QStringList& words) {
     static const QRegularExpression tunnel(u"(pppoe|pppoa|pppoatm|l2tp|pptp)"_s,
                                            QRegularExpression::CaseInsensitiveOption);
     for (qsizetype i = 0; i + 1 < words.size(); ++i)

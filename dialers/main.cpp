@@ -173,11 +173,9 @@ std::optional<Request> parse(const QStringList& arguments, QString& error) {
 // A link that is not dial-up is left alone, at its up and its down alike.
 // A keyfile that cannot be read tells nothing either way.
 bool isDialup(const Request& r, const std::optional<KeyfileConnection>& keyfile) {
-    if (r.ttyGiven && !isDialupTty(r.tty))
-        return false;
     if (keyfile && keyfile->read && !keyfile->dialup)
         return false;
-    return r.peer.isEmpty() || tunnelPlugin(r.peer).isEmpty();
+    return isDialupLink(r.ttyGiven ? std::optional(r.tty) : std::nullopt, peerOptionWords(r.peer));
 }
 
 // The number of a dial: the one given, else the one found where the hook

@@ -139,6 +139,52 @@ private slots:
         QVERIFY(!takeDueWarning(st, liveView(st, fixedSeconds(4000), QDate(1997, 4, 20)), off.store));
     }
 
+    // The record of the warnings sent belongs to one period: what was sent
+    // in another (the month before, or before the start day moved) is sent
+    // again in this one, on the same store.
+    void theWarnedRecordHoldsForItsOwnPeriod_data() {
+        QTest::addColumn<QString>("stored"); // the "warned" setting before
+        QTest::addColumn<int>("start");      // the billing period's start day
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<bool>("warns"); // at 30 minutes left
+        QTest::addColumn<QString>("record");
+        const QDate april(1997, 4, 20);
+        const QDate may(1997, 5, 10);
+        QTest::newRow("no record yet") << QString() << 1 << april << true << u"1997-04-01 1"_s;
+        QTest::newRow("30 minutes already warned of in this period")
+            << u"1997-04-01 1"_s << 1 << april << false << u"1997-04-01 1"_s;
+        QTest::newRow("30 minutes warned of in the period before")
+            << u"1997-03-01 1"_s << 1 << april << true << u"1997-04-01 1"_s;
+        QTest::newRow("everything warned of in the period before")
+            << u"1997-03-01 7"_s << 1 << april << true << u"1997-04-01 1"_s;
+        QTest::newRow("April's record in May") << u"1997-04-01 1"_s << 1 << may << true << u"1997-05-01 1"_s;
+        QTest::newRow("a record of a later period than the one shown")
+            << u"1997-05-01 1"_s << 1 << april << true << u"1997-04-01 1"_s;
+        QTest::newRow("the start day moved to the 20th")
+            << u"1997-04-01 1"_s << 20 << QDate(1997, 4, 10) << true << u"1997-03-20 1"_s;
+        QTest::newRow("a hand edit that is no record") << u"warned"_s << 1 << april << true << u"1997-04-01 1"_s;
+    }
+    void theWarnedRecordHoldsForItsOwnPeriod() {
+        QFETCH(QString, stored);
+        QFETCH(int, start);
+        QFETCH(QDate, today);
+        QFETCH(bool, warns);
+        QFETCH(QString, record);
+        FakeServices sv;
+        if (!stored.isNull())
+            writeSetting(sv.store, kWarnedSetting, stored);
+        State st = standardApril(fixedSeconds(3600));
+        st.start = qint16(start);
+        todayperiod(st, today);
+        st.daytotal = {};
+        st.daytotal[1] = fixedSeconds(3600);
+        const LiveView view = liveView(st, fixedSeconds(1800), today);
+        QVERIFY(view.inPeriod);
+        QCOMPARE(view.figures.charge.left, fixedSeconds(1800));
+        QCOMPARE(takeDueWarning(st, view, sv.store).has_value(), warns);
+        QCOMPARE(readSetting(sv.store, kWarnedSetting), record);
+    }
+
     void theThresholdsAreASetting_data() {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QList<int>>("minutes");

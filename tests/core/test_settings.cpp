@@ -291,6 +291,34 @@ private slots:
         QCOMPARE(store.read(u"ini"_s, u"modem"_s, QString()), u"/a/b"_s);
     }
 
+    // A store that could not read its file tries again at each look, and
+    // writes nothing until one finds it readable, even where the file could
+    // be read again by then: the values it would save are its callers'
+    // defaults, not the user's.
+    void aStoreThatCouldNotReadItsFileTriesAgainAndWritesNothingMeanwhile() {
+        const ConfigHome config;
+        const QByteArray stored = "[ini]\nmodem=/a/b\n\n[user]\nverreg=4.0\n";
+        QVERIFY(writeBytes(config.file(), stored));
+        bool failing = true;
+        const HookGuard guard(
+            [&](files::Op o, const QString& p) { return failing && o == files::Op::Read && p == config.file(); });
+        IniSettingsStore store;
+        QVERIFY(!store.readable());
+        QVERIFY(!store.readable());
+        failing = false;
+        store.write(u"user"_s, u"verreg"_s, u"9.9"_s);
+        QCOMPARE(readBytes(config.file()), stored);
+        QCOMPARE(store.read(u"ini"_s, u"modem"_s, u"default"_s), u"default"_s);
+        QVERIFY(!store.takeSaveFailure());
+        // The next look finds it: the values are the file's from then on.
+        QVERIFY(store.readable());
+        QCOMPARE(store.read(u"ini"_s, u"modem"_s, u"default"_s), u"/a/b"_s);
+        store.write(u"user"_s, u"verreg"_s, u"9.9"_s);
+        IniSettingsStore later;
+        QCOMPARE(later.read(u"user"_s, u"verreg"_s, QString()), u"9.9"_s);
+        QCOMPARE(later.read(u"ini"_s, u"modem"_s, QString()), u"/a/b"_s);
+    }
+
     // Something else at the settings path is unreadable at once, never waited
     // on, and left as it is.
     void anythingButAFileAtThePathIsUnreadable_data() {

@@ -513,6 +513,36 @@ private slots:
             QVERIFY2(run.errors.contains(notice.left(notice.indexOf('\n'))), run.errors.constData());
         QCOMPARE(fileLines(home.history()).size(), 45);
     }
+
+    // A log read in place has writers this program cannot see: a last line
+    // without its end may be the writer's half-written cut. It is left for
+    // the next reading, and once ended counted once, with its own time.
+    void theUnendedLastLineOfALogReadInPlaceWaitsForItsEnd_data() {
+        QTest::addColumn<int>("cutAt"); // bytes of the last line written before its end
+        QTest::newRow("the cut line whole but for its line end") << -2;
+        QTest::newRow("the cut line broken off in its stamp") << 10;
+        QTest::newRow("the cut line broken off in its words") << 30;
+        QTest::newRow("only the first byte of the cut line") << 1;
+    }
+    void theUnendedLastLineOfALogReadInPlaceWaitsForItsEnd() {
+        QFETCH(int, cutAt);
+        Home h(true);
+        const QByteArray whole = cp932Lines(connectionsLog(2, kNumber));
+        const QByteArray lastLine = cp932Lines(connectionsLog(2, kNumber).mid(5));
+        const qsizetype lastAt = whole.size() - lastLine.size();
+        const qsizetype cut = cutAt < 0 ? whole.size() + cutAt : lastAt + cutAt;
+        QVERIFY(writeBytes(h.log(), whole.left(cut)));
+        h.runAndRefresh();
+        QCOMPARE(fileLines(h.history()), connectionHistoryLines(0, 1, kNumber));
+        h.runAndRefresh();
+        QCOMPARE(fileLines(h.history()), connectionHistoryLines(0, 1, kNumber));
+        QVERIFY(appendTo(h.log(), whole.mid(cut)));
+        h.runAndRefresh();
+        QCOMPARE(fileLines(h.history()), connectionHistoryLines(0, 2, kNumber));
+        h.runAndRefresh();
+        QCOMPARE(fileLines(h.history()), connectionHistoryLines(0, 2, kNumber));
+        QCOMPARE(readBytes(h.log()), whole);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLongLog)
