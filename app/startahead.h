@@ -5,40 +5,64 @@
 // they begin, and the window waits for them before its first activation reads
 // what they left.
 //
-// While they run, the caller touches neither the state's file fields (the
-// modem log's, the history's and the other program's) nor anything the steps
-// ask of the services besides reading: they ask only for the program folder,
-// the date, the settings file's name and, held back here, message boxes.
+// The thread shares nothing mutable with the caller: its steps start from a
+// state of their own that holds what the settings gave, ask the platform only
+// for what was copied for them before they began (the program folder, the
+// date, the settings file's name), and fill a result of their own, which the
+// caller's thread merges into its state once they are done.
 
 #include "app/startup.h"
 
-#include <exception>
-#include <memory>
-#include <thread>
+#include <QList>
+#include <QString>
+#include <QStringList>
 
-namespace files {
-class ExclusiveLock;
-}
+#include <exception>
+#include <future>
+#include <utility>
+
+// What the start's steps and the first refresh's leave: the state's file
+// fields as the steps left them, and the message boxes they held back.
+struct StartResult {
+    decltype(State::connlog) connlog;
+    decltype(State::connlogpending) connlogpending = false;
+    decltype(State::modemwork) modemwork;
+    decltype(State::modemhorizon) modemhorizon;
+    decltype(State::filefailures) filefailures;
+    decltype(State::msnlogpath) msnlogpath;
+    decltype(State::checkedhistory) checkedhistory;
+    decltype(State::msnlines) msnlines;
+    decltype(State::msncount) msncount = 0;
+    decltype(State::msnolder) msnolder;
+    decltype(State::phonelines) phonelines;
+    decltype(State::phonecount) phonecount = 0;
+    bool refresh = false; // a step asked for another refresh
+    QList<std::pair<QString, Icon>> messages;
+    std::exception_ptr failure;
+};
 
 class StartAhead {
 public:
     StartAhead() = default;
-    // Waits for the steps, so that none outlives the state they write.
+    // Waits for the steps, so that none outlives the files' lock it holds.
     ~StartAhead();
     StartAhead(const StartAhead&) = delete;
     StartAhead& operator=(const StartAhead&) = delete;
 
     // Tries the lock once, without waiting. When it is free the steps begin
-    // and this returns true; otherwise nothing runs, and the caller runs the
-    // start's steps as before, waiting for the lock with the splash up.
+    // on what the settings put into `st` and this returns true; otherwise
+    // nothing runs, and the caller runs the start's steps as before, waiting
+    // for the lock with the splash up. `st` and `sv` are the caller's, used
+    // again only by finish(), on the caller's thread.
     bool begin(State& st, Services& sv);
-    // Waits for the steps, then shows the message boxes they held back. The
-    // state's refresh is left as the first refresh's steps left it. Nothing
-    // when begin() started none.
+    // Waits for the steps, merges what they left into the state given to
+    // begin(), then shows the message boxes they held back. The state's
+    // refresh is left as the first refresh's steps left it. Nothing when
+    // begin() started none.
     void finish();
 
 private:
-    std::unique_ptr<HeldMessages> held_;
-    std::thread worker_;
-    std::exception_ptr failure_;
+    std::future<StartResult> result_;
+    State* st_ = nullptr;
+    Services* sv_ = nullptr;
 };

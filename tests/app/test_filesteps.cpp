@@ -226,6 +226,22 @@ private slots:
         QCOMPARE(historyOpens > 0, again);
     }
 
+    // Settings that could not be read begin nothing ahead: no step runs,
+    // and the history stays as it is until they can be read.
+    void stepsAreNotBegunAheadWhenTheSettingsCannotBeRead() {
+        BusyHome home(HomeKind::Usual);
+        home.sv.store.unreadable = true;
+        const QByteArray history = readBytes(historyFile(home.sv));
+        State st;
+        StartAhead steps;
+        QVERIFY(!startsequence(st, home.sv, {}, {}, nullptr, &steps));
+        steps.finish();
+        QVERIFY(st.settingsfailed);
+        QCOMPARE(readBytes(historyFile(home.sv)), history);
+        QVERIFY(QFile::exists(home.modem));
+        QVERIFY(home.sv.messages.isEmpty());
+    }
+
     // While another copy keeps the lock nothing begins ahead: the start then
     // waits for it where the splash is repainted, and tells of it as before.
     void stepsAreNotBegunAheadWhileAnotherCopyKeepsTheLock() {
