@@ -9,7 +9,7 @@ PREFIX  ?= /usr/local
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DDOZU_WERROR=$(WERROR) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 COMPILE = cmake -S . -B $(BUILD) $(CMAKE_FLAGS) && cmake --build $(BUILD)
 
-.PHONY: build configure run test test-sanitize bench demo fuzz format install clean wmcheck
+.PHONY: build configure run test test-sanitize test-tsan bench demo fuzz format install clean wmcheck
 
 build:
 	bash scripts/deps build
@@ -45,6 +45,27 @@ test-sanitize:
 	cmake --build build-sanitize
 	cd build-sanitize && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 	    UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$$(nproc)
+
+# The tests that start threads, built with ThreadSanitizer: the start's steps
+# ahead, the history's read-ahead, the report and the follow (which run them),
+# the fault sweeps and the kill test that drives a writer from a thread of its
+# own, and the window start. (The input safety test's thread only lets go of
+# a lock; the address space it caps for the program leaves no room for the
+# sanitizer's shadow memory.) Qt's own pooled threads are suppressed in
+# tests/tsan.supp; any other report fails the test. The kill test starts the
+# program from a process with threads, which the sanitizer allows only so.
+TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
+TSAN_RUN = halt_on_error=1:exitcode=66:die_after_fork=0:suppressions=$(CURDIR)/tests/tsan.supp
+TSAN_TESTS = test_filesteps test_readahead test_report test_follow test_faults test_livewriter test_displaystart \
+    test_splashabout
+test-tsan:
+	bash scripts/deps test
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDOZU_WERROR=$(WERROR) \
+	    -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(TSAN_FLAGS)" \
+	    -DCMAKE_SHARED_LINKER_FLAGS="$(TSAN_FLAGS)" -DCMAKE_MODULE_LINKER_FLAGS="$(TSAN_FLAGS)"
+	TSAN_OPTIONS="$(TSAN_RUN)" cmake --build build-tsan --target dozu32 dozu32-modemlog $(TSAN_TESTS)
+	cd build-tsan && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="$(TSAN_RUN)" \
+	    ctest --output-on-failure -j$$(nproc) -R '^($(subst $(eval) ,|,$(TSAN_TESTS)))$$'
 
 # Fuzzing with libFuzzer: `make fuzz SECONDS=60` runs each target that long on
 # a working copy of its saved corpus in build-fuzz/corpus, so new finds stay out
