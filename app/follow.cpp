@@ -98,7 +98,6 @@ private:
     QString line() const;
     QString onelineText(const std::optional<RunningConnection>& c, const std::optional<LiveView>& view) const;
     void addBarKeys(QJsonObject& o, const std::optional<LiveView>& view) const;
-    QJsonObject liveObject(const RunningConnection& c, const LiveView& view) const;
     void write(const QString& text);
     void end(int status);
 
@@ -173,23 +172,6 @@ void Follow::onTick() {
     show();
 }
 
-QJsonObject Follow::liveObject(const RunningConnection& c, const LiveView& view) const {
-    QJsonObject o;
-    o[u"interface"_s] = c.interface.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(c.interface);
-    o[u"number"_s] = c.number.trimmed();
-    o[u"started"_s] = c.started.toString(Qt::ISODate);
-    o[u"running_seconds"_s] = wholeSeconds(c.running);
-    o[u"in_period"_s] = view.inPeriod;
-    // Outside the shown period the connection adds nothing to its figures.
-    const auto figure = [&](Fixed f) { return view.inPeriod ? QJsonValue(wholeSeconds(f)) : QJsonValue(); };
-    o[u"total_seconds"_s] = figure(view.figures.charge.seconds);
-    o[u"left_seconds"_s] = figure(view.figures.charge.left);
-    o[u"over_seconds"_s] = figure(view.figures.charge.over);
-    o[u"charge_cents"_s] = view.inPeriod ? QJsonValue(roundCents(view.figures.charge.total)) : QJsonValue();
-    o[u"text"_s] = liveText(view);
-    return o;
-}
-
 QString Follow::onelineText(const std::optional<RunningConnection>& c, const std::optional<LiveView>& view) const {
     QString text = reportLine(st_, today());
     if (c)
@@ -224,7 +206,7 @@ QString Follow::line() const {
         view = liveView(st_, c->running, c->started.date());
     if (options_.format == ReportFormat::Json) {
         QJsonObject o = reportObject(st_, sv_.messages().mid(messagesFrom_), notes_, today());
-        o[u"live"_s] = c ? QJsonValue(liveObject(*c, *view)) : QJsonValue(QJsonValue::Null);
+        o[u"live"_s] = c ? QJsonValue(liveJson(*c, *view)) : QJsonValue(QJsonValue::Null);
         addBarKeys(o, view);
         return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
     }
@@ -323,6 +305,23 @@ int Follow::run(int endFd) {
 }
 
 } // namespace
+
+QJsonObject liveJson(const RunningConnection& c, const LiveView& view) {
+    QJsonObject o;
+    o[u"interface"_s] = c.interface.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(c.interface);
+    o[u"number"_s] = c.number.trimmed();
+    o[u"started"_s] = c.started.toString(Qt::ISODate);
+    o[u"running_seconds"_s] = wholeSeconds(c.running);
+    o[u"in_period"_s] = view.inPeriod;
+    // Outside the shown period the connection adds nothing to its figures.
+    const auto figure = [&](Fixed f) { return view.inPeriod ? QJsonValue(wholeSeconds(f)) : QJsonValue(); };
+    o[u"total_seconds"_s] = figure(view.figures.charge.seconds);
+    o[u"left_seconds"_s] = figure(view.figures.charge.left);
+    o[u"over_seconds"_s] = figure(view.figures.charge.over);
+    o[u"charge_cents"_s] = view.inPeriod ? QJsonValue(roundCents(view.figures.charge.total)) : QJsonValue();
+    o[u"text"_s] = liveText(view);
+    return o;
+}
 
 int runFollow(const ReportOptions& options) {
     // A write to a reader gone fails with EPIPE instead of killing the program.

@@ -7,9 +7,18 @@
 // while a connection to a chosen number is open.
 
 #include "app/commandline.h"
+#include "app/liveconnection.h"
+#include "billing/live.h"
+
+#include <QJsonObject>
 
 // Needs a QCoreApplication. Returns the exit status: 0 once ended, the
 // report's kBusyStatus when the start found the files kept by another copy,
 // kOutputStatus when standard output failed for another reason than a
 // reader gone.
 int runFollow(const ReportOptions& options);
+
+// The "live" object of a `--json --follow` line: the open connection, and
+// the figures of the period on display with it counted, only when it lies in
+// that period; outside it they are null, and only its running time is given.
+QJsonObject liveJson(const RunningConnection& c, const LiveView& view);

@@ -3,6 +3,7 @@
 // falls (once each a period), and which open connection counts, timed by a
 // clock that does not jump. The clocks are fixed stand-ins.
 
+#include "app/follow.h"
 #include "app/liveconnection.h"
 #include "app/warnings.h"
 #include "billing/live.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -104,6 +106,37 @@ private slots:
         const LiveView view = liveView(st, fixedSeconds(65), QDate(1997, 5, 2));
         QVERIFY(!view.inPeriod);
         QCOMPARE(liveText(view), u"接続中 1分05秒"_s);
+    }
+
+    // The follow's JSON of the open connection: its figures and charge only
+    // for a connection in the period on display, none for one outside it,
+    // whose running time alone is given.
+    void theFollowsJsonChargesOnlyInThePeriodOnDisplay_data() {
+        QTest::addColumn<QDate>("started");
+        QTest::addColumn<bool>("inPeriod");
+        QTest::newRow("a connection in the period on display") << QDate(1997, 4, 20) << true;
+        QTest::newRow("a connection on the period's first day") << QDate(1997, 4, 1) << true;
+        QTest::newRow("a connection of the month after the one on display") << QDate(1997, 5, 2) << false;
+        QTest::newRow("a connection of the month before the one on display") << QDate(1997, 3, 31) << false;
+    }
+    void theFollowsJsonChargesOnlyInThePeriodOnDisplay() {
+        QFETCH(QDate, started);
+        QFETCH(bool, inPeriod);
+        const State st = standardApril(fixedSeconds(6600));
+        const RunningConnection c{u"ppp0"_s, kChosen, QDateTime(started, QTime(20, 0)), fixedSeconds(1200)};
+        const QJsonObject o = liveJson(c, liveView(st, c.running, started));
+        QCOMPARE(o[u"in_period"_s].toBool(), inPeriod);
+        QCOMPARE(o[u"running_seconds"_s].toInteger(), 1200);
+        if (inPeriod) {
+            QCOMPARE(o[u"total_seconds"_s].toInteger(), 7800);
+            QCOMPARE(o[u"over_seconds"_s].toInteger(), 600);
+            QCOMPARE(o[u"left_seconds"_s].toInteger(), 0);
+            QCOMPARE(o[u"charge_cents"_s].toInteger(), 1283);
+            return;
+        }
+        for (const char* key : {"total_seconds", "left_seconds", "over_seconds", "charge_cents"})
+            QVERIFY2(o[QLatin1StringView(key)].isNull(), key);
+        QCOMPARE(o[u"text"_s].toString(), u"接続中 20分00秒"_s);
     }
 
     // Each threshold is warned of once a period, passing several at once
