@@ -54,6 +54,19 @@ struct Home {
         st.start = start;
         startfilesteps(st, sv);
     }
+    // The runs after a fault or a kill, each followed by the refresh's
+    // de-duplication, as the windows' activations do.
+    void finish() {
+        for (int run = 0; run < 3; ++run) {
+            this->run();
+            msnlogchk(st, sv, HistoryTable::LeaveEmpty);
+        }
+    }
+    // Every connection of the `count` of `log` in the history once, and
+    // every line of it in the archive once.
+    bool billsOnce(const QStringList& log, int count) {
+        return fileLines(history()) == connectionHistoryLines(0, count, kNumber) && fileLines(archive()) == log;
+    }
     // A run whose refresh follows, as the windows' first activation does:
     // the history is then de-duplicated as the user sees it.
     void runAndRefresh() {
@@ -67,6 +80,21 @@ struct Home {
         return r;
     }
 };
+
+// How many file operations one run over `log` makes, each a point where a
+// sweep makes it fail or kills the run.
+int operationsOfOneRun(bool inPlace, const QStringList& log) {
+    int operations = 0;
+    Home h(inPlace);
+    if (!writeTextLines(h.log(), log))
+        return 0;
+    HookGuard guard([&](files::Op, const QString&) {
+        ++operations;
+        return false;
+    });
+    h.run();
+    return operations;
+}
 
 // Replaces a file by a new one with the given bytes, as a driver that
 // starts a fresh log, or a copy moved into its place, does.
@@ -212,16 +240,7 @@ private slots:
         QFETCH(bool, inPlace);
         const int count = kConnlogCapacity + 200;
         const QStringList log = connectionsLog(count, kNumber);
-        int operations = 0;
-        {
-            Home h(inPlace);
-            QVERIFY(writeTextLines(h.log(), log));
-            HookGuard guard([&](files::Op, const QString&) {
-                ++operations;
-                return false;
-            });
-            h.run();
-        }
+        const int operations = operationsOfOneRun(inPlace, log);
         QVERIFY(operations > 10);
         for (const bool persistent : {false, true}) {
             for (int n = 1; n <= operations; ++n) {
@@ -240,12 +259,8 @@ private slots:
                 // A record that could not be written after the archive took
                 // its batch makes the next run append that batch again, as
                 // with one batch: the refresh's de-duplication removes them.
-                for (int run = 0; run < 3; ++run) {
-                    h.run();
-                    msnlogchk(h.st, h.sv, HistoryTable::LeaveEmpty);
-                }
-                QVERIFY2(fileLines(h.history()) == connectionHistoryLines(0, count, kNumber), qPrintable(where));
-                QVERIFY2(fileLines(h.archive()) == log, qPrintable(where));
+                h.finish();
+                QVERIFY2(h.billsOnce(log, count), qPrintable(where));
                 if (inPlace)
                     QVERIFY2(h.record().read == files::sizeOf(h.log()), qPrintable(where));
                 else
@@ -267,16 +282,7 @@ private slots:
         QFETCH(bool, inPlace);
         const int count = kConnlogCapacity + 200;
         const QStringList log = connectionsLog(count, kNumber);
-        int operations = 0;
-        {
-            Home h(inPlace);
-            QVERIFY(writeTextLines(h.log(), log));
-            HookGuard guard([&](files::Op, const QString&) {
-                ++operations;
-                return false;
-            });
-            h.run();
-        }
+        const int operations = operationsOfOneRun(inPlace, log);
         int unfinished = 0;
         for (int n = 1; n <= operations; ++n) {
             const QString where = u"killed before operation "_s + QString::number(n);
@@ -300,12 +306,8 @@ private slots:
             if (inPlace ? h.record().read < files::sizeOf(h.log())
                         : QFile::exists(h.log()) || QFile::exists(takenPath(h.log())))
                 ++unfinished;
-            for (int run = 0; run < 3; ++run) {
-                h.run();
-                msnlogchk(h.st, h.sv, HistoryTable::LeaveEmpty);
-            }
-            QVERIFY2(fileLines(h.history()) == connectionHistoryLines(0, count, kNumber), qPrintable(where));
-            QVERIFY2(fileLines(h.archive()) == log, qPrintable(where));
+            h.finish();
+            QVERIFY2(h.billsOnce(log, count), qPrintable(where));
         }
         QVERIFY(unfinished > operations / 2);
     }
