@@ -1,6 +1,7 @@
 #include "ui/access.h"
 
 #include "ui/main/twipscanvas.h"
+#include "ui/menuentryaccess.h"
 #include "ui/textaccess.h"
 
 #include <QAbstractItemView>
@@ -171,8 +172,10 @@ constexpr char kAnnouncer[] = "dozuAnnouncer";
 
 QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
     Q_UNUSED(className);
-    if (!object || !object->isWidgetType())
+    if (!object)
         return nullptr;
+    if (!object->isWidgetType())
+        return menuEntryInterface(object);
     auto* widget = static_cast<QWidget*>(object);
     if (widget->property(kReadWithNeighbour).toBool())
         return new NotReadInterface(widget, QAccessible::StaticText);

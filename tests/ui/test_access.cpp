@@ -29,6 +29,8 @@
 #include <QDialog>
 #include <QImage>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -140,6 +142,7 @@ private slots:
     void dialogsStartWhereTheWorkStarts_data();
     void dialogsStartWhereTheWorkStarts();
     void theRuleOfTheChargeListIsNotAnItem();
+    void everyMenuBarEntryHasAName();
     void aChosenNumberIsAnnounced();
     void theSplashHoldsInputUntilItCloses();
     void aDialogIsCentredByItsOuterSize();
@@ -411,6 +414,39 @@ void TestAccess::theRuleOfTheChargeListIsNotAnItem() {
         QCOMPARE(line->foreground().color(), list->palette().color(QPalette::Text));
     }
     QCOMPARE(rules, 1);
+}
+
+// The fourth entry of the bar shows no caption, yet a screen reader moving
+// along the bar reads it by a name, as the menu item it is, with its menu.
+void TestAccess::everyMenuBarEntryHasAName() {
+    Fixture f;
+    jmain& w = f.open();
+    QMenuBar* bar = w.menuBar();
+    QAccessibleInterface* barInterface = QAccessible::queryAccessibleInterface(bar);
+    QVERIFY(barInterface);
+    const QList<QAction*> entries = bar->actions();
+    QCOMPARE(barInterface->childCount(), entries.size());
+    QCOMPARE(entries.size(), 4);
+    QVERIFY(entries[3]->text().isEmpty());
+    for (int i = 0; i < entries.size(); ++i) {
+        QAccessibleInterface* entry = barInterface->child(i);
+        QVERIFY(entry);
+        QVERIFY2(!entry->text(QAccessible::Name).isEmpty(), qPrintable(QString::number(i)));
+        QCOMPARE(entry->role(), QAccessible::MenuItem);
+        QCOMPARE(entry->parent()->object(), bar);
+        QCOMPARE(entry->childCount(), 1);
+        QCOMPARE(entry->child(0)->object(), entries[i]->menu());
+    }
+    QAccessibleInterface* fourth = barInterface->child(3);
+    QCOMPARE(fourth->text(QAccessible::Name), u"グラフのﾒﾆｭｰ"_s);
+    QCOMPARE(barInterface->indexOfChild(fourth), 3);
+    QVERIFY(fourth->rect().isValid());
+    // Pressed from a reader, it opens its menu, as the entries beside it do.
+    QAccessibleActionInterface* press = fourth->actionInterface();
+    QVERIFY(press);
+    press->doAction(QAccessibleActionInterface::showMenuAction());
+    QVERIFY(QTest::qWaitFor([&] { return entries[3]->menu()->isVisible(); }));
+    entries[3]->menu()->hide();
 }
 
 void TestAccess::aChosenNumberIsAnnounced() {

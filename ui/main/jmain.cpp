@@ -245,7 +245,7 @@ void jmain::buildMenus() {
 
     // The popup of the graph is also the fourth, empty entry of the bar, so
     // the way back to the table can be found without the mouse's right button.
-    popmenu2 = bar->addMenu(QString());
+    popmenu2 = addUncaptionedMenu(bar, u"グラフのﾒﾆｭｰ"_s);
     popret = popmenu2->addAction(u"戻る"_s);
     connect(popret, &QAction::triggered, this, &jmain::showTable);
 

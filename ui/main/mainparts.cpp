@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/dialogframe.h"
 #include "ui/fonts.h"
+#include "ui/menuentryaccess.h"
 
 #include <QAccessible>
 #include <QFocusEvent>
@@ -133,4 +134,10 @@ void popupFromKeyboard(QMenu* menu, const QPoint& at) {
 void openMenuBarAt(QMenuBar* bar, QMenu* menu) {
     bar->setActiveAction(menu->menuAction());
     highlightFirst(menu);
+}
+
+QMenu* addUncaptionedMenu(QMenuBar* bar, const QString& readerName) {
+    QMenu* menu = bar->addMenu(QString());
+    nameMenuEntryForReader(menu->menuAction(), readerName);
+    return menu;
 }

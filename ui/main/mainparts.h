@@ -42,3 +42,7 @@ void showLines(QListWidget* list, const QStringList& lines);
 // at once, not only after Down.
 void popupFromKeyboard(QMenu* menu, const QPoint& at);
 void openMenuBarAt(QMenuBar* bar, QMenu* menu);
+
+// A menu bar entry that shows no caption, which a screen reader still reads
+// by `readerName`.
+QMenu* addUncaptionedMenu(QMenuBar* bar, const QString& readerName);
