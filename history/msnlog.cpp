@@ -4,6 +4,7 @@
 #include "core/files.h"
 #include "core/programfiles.h"
 #include "history/olderhistory.h"
+#include "history/readahead.h"
 
 #include <QHashFunctions>
 
@@ -102,18 +103,11 @@ void appendmsnlog(State& st, Services& sv) {
     noteFailure(st, u"the history could not be written: "_s + path);
 }
 
-void HistoryRead::forgetMarks() {
-    firsts.reset();
-    struck.reset();
-    struckBy.clear();
-}
-
 const files::LineBlock* historyLines(const QString& path, HistoryRead& read) {
     const files::Stamp now = files::stampOf(path);
     if (read.read && now.identity.valid && now == read.stamp)
         return &read.lines;
     read.read = false;
-    read.forgetMarks();
     read.stamp = now;
     if (!files::readLineBlock(path, read.lines, kHistoryCapacity))
         return nullptr;
@@ -132,7 +126,6 @@ bool rewriteHistory(const QString& path, HistoryRead& read, const QList<bool>& k
     if (!replaced)
         return false;
     read.lines = lines.kept(keep);
-    read.forgetMarks();
     read.stamp = files::stampOf(path);
     read.read = read.stamp.identity.valid;
     return true;
@@ -175,8 +168,8 @@ void msnlogchk(State& st, Services& sv, HistoryTable table, PendingRepeats* leav
     // The bytes as read are what is written back, so a line the code page
     // cannot express is neither altered nor taken for another line.
     const qsizetype count = lines.size();
-    const std::optional<QList<bool>> ahead = std::exchange(history.firsts, std::nullopt);
-    QList<bool> keep = ahead && ahead->size() == count ? *ahead : firstOccurrences(lines);
+    const QList<bool>* ahead = marksFor(history).firsts;
+    QList<bool> keep = ahead ? *ahead : firstOccurrences(lines);
     // A line the older history holds already is a repeat as well. When that
     // cannot be told, the check is not taken for done.
     const bool olderChecked = dropMovedLines(olderHistoryFile(sv), lines, keep);

@@ -29,13 +29,13 @@ struct HistoryRead {
     files::Stamp stamp;
     files::LineBlock lines;
     bool read = false; // `lines` are the file at `stamp`
-    // Marks made for `lines` ahead of the steps (history/readahead.h): gone
-    // as soon as `lines` are read again or rewritten, so a step that finds
-    // them finds them for the lines it is given.
+    // Marks made ahead of the steps for the lines read at `marked`. Whether
+    // they still hold for the lines held now is decided in one place alone
+    // (marksFor, history/readahead.h).
+    files::Stamp marked;
     std::optional<QList<bool>> firsts;       // firstOccurrences(lines)
     std::optional<std::vector<bool>> struck; // isStruck of each line, by the
     QString struckBy;                        // other program's read ahead of this file
-    void forgetMarks();
 };
 
 // The history's lines: those `read` holds when they are the file as it is

@@ -5,6 +5,7 @@
 #include "core/historyline.h"
 #include "core/midpointindex.h"
 #include "history/inputs.h"
+#include "history/readahead.h"
 
 #include <algorithm>
 #include <optional>
@@ -169,11 +170,9 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read, PendingRepeats* r
     // history is written back and must be read whole.
     MidpointIndex midpoints(FieldsFrom::End);
     bool otherRead;
-    bool readAhead = false;
     if (read && read->midpoints && read->path == phonepath) {
         midpoints = *std::exchange(read->midpoints, std::nullopt);
         otherRead = read->complete;
-        readAhead = true;
     } else {
         OtherProgramRead kept;
         otherRead = readOtherProgram(phonepath, midpoints, read ? &kept : nullptr);
@@ -185,11 +184,11 @@ void phonechk(State& st, Services& sv, OtherProgramRead* read, PendingRepeats* r
     HistoryRead own;
     HistoryRead& historyRead = history ? *history : own;
     const files::LineBlock* lines = historyLines(st.msnlogpath, historyRead);
-    // Marks made ahead hold for these lines and that read's midpoints alone.
+    // `read` names its file only when it was read ahead, so marks made from
+    // it hold for that read's midpoints alone.
     std::optional<std::vector<bool>> marks;
-    if (lines && readAhead && historyRead.struck && historyRead.struckBy == phonepath &&
-        historyRead.struck->size() == std::size_t(lines->size())) {
-        marks = std::exchange(historyRead.struck, std::nullopt);
+    if (const std::vector<bool>* ahead = marksFor(historyRead, read).struck) {
+        marks = *ahead;
     } else {
         midpoints.seal();
         marks = strikesOf(st.msnlogpath, midpoints, lines);

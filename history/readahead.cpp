@@ -4,6 +4,17 @@
 
 #include <utility>
 
+HeldMarks marksFor(const HistoryRead& history, const OtherProgramRead* other) {
+    HeldMarks held;
+    if (!history.read || !history.marked.identity.valid || history.marked != history.stamp)
+        return held;
+    if (history.firsts)
+        held.firsts = &*history.firsts;
+    if (history.struck && other && other->complete && other->path == history.struckBy)
+        held.struck = &*history.struck;
+    return held;
+}
+
 ReadAhead::~ReadAhead() {
     if (marks_.valid())
         marks_.wait();
@@ -27,8 +38,8 @@ void ReadAhead::markHistory(const QString& path) {
             if (!other.valid())
                 return m;
             m.other = other.get();
-            // As phonechk strikes: nothing from a file not read to its end.
-            if (m.other.complete && m.other.midpoints) {
+            // Made whatever the read came to: marksFor decides whether they hold.
+            if (m.other.midpoints) {
                 m.other.midpoints->seal();
                 m.struck = lineStrikes(*m.other.midpoints, lines);
             }
@@ -40,6 +51,7 @@ void ReadAhead::finishMarks() {
     if (!marks_.valid())
         return;
     Marks m = marks_.get();
+    history_.marked = history_.stamp;
     history_.firsts = std::move(m.firsts);
     if (m.struck) {
         history_.struck = std::move(m.struck);

@@ -4,8 +4,8 @@
 // read (it is only ever read), and the history's lines marked, with their
 // repeats and with the lines the other program's connections strike. Nothing
 // there writes, and the history is read on the steps' own thread, so its file
-// operations come in the order of the steps. A step uses a mark only for the
-// lines it was made for: the history as read, unchanged since (HistoryRead).
+// operations come in the order of the steps. A step takes a mark only from
+// marksFor, which alone decides whether it holds.
 
 #include "history/msnlog.h"
 #include "history/phone.h"
@@ -13,6 +13,18 @@
 #include <QString>
 
 #include <future>
+#include <vector>
+
+// The marks made ahead that hold for the lines `history` holds: the lines
+// they were made for, the history not written since (any write moves its
+// stamp). The strikes hold besides only for `other`, the other program's file
+// read ahead to its end, that they were made from (only a read made ahead
+// names its file). Null where no mark holds, for the step to make its own.
+struct HeldMarks {
+    const QList<bool>* firsts = nullptr;
+    const std::vector<bool>* struck = nullptr;
+};
+HeldMarks marksFor(const HistoryRead& history, const OtherProgramRead* other = nullptr);
 
 class ReadAhead {
 public:

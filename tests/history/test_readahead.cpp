@@ -76,9 +76,90 @@ void refreshSteps(Home& home, HistoryRead history, OtherProgramRead other) {
 
 } // namespace
 
+// What the step holds when it asks which marks hold.
+enum class Held {
+    TheMarkedLines,
+    RewrittenSince,  // as many lines, put in its place by another copy
+    AppendedSince,   // one connection more, read again by the step
+    AnotherOther,    // the other program's file read ahead is not the one named now
+    OtherReadInTurn, // the step read the other program's file itself: it may have changed
+    OtherIncomplete, // the other program's file could not be read to its end
+    NoOtherMarks,    // the other program was not read ahead
+    NoMarks,         // nothing was marked ahead
+};
+
 class TestReadAhead : public QObject {
     Q_OBJECT
 private slots:
+    void marksHoldOnlyForWhatTheyWereMadeFor_data() {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<bool>("firsts");
+        QTest::addColumn<bool>("struck");
+        QTest::newRow("the lines marked, as read: both marks hold") << int(Held::TheMarkedLines) << true << true;
+        QTest::newRow("the history rewritten since, as long as it was: none holds")
+            << int(Held::RewrittenSince) << false << false;
+        QTest::newRow("the history appended since: none holds") << int(Held::AppendedSince) << false << false;
+        QTest::newRow("another file of the other program: only the repeats' marks hold")
+            << int(Held::AnotherOther) << true << false;
+        QTest::newRow("the other program's file read again in turn: only the repeats' marks hold")
+            << int(Held::OtherReadInTurn) << true << false;
+        QTest::newRow("the other program's file not read to its end: only the repeats' marks hold")
+            << int(Held::OtherIncomplete) << true << false;
+        QTest::newRow("the other program not read ahead: only the repeats' marks hold")
+            << int(Held::NoOtherMarks) << true << false;
+        QTest::newRow("nothing marked ahead: none holds") << int(Held::NoMarks) << false << false;
+    }
+    void marksHoldOnlyForWhatTheyWereMadeFor() {
+        QFETCH(int, held);
+        QFETCH(bool, firsts);
+        QFETCH(bool, struck);
+        const auto what = Held(held);
+        Home home;
+        QVERIFY(writeTextLines(home.st.msnlogpath, {kStruck, kRepeated, kKept, kRepeated}));
+        if (what != Held::OtherIncomplete)
+            QVERIFY(writeTextLines(home.st.phonepath, {o(u"10:00:00"_s, u"10:20:00"_s)}));
+        HistoryRead history;
+        OtherProgramRead other;
+        {
+            ReadAhead reads;
+            if (what != Held::NoOtherMarks)
+                reads.readOther(home.st.phonepath);
+            if (what != Held::NoMarks)
+                reads.markHistory(home.st.msnlogpath);
+            history = reads.takeHistory();
+            other = reads.takeOther();
+        }
+        switch (what) {
+        case Held::RewrittenSince:
+            QVERIFY(files::replaceLines(home.st.msnlogpath, encodedLines({kKept, kStruck, kRepeated, kAnother})));
+            break;
+        case Held::AppendedSince:
+            QVERIFY(files::appendLines(home.st.msnlogpath, encodedLines({kAnother})));
+            break;
+        case Held::AnotherOther:
+            other = readOtherProgramAhead(home.sv.file(u"phone2.txt"_s));
+            break;
+        case Held::OtherReadInTurn:
+            other = OtherProgramRead{};
+            other.complete = true;
+            break;
+        default:
+            break;
+        }
+        // As each step does: the lines it holds are the history as it is now.
+        const files::LineBlock* lines = historyLines(home.st.msnlogpath, history);
+        QVERIFY(lines);
+        const HeldMarks marks = marksFor(history, &other);
+        QCOMPARE(marks.firsts != nullptr, firsts);
+        QCOMPARE(marks.struck != nullptr, struck);
+        if (marks.firsts)
+            QCOMPARE(*marks.firsts, firstOccurrences(*lines));
+        if (marks.struck)
+            QCOMPARE(*marks.struck, (std::vector<bool>{true, false, false, false}));
+        // The strikes hold for no step that names no other program's read.
+        QVERIFY(!marksFor(history).struck);
+    }
+
     void theStepsEndAsWithoutTheMarks_data() {
         QTest::addColumn<int>("meanwhile");
         QTest::addColumn<bool>("readAgain"); // the steps read the history again
