@@ -60,6 +60,16 @@ bool isItemView(const QWidget* widget) {
     return widget->parentWidget() && qobject_cast<const QAbstractItemView*>(widget->parentWidget());
 }
 
+constexpr char kThinRowEdges[] = "dozuThinRowEdges";
+
+// The list itself, or its viewport, when its rows' marks have thin edges.
+bool thinRowEdges(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(w))
+            return w->property(kThinRowEdges).toBool();
+    return false;
+}
+
 bool isOption(const QWidget* widget) {
     return qobject_cast<const QRadioButton*>(widget) || qobject_cast<const QCheckBox*>(widget);
 }
@@ -77,6 +87,18 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
         if (element == PE_FrameFocusRect && isItemView(widget)) {
+            // A list's rows are no taller than their text: there the frame's
+            // top and bottom are one pixel at the row's very edge, clear of
+            // the letters a wider line would cover; its sides stay two wide.
+            if (thinRowEdges(widget)) {
+                const QRect r = option->rect;
+                const QColor mark = focusMarkColour(option->palette);
+                painter->fillRect(QRect(r.left(), r.top(), r.width(), 1), mark);
+                painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), mark);
+                painter->fillRect(QRect(r.left(), r.top(), kMarkWidth, r.height()), mark);
+                painter->fillRect(QRect(r.right() - kMarkWidth + 1, r.top(), kMarkWidth, r.height()), mark);
+                return;
+            }
             drawMark(painter, option->rect, focusMarkColour(option->palette), 0);
             return;
         }
@@ -230,6 +252,10 @@ void nameForReader(QWidget* control, const QString& name, const QString& descrip
     control->setAccessibleName(name);
     if (!description.isNull())
         control->setAccessibleDescription(description);
+}
+
+void markRowsThinly(QWidget* list) {
+    list->setProperty(kThinRowEdges, true);
 }
 
 void readWithNeighbour(QWidget* control) {

@@ -30,6 +30,11 @@ void installAccessibility();
 // after it.
 void nameForReader(QWidget* control, const QString& name, const QString& description = QString());
 
+// A list whose rows are no taller than their text: its current row's mark
+// has a top and a bottom of one pixel at the row's edge, so that it covers
+// no letter.
+void markRowsThinly(QWidget* list);
+
 // The control is drawn but not read: its text is already part of another
 // control's name.
 void readWithNeighbour(QWidget* control);

@@ -1,5 +1,6 @@
 #include "ui/main/mainparts.h"
 
+#include "ui/access.h"
 #include "ui/dialogs/dialogframe.h"
 #include "ui/fonts.h"
 #include "ui/menuentryaccess.h"
@@ -76,6 +77,7 @@ protected:
 // rows of an 8 point font, the style giving list rows no padding.
 QListWidget* summaryList(QWidget* parent) {
     auto* list = new SummaryList(parent);
+    markRowsThinly(list);
     list->setFont(designFont(kPGothic, 8));
     return list;
 }
