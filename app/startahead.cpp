@@ -60,40 +60,24 @@ State settingsPart(const State& st) {
     return own;
 }
 
-StartResult resultOf(State& own, StepServices& sv) {
-    StartResult r;
-    r.connlog = std::move(own.connlog);
-    r.connlogpending = own.connlogpending;
-    r.modemwork = std::move(own.modemwork);
-    r.modemhorizon = own.modemhorizon;
-    r.filefailures = std::move(own.filefailures);
-    r.msnlogpath = std::move(own.msnlogpath);
-    r.checkedhistory = own.checkedhistory;
-    r.msnlines = std::move(own.msnlines);
-    r.msncount = own.msncount;
-    r.msnolder = std::move(own.msnolder);
-    r.phonelines = std::move(own.phonelines);
-    r.phonecount = own.phonecount;
-    r.refresh = own.refresh;
-    r.messages = std::move(sv.held);
-    return r;
-}
-
-void merge(State& st, StartResult&& r) {
-    st.connlog = std::move(r.connlog);
-    st.connlogpending = r.connlogpending;
-    st.modemwork = std::move(r.modemwork);
-    st.modemhorizon = r.modemhorizon;
-    for (const QString& failure : std::as_const(r.filefailures))
+// The state's file fields as the steps left them; the rest is the main
+// thread's own, set meanwhile by the window.
+void merge(State& st, State&& own) {
+    st.connlog = std::move(own.connlog);
+    st.connlogpending = own.connlogpending;
+    st.modemwork = std::move(own.modemwork);
+    st.modemhorizon = own.modemhorizon;
+    for (const QString& failure : std::as_const(own.filefailures))
         noteFailure(st, failure);
-    st.msnlogpath = std::move(r.msnlogpath);
-    st.checkedhistory = r.checkedhistory;
-    st.msnlines = std::move(r.msnlines);
-    st.msncount = r.msncount;
-    st.msnolder = std::move(r.msnolder);
-    st.phonelines = std::move(r.phonelines);
-    st.phonecount = r.phonecount;
-    st.refresh = r.refresh;
+    st.msnlogpath = std::move(own.msnlogpath);
+    st.checkedhistory = own.checkedhistory;
+    st.msnlines = std::move(own.msnlines);
+    st.msncount = own.msncount;
+    st.msnolder = std::move(own.msnolder);
+    st.phonelines = std::move(own.phonelines);
+    st.phonecount = own.phonecount;
+    // A step that asked for another refresh.
+    st.refresh = own.refresh;
 }
 
 } // namespace
@@ -122,7 +106,8 @@ bool StartAhead::begin(State& st, Services& sv) {
             // it again, for the next activation.
             own.refresh = false;
             runRefreshSteps(own, *services);
-            r = resultOf(own, *services);
+            r.state = std::move(own);
+            r.messages = std::move(services->held);
         } catch (...) {
             r.failure = std::current_exception();
         }
@@ -139,8 +124,7 @@ void StartAhead::finish() {
     StartResult r = result_.get();
     if (r.failure)
         std::rethrow_exception(r.failure);
-    const QList<std::pair<QString, Icon>> messages = std::exchange(r.messages, {});
-    merge(*st_, std::move(r));
-    for (const auto& [text, icon] : messages)
+    merge(*st_, std::move(r.state));
+    for (const auto& [text, icon] : std::as_const(r.messages))
         sv_->message(text, icon);
 }

@@ -24,19 +24,8 @@
 // What the start's steps and the first refresh's leave: the state's file
 // fields as the steps left them, and the message boxes they held back.
 struct StartResult {
-    decltype(State::connlog) connlog;
-    decltype(State::connlogpending) connlogpending = false;
-    decltype(State::modemwork) modemwork;
-    decltype(State::modemhorizon) modemhorizon;
-    decltype(State::filefailures) filefailures;
-    decltype(State::msnlogpath) msnlogpath;
-    decltype(State::checkedhistory) checkedhistory;
-    decltype(State::msnlines) msnlines;
-    decltype(State::msncount) msncount = 0;
-    decltype(State::msnolder) msnolder;
-    decltype(State::phonelines) phonelines;
-    decltype(State::phonecount) phonecount = 0;
-    bool refresh = false; // a step asked for another refresh
+    // The steps' own state, of which merge takes the file fields back.
+    State state;
     QList<std::pair<QString, Icon>> messages;
     std::exception_ptr failure;
 };
